@@ -1,0 +1,1 @@
+#include "base_name.h"

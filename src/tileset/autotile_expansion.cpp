@@ -1,0 +1,1 @@
+#include "autotile_expansion.h"

@@ -1,0 +1,1 @@
+#include "tileset_file.h"
