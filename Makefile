@@ -13,7 +13,7 @@ CMAKE_FLAGS   ?=
 BUILD_PACKAGES = cmake ninja-build g++ pkg-config dpkg-dev file \
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpng-dev zlib1g-dev libcli11-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
-    fonts-dejavu-core fonts-wine desktop-file-utils appstream
+    fonts-dejavu-core fonts-wine fonts-liberation2 desktop-file-utils appstream
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
