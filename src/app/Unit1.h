@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ui_Unit1.h"
+
+#include "app/error_box.h"
+#include "app/file_dialog.h"
+#include "convert/source_format.h"
+#include "platform/raster.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+enum TLoadState : int {
+    lsEmpty = 0,
+    lsReady = 1,
+};
+
+// The main window: all working state of a conversion, and a handler for every event it binds.
+class TForm1 : public QDialog, private Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    static constexpr int HintPause = 250;
+    static constexpr int HintHidePause = 3500;
+
+    // The working state as the handlers left it, for reading.
+    struct WorkingState {
+        int TileCursor;
+        tessaroll::SourceFormat SourceFormat;
+        TLoadState LoadState;
+        bool TileSheetExists;
+        int SetCount;
+        int SelectedSet;
+        std::string BaseName;
+    };
+    WorkingState workingState() const;
+    // The pictures held by the hidden Image1 (the guide picture) and Image2 (the loaded picture or
+    // the set strip), and the tile sheet of the last export.
+    const tessaroll::Raster &image1Picture() const { return Image1Picture; }
+    const tessaroll::Raster &image2Picture() const { return Image2Picture; }
+    const tessaroll::Raster *tileSheet() const { return TileSheet.get(); }
+
+    // The dialogs and the error box; Qt's own unless replaced.
+    void setFileDialogRunner(std::unique_ptr<tessaroll::FileDialogRunner> runner);
+    void setErrorBox(std::unique_ptr<tessaroll::ErrorBox> box);
+    const tessaroll::FileDialog &openDialog() const { return OpenDialog1; }
+    const tessaroll::FileDialog &saveDialog() const { return SaveDialog1; }
+
+    // The handlers; each takes the sending object and ignores it.
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void ComboBox1Change(QObject *Sender);
+    void Memo1Enter(QObject *Sender);
+    void BitBtn1Click(QObject *Sender);
+    void BitBtn2Click(QObject *Sender);
+    void SpeedButton1Click(QObject *Sender);
+    void SpeedButton2Click(QObject *Sender);
+    void PaintBox1Paint(QObject *Sender);
+    void PaintBox1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox2Paint(QObject *Sender);
+
+    // The Open command once a file has been chosen: by the Open dialog, or dropped on the window.
+    void openChosenFile(const QString &path);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void AddTile(const tessaroll::Raster &tile);
+    void SaveTileset(const QString &fileName);
+
+    void convertLoadedPicture();
+    void readyTail();
+    void holdInImage2(tessaroll::Raster picture);
+
+    // Runs one event's handler; a failure stops it there and is shown once it has stopped.
+    template <typename Handler>
+    void guarded(Handler &&handler);
+    // The same for paint handlers, whose error box must wait until painting is over.
+    template <typename Handler>
+    void guardedPaint(Handler &&handler);
+    void showError(const QString &text);
+
+    // Working state.
+    int TileCursor = 0;
+    tessaroll::SourceFormat SourceFormat = tessaroll::sfRpgMakerXP;
+    TLoadState LoadState = lsEmpty;
+    std::unique_ptr<tessaroll::Raster> TileSheet;
+    int SetCount = 0;
+    int SelectedSet = 0;
+    std::string BaseName;
+
+    // The pictures of the hidden Image1 and Image2.
+    tessaroll::Raster Image1Picture;
+    tessaroll::Raster Image2Picture;
+
+    tessaroll::FileDialog OpenDialog1;
+    tessaroll::FileDialog SaveDialog1;
+    std::unique_ptr<tessaroll::FileDialogRunner> m_dialogRunner;
+    std::unique_ptr<tessaroll::ErrorBox> m_errorBox;
+    bool m_paintErrorPending = false;
+};
