@@ -1,0 +1,33 @@
+#pragma once
+
+// The readers behind loadPicture and loadPictureFromMemory; not part of the library's interface.
+
+#include "picture_loader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class QIODevice;
+
+namespace tessaroll::detail {
+
+// Where a PNG reader takes its bytes from: an open file, or a block of memory.
+struct PngInput {
+    std::FILE *file = nullptr;
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+};
+
+LoadedPicture readPng(PngInput &input);
+LoadedPicture readBmp(QIODevice &device);
+
+// Refuses a declared size over MaxRasterPixels or MaxRasterSide, before anything of that size is
+// allocated; the message gives the size.
+void checkPictureSize(std::int64_t width, std::int64_t height);
+// The same test without exceptions, for code that libpng may longjmp through: writes the message
+// into `out` and returns true when the size is refused.
+bool describeTooLarge(char *out, std::size_t capacity, std::int64_t width, std::int64_t height);
+
+} // namespace tessaroll::detail

@@ -1,0 +1,209 @@
+#include "picture_readers.h"
+#include "platform_error.h"
+
+#include <png.h>
+
+#include <climits>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace tessaroll::detail {
+
+namespace {
+
+// Everything the decoder touches lives here, owned by the caller, so that a longjmp out of libpng
+// skips no destructor.
+struct PngJob {
+    PngInput *input = nullptr;
+    char message[200] = {};
+    bool tooLarge = false;
+    LoadedPicture picture;
+    std::vector<std::uint8_t> rowBuffer;
+    std::vector<std::uint8_t> imageBuffer;
+    std::vector<png_bytep> rows;
+};
+
+// Frees the read structures on every way out, exceptions included.
+struct PngHandles {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngHandles()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+PngJob &jobOf(png_structp png)
+{
+    return *static_cast<PngJob *>(png_get_error_ptr(png));
+}
+
+void onError(png_structp png, png_const_charp message)
+{
+    PngJob &job = jobOf(png);
+    // A message set before png_error (our own checks) already says what is wrong.
+    if (job.message[0] == '\0')
+        std::snprintf(job.message, sizeof job.message, "%s", message ? message : "unknown fault");
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void readBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    PngInput &input = *static_cast<PngJob *>(png_get_io_ptr(png))->input;
+    if (input.file) {
+        if (std::fread(out, 1, count, input.file) != count)
+            png_error(png, "the file ends before the picture does");
+        return;
+    }
+    if (input.size - input.position < count)
+        png_error(png, "the file ends before the picture does");
+    std::memcpy(out, input.data + input.position, count);
+    input.position += count;
+}
+
+void failWith(png_structp png, PngJob &job, const char *message)
+{
+    std::snprintf(job.message, sizeof job.message, "%s", message);
+    png_error(png, job.message);
+}
+
+// Splits decoded RGBA rows into the colour raster and the alpha plane.
+void splitRgbaRow(const std::uint8_t *rgba, std::uint8_t *rgb, std::uint8_t *alpha, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        rgb[0] = rgba[0];
+        rgb[1] = rgba[1];
+        rgb[2] = rgba[2];
+        *alpha++ = rgba[3];
+        rgba += 4;
+        rgb += 3;
+    }
+}
+
+// Whether the single transparent grey level or colour of tRNS can occur at all: a value beyond the
+// bit depth matches no pixel, so the picture is opaque (libpng would otherwise mask it into range).
+bool transparentColourInRange(const png_color_16 &colour, int colourType, int bitDepth)
+{
+    if (bitDepth == 16)
+        return true;
+    const unsigned maximum = (1u << bitDepth) - 1;
+    if (colourType == PNG_COLOR_TYPE_GRAY)
+        return colour.gray <= maximum;
+    return colour.red <= maximum && colour.green <= maximum && colour.blue <= maximum;
+}
+
+// The decoder proper. It holds no object with a destructor, since png_error longjmps back into it;
+// C++ exceptions (a raster that cannot be made) leave through the caller's PngHandles.
+bool decode(PngHandles &handles, PngJob &job)
+{
+    png_structp png = handles.png;
+    png_infop info = handles.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+
+    png_set_read_fn(png, &job, readBytes);
+    // Our own size limits apply, with a message that gives the size.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    if (width == 0 || height == 0)
+        failWith(png, job, "the picture has no pixels");
+    if (describeTooLarge(job.message, sizeof job.message, width, height)) {
+        job.tooLarge = true;
+        png_error(png, job.message);
+    }
+
+    bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_bytep table = nullptr;
+        int entries = 0;
+        png_color_16p colour = nullptr;
+        png_get_tRNS(png, info, &table, &entries, &colour);
+        const bool usable = colourType == PNG_COLOR_TYPE_PALETTE
+                                ? entries > 0
+                                : colour && transparentColourInRange(*colour, colourType, bitDepth);
+        if (usable) {
+            // Expansion compares the file's own samples, before 16-bit samples are cut to 8.
+            png_set_tRNS_to_alpha(png);
+            hasAlpha = true;
+        }
+    }
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) {
+        if (bitDepth < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const std::size_t channels = hasAlpha ? 4 : 3;
+    if (png_get_rowbytes(png, info) != std::size_t(width) * channels || png_get_bit_depth(png, info) != 8)
+        failWith(png, job, "unexpected sample layout after decoding");
+
+    const int w = int(width);
+    const int h = int(height);
+    job.picture.colour = Raster(w, h);
+    Raster &colour = job.picture.colour;
+    if (!hasAlpha) {
+        // RGB rows go straight into the raster.
+        job.rows.resize(std::size_t(h));
+        for (int y = 0; y < h; ++y)
+            job.rows[std::size_t(y)] = colour.scanLine(y);
+        png_read_image(png, job.rows.data());
+    } else {
+        job.picture.alpha.resize(std::size_t(w) * std::size_t(h));
+        std::uint8_t *alpha = job.picture.alpha.data();
+        if (passes == 1) {
+            job.rowBuffer.resize(std::size_t(w) * 4);
+            for (int y = 0; y < h; ++y) {
+                png_read_row(png, job.rowBuffer.data(), nullptr);
+                splitRgbaRow(job.rowBuffer.data(), colour.scanLine(y), alpha + std::size_t(y) * std::size_t(w), w);
+            }
+        } else {
+            // Interlaced passes refine whole rows, so they need the full RGBA image at once.
+            job.imageBuffer.resize(std::size_t(w) * std::size_t(h) * 4);
+            job.rows.resize(std::size_t(h));
+            for (int y = 0; y < h; ++y)
+                job.rows[std::size_t(y)] = job.imageBuffer.data() + std::size_t(y) * std::size_t(w) * 4;
+            png_read_image(png, job.rows.data());
+            for (int y = 0; y < h; ++y)
+                splitRgbaRow(job.rows[std::size_t(y)], colour.scanLine(y), alpha + std::size_t(y) * std::size_t(w), w);
+        }
+    }
+    // The rest of the file: its checksums and end chunk must be sound too.
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+LoadedPicture readPng(PngInput &input)
+{
+    PngJob job;
+    job.input = &input;
+    PngHandles handles;
+    handles.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, onError, onWarning);
+    if (handles.png)
+        handles.info = png_create_info_struct(handles.png);
+    if (!handles.png || !handles.info)
+        throw PlatformError("Out of memory for reading a PNG image");
+    if (!decode(handles, job)) {
+        if (job.tooLarge)
+            throw PlatformError(job.message);
+        throw PlatformError(std::string("PNG image is not valid: ") + job.message);
+    }
+    return std::move(job.picture);
+}
+
+} // namespace tessaroll::detail
