@@ -1,0 +1,71 @@
+#include "tileset/tile_sheet.h"
+
+#include "test_pictures.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaroll;
+using namespace tessaroll::test;
+
+namespace {
+
+Raster guidePicture()
+{
+    Raster guide(128, 128);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 96; x < 128; ++x)
+            guide.setPixel(x, y, Rgb{std::uint8_t(x * 2), std::uint8_t(y * 7), 33});
+    return guide;
+}
+
+TEST(ComposeSheet, AutotileSetLeavesBlankCellsAndAddsTheBadge)
+{
+    const Raster strip = uniquePicture(192, 128);
+    const Raster guide = guidePicture();
+    Raster sheet = newTileSheet();
+    int tileCursor = 3;
+    composeSheet(sheet, tileCursor, sfRpgMakerXP, strip, 1, guide);
+    EXPECT_EQ(tileCursor, 47);
+    EXPECT_TRUE(allOf(sheet, 224, 160, 32, 32, BlankColour));
+    EXPECT_TRUE(allOf(sheet, 256, 0, 32, 160, BlankColour));
+    EXPECT_TRUE(sameArea(sheet, 256, 160, guide, 96, 0, 32, 32));
+    // Variant 46, cell (6, 5): the plain tile of set 1.
+    EXPECT_TRUE(sameArea(sheet, 192, 160, strip, 96 + 32, 64, 32, 32));
+}
+
+TEST(ComposeSheet, BlockSetIsCopiedWholeAndClearsAnEarlierAutotile)
+{
+    const Raster guide = guidePicture();
+    Raster sheet = newTileSheet();
+    int tileCursor = 0;
+    composeSheet(sheet, tileCursor, sfRpgMakerXP, uniquePicture(96, 128, 1), 0, guide);
+
+    const Raster blocks = uniquePicture(768, 192);
+    tileCursor = 12;
+    composeSheet(sheet, tileCursor, sfOtherImage, blocks, 2, guide);
+    EXPECT_EQ(tileCursor, 12);
+    EXPECT_TRUE(sameArea(sheet, 0, 0, blocks, 512, 0, 256, 192));
+    EXPECT_TRUE(allOf(sheet, 256, 0, 32, 160, BlankColour));
+    EXPECT_TRUE(sameArea(sheet, 256, 160, guide, 96, 0, 32, 32));
+
+    // And back: nothing of the block set's cell 47 survives in cell (7, 5).
+    composeSheet(sheet, tileCursor, sfSimRpgMaker, blocks, 0, guide);
+    composeSheet(sheet, tileCursor, sfRpgMaker2k, uniquePicture(96, 128), 0, guide);
+    EXPECT_TRUE(allOf(sheet, 224, 160, 32, 32, BlankColour));
+}
+
+TEST(ProposedFileName, AddsTheFrameNumberForSeveralSets)
+{
+    struct Case {
+        const char *base;
+        int setCount, selectedSet;
+        const char *expected;
+    };
+    for (const Case c : {Case{"water", 1, 0, "autotiles_water.tst"}, Case{"water", 4, 0, "autotiles_water-f1.tst"},
+                         Case{"water", 18, 17, "autotiles_water-f18.tst"}, Case{"", 2, 1, "autotiles_-f2.tst"},
+                         Case{"water", 0, 0, "autotiles_water.tst"}}) {
+        EXPECT_EQ(proposedFileName(c.base, c.setCount, c.selectedSet), c.expected);
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "tileset/tileset_file.h"
+#include "tileset/tile_sheet.h"
+
+#include "platform/platform_error.h"
+#include "test_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace tessaroll;
+using namespace tessaroll::test;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::uint8_t byteAt(const QByteArray &bytes, qint64 offset) { return std::uint8_t(bytes[offset]); }
+
+Rgb pixelAt(const QByteArray &bytes, qint64 offset)
+{
+    return {byteAt(bytes, offset), byteAt(bytes, offset + 1), byteAt(bytes, offset + 2)};
+}
+
+// The message of the PlatformError that `action` throws, or "no error".
+template <typename F>
+std::string errorOf(F action)
+{
+    try {
+        action();
+    } catch (const PlatformError &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+class TilesetFile : public ::testing::Test {
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static std::string local(const QString &name) { return name.toStdString(); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    Raster sheet = uniquePicture(SheetWidth, SheetHeight);
+};
+
+TEST_F(TilesetFile, HeaderAndRecordsColumnByColumn)
+{
+    saveTileset(sheet, local(path("a.tst")));
+    const QByteArray bytes = readAll(path("a.tst"));
+    ASSERT_EQ(bytes.size(), 165894);
+    EXPECT_EQ(bytes.left(6), QByteArray::fromHex("140036000100"));
+
+    struct Case {
+        int x, y;
+        qint64 offset;
+    };
+    for (const Case c : {Case{0, 0, 6}, Case{0, 1, 9}, Case{1, 0, 102}, Case{32, 0, 3078},
+                         Case{256, 0, 6 + 8 * 3072}, Case{0, 32, 6 + 9 * 3072}, Case{256, 160, 162822}}) {
+        EXPECT_EQ(pixelAt(bytes, c.offset), sheet.pixel(c.x, c.y)) << c.x << ", " << c.y;
+    }
+    int wrong = 0;
+    for (int t = 0; t < 54; ++t)
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 32; ++y)
+                wrong += !(pixelAt(bytes, 6 + 3072 * t + 96 * x + 3 * y) == sheet.pixel(32 * (t % 9) + x, 32 * (t / 9) + y));
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(TilesetFile, BlankSheetGivesTheBlankTriplesThroughout)
+{
+    Raster blank = newTileSheet();
+    blank.fill(0, 0, SheetWidth, SheetHeight, BlankColour);
+    saveTileset(blank, local(path("blank.tst")));
+    QByteArray expected = QByteArray::fromHex("140036000100");
+    for (int i = 0; i < 54 * 1024; ++i)
+        expected += QByteArray::fromHex("000102");
+    EXPECT_EQ(readAll(path("blank.tst")), expected);
+}
+
+TEST_F(TilesetFile, ReplacesALongerFileAndWritesThroughALink)
+{
+    writeBytes(path("old.tst"), QByteArray(400000, '\xaa'));
+    saveTileset(sheet, local(path("old.tst")));
+    saveTileset(sheet, local(path("fresh.tst")));
+    const QByteArray written = readAll(path("old.tst"));
+    EXPECT_EQ(written.size(), 165894);
+    EXPECT_EQ(written, readAll(path("fresh.tst"))) << "nothing of the old content remains";
+
+    // A link keeps being a link; the file it names gets the tileset.
+    writeBytes(path("real.tst"), QByteArray(10, 'x'));
+    ASSERT_TRUE(QFile::link(path("real.tst"), path("link.tst")));
+    saveTileset(sheet, local(path("link.tst")));
+    EXPECT_TRUE(QFileInfo(path("link.tst")).isSymLink());
+    EXPECT_EQ(readAll(path("real.tst")), written);
+}
+
+TEST_F(TilesetFile, PathsThatCannotBeCreatedNameThePath)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const std::string missing = local(path("no/such/folder/a.tst"));
+    const std::string folder = local(path("folder"));
+    for (const std::string &target : {missing, folder, std::string("/dev/full"), std::string()}) {
+        EXPECT_EQ(errorOf([&] { saveTileset(sheet, target); }), "Cannot create file " + target);
+    }
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+    EXPECT_TRUE(QDir(path("folder")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is left alone";
+
+    const std::string fifo = local(path("pipe"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(errorOf([&] { saveTileset(sheet, fifo); }), "Cannot create file " + fifo);
+    EXPECT_EQ(entries(), QStringList({"folder", "pipe"}));
+}
+
+TEST_F(TilesetFile, ShortWriteLeavesTheOldFileAndNoTemporary)
+{
+    const QByteArray old(1000, 'o');
+    writeBytes(path("keep.tst"), old);
+
+    // Cap the size of files this process may write, so the write falls short with EFBIG.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 100000)
+        GTEST_SKIP() << "file size limit already below the test's cap";
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = saved;
+    capped.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    const std::string message = errorOf([&] { saveTileset(sheet, local(path("keep.tst"))); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(readAll(path("keep.tst")), old);
+    EXPECT_EQ(entries(), QStringList({"keep.tst"}));
+}
+
+TEST_F(TilesetFile, ReaderRoundTrips)
+{
+    saveTileset(sheet, local(path("round.tst")));
+    const TilesetContents contents = readTileset(local(path("round.tst")));
+    ASSERT_TRUE(contents.valid) << contents.problem;
+    EXPECT_EQ(contents.tileCount, 54);
+    EXPECT_EQ(contents.sheet, sheet);
+}
+
+TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
+{
+    saveTileset(sheet, local(path("good.tst")));
+    const QByteArray good = readAll(path("good.tst"));
+    auto patched = [&](int offset, const char *hex) {
+        QByteArray bytes = good;
+        const QByteArray patch = QByteArray::fromHex(hex);
+        bytes.replace(offset, patch.size(), patch);
+        return bytes;
+    };
+    struct Case {
+        QByteArray bytes;
+        std::string problem;
+        int tileCount;
+    };
+    const Case cases[] = {
+        {patched(0, "1500"), "Header word at offset 0 (version) is 21, expected 20", 54},
+        {patched(2, "3000"), "Header word at offset 2 (tile count) is 48, expected 54", 48},
+        {patched(4, "0200"), "Header word at offset 4 (type) is 2, expected 1", 54},
+        {good.left(165893), "File is 165893 bytes long, expected 165894 for 54 tiles", 54},
+        {good + "x", "File is 165895 bytes long, expected 165894 for 54 tiles", 54},
+        {good.left(3), "File is 3 bytes long, shorter than the 6-byte tileset header", 0},
+    };
+    for (const Case &c : cases) {
+        writeBytes(path("bad.tst"), c.bytes);
+        const TilesetContents contents = readTileset(local(path("bad.tst")));
+        EXPECT_FALSE(contents.valid);
+        EXPECT_EQ(contents.problem, c.problem);
+        EXPECT_EQ(contents.tileCount, c.tileCount);
+    }
+    const std::string missing = local(path("missing.tst"));
+    EXPECT_EQ(readTileset(missing).problem, "Cannot open file " + missing);
+}
+
+} // namespace
