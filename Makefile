@@ -70,9 +70,12 @@ fuzz-smoke:
 bench: build
 	./bench/run.sh $(BUILD_DIR)
 
+# Installs under DESTDIR/PREFIX, through sudo only when that folder is not writable.
 install: build
-	cmake --install $(BUILD_DIR)
+	@dest="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dest" ]; do dest=$$(dirname "$$dest"); done; \
+	if [ -w "$$dest" ]; then cmake --install $(BUILD_DIR); else $(SUDO) env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR); fi
 
+# Builds $(BUILD_DIR)/tessaroll_<version>_<arch>.deb; install it with `sudo apt install ./<file>`.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 

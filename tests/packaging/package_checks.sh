@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Checks of the installed tree and the Debian package, one check per call:
+#   package_checks.sh build-package BUILD_DIR SCRATCH    build the .deb with CPack and unpack it
+#   package_checks.sh install BUILD_DIR SCRATCH          cmake --install into a scratch prefix
+#   package_checks.sh control SCRATCH VERSION            control fields of the .deb
+#   package_checks.sh contents SCRATCH                   file list of the .deb
+#   package_checks.sh tree PREFIX VERSION                desktop entry, metainfo and icons under PREFIX
+#   package_checks.sh cli-version PREFIX VERSION         the converter runs from PREFIX/bin
+#   package_checks.sh window-starts PREFIX               the desktop entry's command starts the window
+set -uo pipefail
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+finish() { [ "$failures" -eq 0 ] && echo "ok" || { echo "$failures failure(s)" >&2; exit 1; }; }
+
+the_deb() {
+    local debs=("$1"/deb/*.deb)
+    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $1/deb" >&2; exit 1; }
+    echo "${debs[0]}"
+}
+
+# The one file matching a pattern, or nothing.
+only_file() {
+    local found=("$@")
+    [ "${#found[@]}" -eq 1 ] && [ -f "${found[0]}" ] && echo "${found[0]}"
+}
+
+desktop_key() { sed -n "s/^$2=//p" "$1" | head -n 1; }
+
+check=$1; shift
+case "$check" in
+build-package)
+    build=$1 scratch=$2
+    rm -rf "$scratch/deb" && mkdir -p "$scratch/deb" || exit 1
+    (cd "$build" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb") || exit 1
+    deb=$(the_deb "$scratch")
+    dpkg-deb -x "$deb" "$scratch/deb/root" || exit 1
+    echo "built and unpacked $deb"
+    ;;
+install)
+    build=$1 scratch=$2
+    rm -rf "$scratch/prefix" || exit 1
+    cmake --install "$build" --prefix "$scratch/prefix" || exit 1
+    ;;
+control)
+    scratch=$1 version=$2
+    deb=$(the_deb "$scratch")
+    field() { dpkg-deb -f "$deb" "$1"; }
+    [ "$(field Package)" = tessaroll ] || fail "Package is '$(field Package)'"
+    [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+    [ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
+    [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
+    [ -n "$(field Description)" ] || fail "no Description"
+    depends=$(field Depends)
+    echo "Depends: $depends"
+    # Every Qt module the programs link and the PNG library must be named, and the platform plugins.
+    for package in 'libqt6core6[a-z0-9]*' 'libqt6gui6[a-z0-9]*' 'libqt6widgets6[a-z0-9]*' 'libpng16-16[a-z0-9]*' \
+                   'qt6-qpa-plugins'; do
+        grep -Eq "(^|, )${package}( \(|,|$)" <<<"$depends" || fail "Depends names no ${package%%\[*}"
+    done
+    ;;
+contents)
+    scratch=$1
+    deb=$(the_deb "$scratch")
+    listing=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's#^\./#/#')
+    for path in /usr/bin/tessaroll /usr/bin/tessaroll-cli \
+                '/usr/share/applications/[^/]+\.desktop' '/usr/share/metainfo/[^/]+\.metainfo\.xml' \
+                /usr/share/icons/hicolor/32x32/apps/tessaroll.png /usr/share/icons/hicolor/256x256/apps/tessaroll.png; do
+        grep -Eqx "$path" <<<"$listing" || fail "the package holds no $path"
+    done
+    # Nothing beyond the programs and their desktop files: no libraries, headers or build leftovers.
+    stray=$(grep -Ev '^/(usr/?)?$|^/usr/bin(/[^/]+)?/?$|^/usr/share/?$|^/usr/share/(applications|metainfo|icons|doc)(/|$)' \
+            <<<"$listing")
+    [ -z "$stray" ] || fail "unexpected paths in the package: $stray"
+    ;;
+tree)
+    prefix=$1 version=$2
+    [ -x "$prefix/bin/tessaroll" ] || fail "no $prefix/bin/tessaroll"
+    [ -x "$prefix/bin/tessaroll-cli" ] || fail "no $prefix/bin/tessaroll-cli"
+
+    desktop=$(only_file "$prefix"/share/applications/*.desktop)
+    metainfo=$(only_file "$prefix"/share/metainfo/*.metainfo.xml)
+    [ -n "$desktop" ] || fail "expected one desktop entry in $prefix/share/applications"
+    [ -n "$metainfo" ] || fail "expected one metainfo file in $prefix/share/metainfo"
+    [ -n "$desktop" ] && [ -n "$metainfo" ] || finish
+
+    # The validators' hints pass (two main categories: it is a graphics tool for game development).
+    report=$(desktop-file-validate "$desktop" 2>&1); status=$?
+    echo "$report"
+    [ "$status" -eq 0 ] || fail "desktop-file-validate failed"
+    grep -Eq ': (error|warning):' <<<"$report" && fail "desktop-file-validate reports errors or warnings"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
+    # The tree check also finds the desktop entry that the metainfo names.
+    appstreamcli validate-tree --no-net "$prefix" >/dev/null || fail "appstreamcli validate-tree failed"
+
+    id=$(basename "$desktop" .desktop)
+    [ "$(basename "$metainfo" .metainfo.xml)" = "$id" ] || fail "metainfo $(basename "$metainfo") does not match $id"
+    launchable=$(sed -n 's#.*<launchable type="desktop-id">\(.*\)</launchable>.*#\1#p' "$metainfo")
+    [ "$launchable" = "$id.desktop" ] || fail "metainfo launches '$launchable', not $id.desktop"
+    grep -Eq "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
+    newest=$(sed -n 's#.*<release version="\([^"]*\)".*#\1#p' "$metainfo" | head -n 1)
+    [ "$newest" = "$version" ] || fail "newest metainfo release is '$newest', the project is $version"
+
+    [ "$(desktop_key "$desktop" Name)" = Tessaroll ] || fail "desktop Name is not Tessaroll"
+    mimetypes=$(desktop_key "$desktop" MimeType)
+    for type in image/png image/bmp; do
+        [[ ";$mimetypes" == *";$type;"* ]] || fail "desktop entry does not offer $type"
+    done
+    command=$(desktop_key "$desktop" Exec | awk '{print $1}')
+    [ -x "$prefix/bin/$command" ] || fail "Exec runs '$command', which is not in $prefix/bin"
+
+    # The icon is found in the hicolor theme at both sizes, each PNG really of its folder's size.
+    icon=$(desktop_key "$desktop" Icon)
+    for size in 32 256; do
+        png="$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+        if [ -f "$png" ]; then
+            file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a ${size}x${size} PNG: $(file -b "$png")"
+        else
+            fail "icon '$icon' has no ${size}x${size} PNG"
+        fi
+    done
+    ;;
+cli-version)
+    prefix=$1 version=$2
+    out=$("$prefix/bin/tessaroll-cli" --version 2>&1); status=$?
+    echo "$out"
+    [ "$status" -eq 0 ] || fail "tessaroll-cli --version exited with $status"
+    [ "$out" = "Tessaroll v$version" ] || fail "tessaroll-cli --version printed '$out'"
+    ;;
+window-starts)
+    prefix=$1
+    desktop=$(only_file "$prefix"/share/applications/*.desktop)
+    [ -n "$desktop" ] || { fail "no desktop entry"; finish; }
+    read -ra command <<<"$(desktop_key "$desktop" Exec)"
+    [ "$(PATH="$prefix/bin:$PATH" command -v "${command[0]}")" = "$prefix/bin/${command[0]}" ] \
+        || fail "Exec does not run the packaged program"
+    # A window that starts keeps running until it is closed; the timeout ends it.
+    PATH="$prefix/bin:$PATH" QT_QPA_PLATFORM=offscreen timeout 4 "${command[@]}"; status=$?
+    [ "$status" -eq 124 ] || fail "the window exited with $status instead of staying open"
+    ;;
+*)
+    echo "unknown check $check" >&2; exit 2
+    ;;
+esac
+finish
