@@ -5,16 +5,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
-#include <climits>
-#include <map>
+#include <charconv>
+#include <utility>
 
 namespace tessaroll::cli {
 
 namespace {
 
-// The names --format takes; "auto" leaves the choice to the size tests.
-const std::map<std::string, FormatChoice> FormatNames{
+// The names --format takes, in the order of the window's list; "auto" leaves the choice to the size tests.
+const std::vector<std::pair<std::string, FormatChoice>> FormatNames{
     {"xp", sfRpgMakerXP},
     {"2k", sfRpgMaker2k},
     {"sim", sfSimRpgMaker},
@@ -31,18 +30,41 @@ constexpr const char *ExitFooter =
     "test or without the asked set), 2 (a picture that cannot be read), 3 (a tileset that cannot be written, "
     "or would replace a file without --force); 64 for a usage error.";
 
-CLI::Option *addFormatOption(CLI::App &command, std::string &format)
+// A set number: a whole number from 1 on.
+std::string checkSetNumber(std::string &value)
+{
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1)
+        return "sets are counted from 1; " + value + " is no set number";
+    return {};
+}
+
+void addFormatOption(CLI::App &command, std::string &format)
 {
     std::vector<std::string> names;
     for (const auto &entry : FormatNames)
         names.push_back(entry.first);
-    return command.add_option("--format", format, FormatHelp)->check(CLI::IsMember(names))->default_str("auto");
+    command.add_option("--format", format, FormatHelp)->type_name("NAME")->check(CLI::IsMember(names))->default_str("auto");
+}
+
+FormatChoice formatNamed(const std::string &name)
+{
+    for (const auto &entry : FormatNames) {
+        if (entry.first == name)
+            return entry.second;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
+    const CLI::Validator setNumber(checkSetNumber, "", "SET");
+    CLI::Validator existingFolder = CLI::ExistingDirectory;
+    existingFolder.description("");
+
     CLI::App app("Converts RPG Maker autotile artwork into RPG Toolkit tilesets (.tst, tk3).", "tessaroll-cli");
     app.set_version_flag("--version", VersionText);
     app.require_subcommand(1);
@@ -53,40 +75,46 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window proposes");
     addFormatOption(*convertCommand, convertFormat);
     convertCommand->add_option("--set", convert.set, "Writes only set N, counted from 1 as in the file names")
-        ->check(CLI::Range(1, INT_MAX));
+        ->type_name("N")
+        ->check(setNumber);
     CLI::Option *outputFile =
-        convertCommand->add_option("-o,--output", convert.output, "Writes the one resulting tileset to FILE");
+        convertCommand->add_option("-o,--output", convert.output, "Writes the one resulting tileset to FILE")
+            ->type_name("FILE");
     convertCommand->add_option("--output-dir", convert.outputDir, "Writes into DIR instead of each input's folder")
-        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR")
+        ->check(existingFolder)
         ->excludes(outputFile);
     convertCommand->add_flag("--force", convert.force, "Replaces existing files");
     convertCommand->add_flag("--quiet", convert.quiet, "Prints nothing for written files");
-    convertCommand->add_option("INPUT", convert.inputs, "Pictures to convert")->required();
+    convertCommand->add_option("INPUT", convert.inputs, "Pictures to convert")->type_name("FILE")->required();
     convertCommand->footer(ExitFooter);
 
     std::vector<std::string> inspectFiles;
     CLI::App *inspectCommand = app.add_subcommand(
         "inspect", "Says whether each file is a 54-tile tk3 tileset, and which of its records are blank");
-    inspectCommand->add_option("FILE", inspectFiles, "Tileset files (.tst)")->required();
+    inspectCommand->add_option("FILE", inspectFiles, "Tileset files (.tst)")->type_name("FILE")->required();
     inspectCommand->footer("Exit status: 0 when every file is a good tileset, 2 otherwise; 64 for a usage error.");
 
     std::string renderFile;
     std::string renderOutput;
     CLI::App *renderCommand =
         app.add_subcommand("render", "Draws a tileset's 54 tiles as the 288x192 sheet they came from (PNG)");
-    renderCommand->add_option("FILE", renderFile, "Tileset file (.tst)")->required();
-    renderCommand->add_option("-o,--output", renderOutput, "The PNG to write")->required();
+    renderCommand->add_option("FILE", renderFile, "Tileset file (.tst)")->type_name("FILE")->required();
+    renderCommand->add_option("-o,--output", renderOutput, "The PNG to write")->type_name("SHEET.png")->required();
 
     PreviewOptions preview;
     std::string previewFormat = "auto";
     CLI::App *previewCommand =
         app.add_subcommand("preview", "Writes the 96x128 preview the window shows for a set (PNG)");
     addFormatOption(*previewCommand, previewFormat);
-    previewCommand->add_option("INPUT", preview.input, "Picture (.png, .bmp)")->required();
+    previewCommand->add_option("INPUT", preview.input, "Picture (.png, .bmp)")->type_name("FILE")->required();
     previewCommand->add_option("--set", preview.set, "The set to preview, counted from 1")
-        ->check(CLI::Range(1, INT_MAX))
+        ->type_name("N")
+        ->check(setNumber)
         ->default_str("1");
-    previewCommand->add_option("-o,--output", preview.output, "The PNG to write")->required();
+    previewCommand->add_option("-o,--output", preview.output, "The PNG to write")
+        ->type_name("PREVIEW.png")
+        ->required();
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -99,14 +127,14 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     }
 
     if (convertCommand->parsed()) {
-        convert.format = FormatNames.at(convertFormat);
+        convert.format = formatNamed(convertFormat);
         return runConvert(convert, out, err);
     }
     if (inspectCommand->parsed())
         return runInspect(inspectFiles, out, err);
     if (renderCommand->parsed())
         return runRender(renderFile, renderOutput, out, err);
-    preview.format = FormatNames.at(previewFormat);
+    preview.format = formatNamed(previewFormat);
     return runPreview(preview, out, err);
 }
 

@@ -1,0 +1,554 @@
+// Drives the built tessaroll-cli program and checks its files against the library's own results.
+#include "app/pictures/window_pictures.h"
+#include "convert/flatten.h"
+#include "convert/layout_conversion.h"
+#include "platform/picture_loader.h"
+#include "platform/qimage_bridge.h"
+#include "tileset/set_preview.h"
+#include "tileset/tile_sheet.h"
+#include "tileset/tileset_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace tessaroll {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// Every 8x8 block has its own colour (never BlankColour), so a misplaced copy shows.
+Raster blockColoured(int width, int height, int seed)
+{
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int block = (y / 8) * ((width + 7) / 8) + x / 8;
+            raster.setPixel(x, y, {std::uint8_t(block), std::uint8_t(block >> 8),
+                                   std::uint8_t(128 + (seed * 37 + (block >> 16)) % 128)});
+        }
+    }
+    return raster;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
+
+    // Writes a block-coloured picture; the extension chooses PNG or BMP.
+    fs::path picture(const std::string &name, int width, int height, int seed = 1)
+    {
+        const fs::path file = path(name);
+        const char *kind = file.extension() == ".bmp" ? "BMP" : "PNG";
+        EXPECT_TRUE(imageFromRaster(blockColoured(width, height, seed)).save(QString::fromStdString(file), kind));
+        return file;
+    }
+
+    fs::path textFile(const std::string &name, const std::string &bytes)
+    {
+        const fs::path file = path(name);
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    fs::path folder(const std::string &name)
+    {
+        const fs::path dir = path(name);
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    // Runs the program with the arguments, capturing its standard output and error.
+    Outcome run(const std::vector<std::string> &args)
+    {
+        const std::string outFile = path("stdout.txt").string();
+        const std::string errFile = path("stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char *> argv;
+        std::string program = TESSAROLL_CLI;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = args;
+        for (std::string &arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Outcome outcome;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return outcome;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        outcome.out = readText(outFile);
+        outcome.err = readText(errFile);
+        return outcome;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// The .tst bytes the library writes for the picture's set: what the window writes on "Import!".
+std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const fs::path &scratch)
+{
+    const Raster strip = buildSetStrip(format, flattenOntoBlank(loadPicture(picture.string())));
+    Raster sheet = newTileSheet();
+    int tileCursor = 0;
+    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
+    saveTileset(sheet, scratch.string());
+    return readText(scratch);
+}
+
+Raster librarySheet(const fs::path &picture, SourceFormat format, int set)
+{
+    const Raster strip = buildSetStrip(format, flattenOntoBlank(loadPicture(picture.string())));
+    Raster sheet = newTileSheet();
+    int tileCursor = 0;
+    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
+    return sheet;
+}
+
+Raster readPng(const fs::path &file)
+{
+    const LoadedPicture picture = loadPicture(file.string());
+    EXPECT_FALSE(picture.hasTransparency());
+    return picture.colour;
+}
+
+const char *const FormatSelectedText = "Import Cancelled: Image does not appear to be in the format selected.";
+const char *const RightFormatText = "Import Cancelled: Image does not appear to be the right format.";
+
+TEST_F(CliTest, BatchConvertsEveryGoodInputAndReportsTheOthers)
+{
+    struct Input {
+        const char *name;
+        int width, height;
+        SourceFormat format;   // what auto must pick
+        int setCount;
+    };
+    const Input inputs[] = {
+        {"frames.png", 384, 128, sfRpgMakerXP, 4},
+        {"chipset.png", 480, 256, sfRpgMaker2k, 18},
+        {"sim.bmp", 384, 1024, sfSimRpgMaker, 4},
+        {"stack.png", 256, 383, sfOtherImage, 1},
+        {"blocks.png", 256, 384, sfOtherImage, 2},
+    };
+    std::vector<std::string> args{"convert", "--output-dir", folder("out").string()};
+    int seed = 1;
+    for (const Input &input : inputs) {
+        args.push_back(picture(input.name, input.width, input.height, seed++).string());
+        if (&input == &inputs[1]) {
+            // Bad inputs amid the good ones: the inputs after them still convert.
+            args.push_back(textFile("broken.png", "not a picture at all").string());
+            args.push_back(picture("odd.png", 100, 100).string());
+        }
+    }
+
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 2);   // the largest of 2 (unreadable) and 1 (refused)
+    const std::vector<std::string> errors = lines(outcome.err);
+    ASSERT_EQ(errors.size(), 2u) << outcome.err;
+    EXPECT_EQ(errors[0].rfind(path("broken.png").string() + ": ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind(path("odd.png").string() + ": a 100x100 picture fits no source layout", 0), 0u)
+        << errors[1];
+
+    std::vector<std::string> expectedOut;
+    for (const Input &input : inputs) {
+        SCOPED_TRACE(input.name);
+        const std::string base = fs::path(input.name).stem().string();
+        for (int set = 0; set < input.setCount; ++set) {
+            const fs::path written = path("out") / proposedFileName(base, input.setCount, set);
+            expectedOut.push_back(written.string());
+            ASSERT_TRUE(fs::exists(written)) << written;
+            EXPECT_EQ(readText(written), libraryTileset(path(input.name), input.format, set, path("expected.tst")))
+                << written;
+        }
+    }
+    EXPECT_EQ(lines(outcome.out), expectedOut);
+    // Nothing more than the announced files.
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()),
+              std::ptrdiff_t(expectedOut.size()));
+}
+
+TEST_F(CliTest, SizeTestsDecideAndExplain)
+{
+    struct Case {
+        const char *format;
+        int width, height;
+        int status;
+        std::vector<std::string> expected;   // stderr fragments, or the one written name on success
+    };
+    const std::vector<Case> cases = {
+        {"xp", 96, 128, 0, {"autotiles_pic.tst"}},
+        {"auto", 96, 128, 0, {"autotiles_pic.tst"}},
+        {"other", 256, 192, 0, {"autotiles_pic.tst"}},
+        {"xp", 100, 128, 1, {FormatSelectedText, "100x128", "RPG Maker XP takes 128 high and a multiple of 96 wide"}},
+        {"xp", 96, 129, 1, {FormatSelectedText}},
+        {"2k", 481, 256, 1, {RightFormatText, "481x256"}},
+        {"2k", 960, 512, 1, {RightFormatText}},
+        {"sim", 1024, 384, 1, {FormatSelectedText}},
+        {"other", 256, 191, 1, {FormatSelectedText}},
+        {"other", 257, 192, 1, {FormatSelectedText}},
+        {"auto", 96, 129, 1,
+         {"a 96x129 picture fits no source layout", "RPG Maker XP takes 128 high and a multiple of 96 wide",
+          "RPG Maker 2k/2k3 takes exactly 480x256", "Sim RPG Maker takes exactly 384x1024",
+          "Other / Image takes 256 wide and at least 192 high"}},
+        {"auto", 1024, 384, 1, {"a 1024x384 picture fits no source layout"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const fs::path out = folder("out-" + std::string(c.format) + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const fs::path input = picture("pic.png", c.width, c.height);
+        const Outcome outcome = run({"convert", "--format", c.format, "--output-dir", out.string(), input.string()});
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.status == 0) {
+            EXPECT_EQ(outcome.out, (out / c.expected[0]).string() + "\n");
+            EXPECT_TRUE(fs::exists(out / c.expected[0]));
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_EQ(outcome.err.rfind(input.string() + ": ", 0), 0u) << outcome.err;
+            for (const std::string &fragment : c.expected)
+                EXPECT_NE(outcome.err.find(fragment), std::string::npos) << fragment << " in " << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_TRUE(fs::is_empty(out));
+        }
+    }
+}
+
+TEST_F(CliTest, LoadFailuresUseTheLoadersMessages)
+{
+    picture("photo.jpg", 96, 128);   // a PNG under a name the loader does not know
+    struct Case {
+        fs::path input;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {path("photo.jpg"), "Unknown picture file extension (.jpg)"},
+        {path("missing.png"), "Cannot open file " + path("missing.png").string()},
+        {textFile("bad.bmp", "BM but nothing else"), "Bitmap image is not valid"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.string());
+        const Outcome outcome = run({"convert", c.input.string()});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.input.string() + ": " + c.message + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST_F(CliTest, WritesBesideTheInputByDefault)
+{
+    const fs::path input = picture("water.png", 96, 128);
+    const Outcome outcome = run({"convert", "--quiet", input.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");   // --quiet
+    EXPECT_EQ(readText(path("autotiles_water.tst")),
+              libraryTileset(input, sfRpgMakerXP, 0, path("expected.tst")));
+}
+
+TEST_F(CliTest, SetAndOutputChooseOneFile)
+{
+    const fs::path input = picture("grass.png", 384, 128);
+    const fs::path other = picture("dirt.png", 96, 128, 2);
+    const fs::path out = folder("out");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> written;   // file names in out/, in order
+        int set;                            // of the written file, 0-based
+    };
+    const std::string one = (out / "one.tst").string();
+    const std::vector<Case> cases = {
+        {{"--set", "2", "--output-dir", out.string(), input.string()}, 0, {"autotiles_grass-f2.tst"}, 1},
+        {{"--set", "3", "-o", one, input.string()}, 0, {"one.tst"}, 2},
+        {{"--set", "5", "--output-dir", out.string(), input.string()}, 1, {}, 0},
+        {{"--set", "0", "--output-dir", out.string(), input.string()}, 64, {}, 0},
+        {{"-o", one, input.string()}, 64, {}, 0},
+        {{"-o", one, input.string(), other.string()}, 64, {}, 0},
+        {{"-o", one, "--output-dir", out.string(), input.string()}, 64, {}, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const std::string &arg : c.args)
+            trace += arg + " ";
+        SCOPED_TRACE(trace);
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        std::vector<std::string> expectedOut;
+        for (const std::string &name : c.written) {
+            expectedOut.push_back((out / name).string());
+            EXPECT_EQ(readText(out / name), libraryTileset(input, sfRpgMakerXP, c.set, path("expected.tst")));
+        }
+        EXPECT_EQ(lines(outcome.out), expectedOut);
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
+                  std::ptrdiff_t(c.written.size()));
+        if (c.status != 0) {
+            EXPECT_NE(outcome.err, "");
+        }
+        if (c.status == 1) {
+            EXPECT_NE(outcome.err.find("there is no set 5; the picture holds 4 sets"), std::string::npos);
+        }
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
+}
+
+TEST_F(CliTest, ExistingFilesAreReplacedOnlyWithForce)
+{
+    const fs::path input = picture("grass.png", 384, 128);
+    const fs::path out = folder("out");
+    const fs::path existing = out / "autotiles_grass-f3.tst";
+    textFile("out/autotiles_grass-f3.tst", "keep me");
+
+    Outcome outcome = run({"convert", "--output-dir", out.string(), input.string()});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, input.string() + ": " + existing.string() + " exists; use --force to replace it\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(readText(existing), "keep me");
+    // All targets are checked first: none of the other three sets was written either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+
+    outcome = run({"convert", "--force", "--output-dir", out.string(), input.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines(outcome.out).size(), 4u);
+    EXPECT_EQ(readText(existing), libraryTileset(input, sfRpgMakerXP, 2, path("expected.tst")));
+}
+
+TEST_F(CliTest, ForceNeverReplacesAFileWrittenEarlierInTheSameRun)
+{
+    // grass.png and grass.bmp propose the same names; the second must not overwrite the first.
+    const fs::path png = picture("grass.png", 384, 128, 1);
+    const fs::path bmp = picture("grass.bmp", 384, 128, 2);
+    const fs::path later = picture("later.png", 96, 128, 3);
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        const fs::path out = folder(force ? "forced" : "plain");
+        std::vector<std::string> args{"convert", "--output-dir", out.string(), png.string(), bmp.string(),
+                                      later.string()};
+        if (force)
+            args.insert(args.begin() + 1, "--force");
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 3);
+        const std::vector<std::string> errors = lines(outcome.err);
+        ASSERT_EQ(errors.size(), 4u) << outcome.err;
+        for (int set = 0; set < 4; ++set) {
+            const fs::path target = out / proposedFileName("grass", 4, set);
+            EXPECT_EQ(errors[set], bmp.string() + ": " + target.string() + " was written from " + png.string()
+                                       + " earlier in this run; not replaced");
+            EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, set, path("expected.tst")));
+        }
+        EXPECT_EQ(lines(outcome.out).size(), 5u);
+        EXPECT_TRUE(fs::exists(out / "autotiles_later.tst"));
+    }
+}
+
+TEST_F(CliTest, UnwritableTargetIsReported)
+{
+    const fs::path input = picture("grass.png", 96, 128);
+    const std::string target = path("no-such-folder/x.tst").string();
+    const Outcome outcome = run({"convert", "-o", target, input.string()});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, input.string() + ": Cannot create file " + target + "\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
+TEST_F(CliTest, InspectTellsGoodTilesetsFromBadOnes)
+{
+    const fs::path out = folder("out");
+    ASSERT_EQ(run({"convert", "-o", (out / "auto.tst").string(), picture("xp.png", 96, 128).string()}).status, 0);
+    ASSERT_EQ(run({"convert", "-o", (out / "block.tst").string(), picture("block.png", 256, 192).string()}).status,
+              0);
+    const std::string good = readText(out / "auto.tst");
+    std::string wrongHeader = good;
+    wrongHeader[0] = 21;
+    std::string wrongCount = good;
+    wrongCount[2] = 53;
+
+    struct Case {
+        fs::path file;
+        int status;
+        std::string report;   // after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        // An autotile set leaves column 8 and cell (7, 5) blank; a block set fills cell 47 (record 52).
+        {out / "auto.tst", 0, "tk3 tileset, 54 tiles; blank records: 8 17 26 35 44 52"},
+        {out / "block.tst", 0, "tk3 tileset, 54 tiles; blank records: 8 17 26 35 44"},
+        {textFile("short.tst", good.substr(0, 4)), 2, "not a 54-tile tk3 tileset: "},
+        {textFile("truncated.tst", good.substr(0, 1000)), 2, "not a 54-tile tk3 tileset: "},
+        {textFile("long.tst", good + "x"), 2, "not a 54-tile tk3 tileset: "},
+        {textFile("header.tst", wrongHeader), 2, "not a 54-tile tk3 tileset: "},
+        {textFile("count.tst", wrongCount), 2, "not a 54-tile tk3 tileset: "},
+        {path("missing.tst"), 2, "not a 54-tile tk3 tileset: "},
+    };
+    std::vector<std::string> all{"inspect"};
+    std::vector<std::string> reports;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const Outcome outcome = run({"inspect", c.file.string()});
+        EXPECT_EQ(outcome.status, c.status);
+        const std::vector<std::string> report = lines(outcome.out);
+        ASSERT_EQ(report.size(), 1u) << outcome.out;
+        EXPECT_EQ(report[0].rfind(c.file.string() + ": " + c.report, 0), 0u) << report[0];
+        if (c.status == 0) {
+            EXPECT_EQ(report[0], c.file.string() + ": " + c.report);
+        } else {
+            EXPECT_GT(report[0].size(), c.file.string().size() + 2 + c.report.size()) << "says what is wrong";
+        }
+        all.push_back(c.file.string());
+        reports.push_back(report[0]);
+    }
+    // Several files at once: one line each, status 2 because some are bad.
+    const Outcome outcome = run(all);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(lines(outcome.out), reports);
+    EXPECT_EQ(run({"inspect", (out / "auto.tst").string(), (out / "block.tst").string()}).status, 0);
+}
+
+TEST_F(CliTest, RenderDrawsTheSheetBack)
+{
+    const fs::path input = picture("grass.png", 384, 128);
+    const fs::path tileset = path("grass.tst");
+    ASSERT_EQ(run({"convert", "--set", "2", "-o", tileset.string(), input.string()}).status, 0);
+
+    const fs::path sheet = path("sheet.png");
+    Outcome outcome = run({"render", tileset.string(), "-o", sheet.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, sheet.string() + "\n");
+    EXPECT_EQ(readPng(sheet), librarySheet(input, sfRpgMakerXP, 1));
+
+    outcome = run({"render", textFile("bad.tst", "short").string(), "-o", path("bad.png").string()});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err.rfind(path("bad.tst").string() + ": not a 54-tile tk3 tileset: ", 0), 0u) << outcome.err;
+    EXPECT_FALSE(fs::exists(path("bad.png")));
+
+    const std::string unwritable = path("no-such-folder/sheet.png").string();
+    outcome = run({"render", tileset.string(), "-o", unwritable});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, tileset.string() + ": Cannot create file " + unwritable + "\n");
+}
+
+TEST_F(CliTest, PreviewIsTheWindowsPreviewOfTheSet)
+{
+    struct Case {
+        const char *name;
+        int width, height;
+        SourceFormat format;
+        int set;   // 1-based
+    };
+    const Case cases[] = {
+        {"xp.png", 384, 128, sfRpgMakerXP, 3},
+        {"chip.png", 480, 256, sfRpgMaker2k, 18},
+        {"sim.png", 384, 1024, sfSimRpgMaker, 4},
+        {"stack.png", 256, 384, sfOtherImage, 2},
+        {"one.png", 256, 192, sfOtherImage, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = picture(c.name, c.width, c.height);
+        const fs::path output = path(std::string("preview-") + c.name);
+        std::vector<std::string> args{"preview", input.string(), "-o", output.string()};
+        if (c.set != 1) {
+            args.push_back("--set");
+            args.push_back(std::to_string(c.set));
+        }
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        const Raster strip = buildSetStrip(c.format, flattenOntoBlank(loadPicture(input.string())));
+        EXPECT_EQ(readPng(output), composePreview(c.format, strip, c.set - 1));
+    }
+    const Outcome outcome = run({"preview", path("xp.png").string(), "--set", "5", "-o", path("p.png").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, path("xp.png").string() + ": there is no set 5; the picture holds 4 sets\n");
+    EXPECT_FALSE(fs::exists(path("p.png")));
+}
+
+TEST_F(CliTest, CommandLineUsage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string outFragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, 0, "Tessaroll v1.0.0\n"},
+        {{"--help"}, 0, "inspect"},
+        {{"convert", "--help"}, 0, "--output-dir"},
+        {{"inspect", "--help"}, 0, "FILE"},
+        {{"render", "--help"}, 0, "--output"},
+        {{"preview", "--help"}, 0, "--set"},
+        {{}, 64, ""},
+        {{"explode"}, 64, ""},
+        {{"convert"}, 64, ""},
+        {{"convert", "--format", "vx", "a.png"}, 64, ""},
+        {{"convert", "--bogus", "a.png"}, 64, ""},
+        {{"convert", "--output-dir", path("no-such-folder").string(), "a.png"}, 64, ""},
+        {{"inspect"}, 64, ""},
+        {{"render", "a.tst"}, 64, ""},
+        {{"preview", "a.png"}, 64, ""},
+        {{"preview", "a.png", "b.png", "-o", "c.png"}, 64, ""},
+    };
+    for (const Case &c : cases) {
+        std::string trace;
+        for (const std::string &arg : c.args)
+            trace += arg + " ";
+        SCOPED_TRACE(trace);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.status == 0) {
+            EXPECT_NE(outcome.out.find(c.outFragment), std::string::npos) << outcome.out;
+            if (c.args[0] == "--version") {
+                EXPECT_EQ(outcome.out, c.outFragment);
+            }
+        } else {
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_NE(outcome.err, "");
+        }
+    }
+}
+
+} // namespace
+} // namespace tessaroll
