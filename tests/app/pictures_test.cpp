@@ -77,6 +77,42 @@ TEST(WindowPictures, EachLoadsAtItsSizeWithinItsColours)
     }
 }
 
+bool isGreen(QRgb p)
+{
+    return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
+}
+
+bool isGrey(QRgb p)
+{
+    return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
+}
+
+TEST(ProgramIcon, GreenLOverTheTopLeftThreeSquaresAndGreenBottomRight)
+{
+    // Squares in reading order; 'G' green, '.' grey.
+    const char layout[] = "GG."
+                          "G.."
+                          "..G";
+    for (const QImage &icon : {programIcon(), programIconLarge()}) {
+        SCOPED_TRACE(icon.width());
+        const int cell = icon.width() / 3;
+        for (int i = 0; i < 9; ++i) {
+            const QRgb centre = icon.pixel((i % 3) * cell + cell / 2, (i / 3) * cell + cell / 2);
+            if (layout[i] == 'G')
+                EXPECT_TRUE(isGreen(centre)) << "square " << i;
+            else
+                EXPECT_TRUE(isGrey(centre)) << "square " << i;
+        }
+        // One L-shaped block: green across the gaps inside it, grey where the grid meets beside it.
+        const int firstGap = icon.width() * 21 / 64;  // between the first and second square
+        const int secondGap = icon.width() * 43 / 64; // between the second and third
+        EXPECT_TRUE(isGreen(icon.pixel(firstGap, cell / 2)));
+        EXPECT_TRUE(isGreen(icon.pixel(cell / 2, firstGap)));
+        EXPECT_TRUE(isGrey(icon.pixel(secondGap, cell / 2)));
+        EXPECT_TRUE(isGrey(icon.pixel(firstGap, firstGap + 2)));
+    }
+}
+
 TEST(GuidePicture, RightColumnBelowTheBadgeIsWhite)
 {
     const Raster guide = guidePictureRaster();
