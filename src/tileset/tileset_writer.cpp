@@ -58,14 +58,14 @@ void saveTileset(const Raster &sheet, const std::string &path)
     std::array<std::uint8_t, TilesetRecordSize> record;
     for (int row = 0; row < SheetRows; ++row) {
         for (int column = 0; column < SheetColumns; ++column) {
-            // Column by column: x outer, y inner.
-            std::uint8_t *out = record.data();
-            for (int x = 0; x < TileSize; ++x) {
-                for (int y = 0; y < TileSize; ++y) {
-                    const std::uint8_t *p = sheet.scanLine(TileSize * row + y) + std::size_t(TileSize * column + x) * 3;
-                    *out++ = p[0];
-                    *out++ = p[1];
-                    *out++ = p[2];
+            // Stored column by column: pixel (x, y) of the tile goes to 96 x + 3 y.
+            for (int y = 0; y < TileSize; ++y) {
+                const std::uint8_t *in = sheet.scanLine(TileSize * row + y) + std::size_t(TileSize * column) * 3;
+                std::uint8_t *out = record.data() + 3 * y;
+                for (int x = 0; x < TileSize; ++x, in += 3, out += 3 * TileSize) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
                 }
             }
             if (!writeAll(file, record.data(), record.size()))
