@@ -1,0 +1,451 @@
+#include "bmp_builder.h"
+#include "png_builder.h"
+
+#include "platform/picture_loader.h"
+#include "platform/platform_error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QRgba64>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace tessaroll {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using testing::buildPng;
+using testing::PngPicture;
+using testing::writeFile;
+
+const std::string DataDir = TESSAROLL_TEST_DATA;
+const std::string PngSuiteDir = DataDir + "/pngsuite/";
+const std::string BmpSuiteDir = DataDir + "/bmpsuite/";
+
+std::string messageOf(const std::function<void()> &load)
+{
+    try {
+        load();
+    } catch (const PlatformError &error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 2 x 2 opaque RGB picture with four different colours.
+std::vector<std::uint8_t> smallPng()
+{
+    PngPicture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.rows = {{10, 20, 30, 40, 50, 60}, {70, 80, 90, 100, 110, 120}};
+    return buildPng(picture);
+}
+
+class PictureFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    std::string path(const std::string &name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string write(const std::string &name, const std::vector<std::uint8_t> &bytes) const
+    {
+        const std::string where = path(name);
+        writeFile(where, bytes);
+        return where;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(PictureFiles, ChoosesTheReaderByExtensionWhateverItsCase)
+{
+    const std::vector<std::uint8_t> png = smallPng();
+    const std::vector<std::uint8_t> bmp = fileBytes(BmpSuiteDir + "g/rgb24.bmp");
+    for (const char *name : {"a.png", "b.PNG", "c.Png", ".png", "many.dots.pNg"}) {
+        const LoadedPicture picture = loadPicture(write(name, png));
+        EXPECT_EQ(picture.width(), 2) << name;
+        EXPECT_EQ(picture.colour.pixel(1, 1), (Rgb{100, 110, 120})) << name;
+    }
+    for (const char *name : {"a.bmp", "b.BMP", "c.Bmp", "d.dib", "e.DIB"}) {
+        const LoadedPicture picture = loadPicture(write(name, bmp));
+        EXPECT_EQ(picture.width(), 127) << name;
+        EXPECT_FALSE(picture.hasTransparency()) << name;
+    }
+}
+
+TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
+{
+    const std::vector<std::uint8_t> png = smallPng();
+    std::filesystem::create_directory(path("my.dir"));
+    std::filesystem::create_directory(path("folder.png"));
+    std::vector<std::uint8_t> truncated(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+
+    struct Case {
+        std::string file;
+        std::vector<std::uint8_t> bytes; // written when not empty
+        std::string expected;            // "@" stands for the path
+        bool prefixOnly = false;
+    };
+    const Case cases[] = {
+        {"photo.jpg", png, "Unknown picture file extension (.jpg)"},
+        {"photo.JPG", png, "Unknown picture file extension (.JPG)"},
+        {"noextension", png, "Unknown picture file extension (.)"},
+        {"my.dir/file", png, "Unknown picture file extension (.)"},
+        {"icon.ico", png, "Unknown picture file extension (.ico)"},
+        {"drawing.wmf", png, "Unknown picture file extension (.wmf)"},
+        {"picture.png.txt", png, "Unknown picture file extension (.txt)"},
+        {"trailing.", png, "Unknown picture file extension (.)"},
+        {"missing.jpg", {}, "Unknown picture file extension (.jpg)"},
+        {"missing.png", {}, "Cannot open file @"},
+        {"missing.BMP", {}, "Cannot open file @"},
+        {"folder.png", {}, "Cannot open file @"},
+        {"my.dir/missing.bmp", {}, "Cannot open file @"},
+        {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "Bitmap image is not valid"},
+        {"png-inside.bmp", png, "Bitmap image is not valid"},
+        {"header-only.bmp", {'B', 'M', 0, 0}, "Bitmap image is not valid"},
+        {"truncated.png", truncated, "PNG image is not valid: ", true},
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}, "PNG image is not valid: ", true},
+    };
+    for (const Case &c : cases) {
+        const std::string where = c.bytes.empty() ? path(c.file) : write(c.file, c.bytes);
+        std::string expected = c.expected;
+        if (const std::size_t at = expected.find('@'); at != std::string::npos)
+            expected.replace(at, 1, where);
+        const std::string message = messageOf([&] { loadPicture(where); });
+        if (c.prefixOnly) {
+            EXPECT_THAT(message, StartsWith(expected)) << c.file;
+            EXPECT_GT(message.size(), expected.size()) << c.file << ": the fault is named";
+        } else {
+            EXPECT_EQ(message, expected) << c.file;
+        }
+    }
+
+    // Empty files of either kind fail cleanly.
+    write("empty.png", {});
+    write("empty.bmp", {});
+    EXPECT_THAT(messageOf([&] { loadPicture(path("empty.png")); }), StartsWith("PNG image is not valid: "));
+    EXPECT_EQ(messageOf([&] { loadPicture(path("empty.bmp")); }), "Bitmap image is not valid");
+}
+
+TEST(PictureFromMemory, SharesTheReadersOfTheFileLoader)
+{
+    const std::vector<std::uint8_t> png = fileBytes(PngSuiteDir + "tbrn2c08.png");
+    const LoadedPicture fromFile = loadPicture(PngSuiteDir + "tbrn2c08.png");
+    const LoadedPicture fromMemory = loadPictureFromMemory(png.data(), png.size(), "PNG");
+    EXPECT_TRUE(fromFile.colour == fromMemory.colour);
+    EXPECT_EQ(fromFile.alpha, fromMemory.alpha);
+    EXPECT_TRUE(fromFile.hasTransparency());
+
+    const std::vector<std::uint8_t> bmp = fileBytes(BmpSuiteDir + "g/pal8.bmp");
+    EXPECT_TRUE(loadPicture(BmpSuiteDir + "g/pal8.bmp").colour
+                == loadPictureFromMemory(bmp.data(), bmp.size(), "bmp").colour);
+
+    EXPECT_EQ(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "gif"); }),
+              "Unknown picture file extension (.gif)");
+    EXPECT_EQ(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "bmp"); }), "Bitmap image is not valid");
+    EXPECT_THAT(messageOf([&] { loadPictureFromMemory(nullptr, 0, "png"); }), StartsWith("PNG image is not valid: "));
+}
+
+TEST(PictureFromMemory, LoadsWithoutAGuiApplication)
+{
+    ASSERT_EQ(QGuiApplication::instance(), nullptr);
+    const LoadedPicture bmp = loadPicture(BmpSuiteDir + "g/pal4.bmp");
+    const LoadedPicture png = loadPicture(PngSuiteDir + "basn3p08.png");
+    EXPECT_FALSE(bmp.colour.isEmpty());
+    EXPECT_FALSE(png.colour.isEmpty());
+}
+
+// Headers that declare pictures over our limits are refused from the header alone: these files are a
+// few dozen bytes, so decoding them would fail anyway, but only after a huge allocation.
+TEST(PictureFromMemory, RefusesHugeHeadersGivingTheSize)
+{
+    struct Case {
+        std::uint32_t width, height;
+        std::string size;
+    };
+    const Case cases[] = {
+        {(1u << 24) + 1, 1, "16777217 x 1"},
+        {1, (1u << 24) + 1, "1 x 16777217"},
+        {20000, 20000, "20000 x 20000"},
+        {1u << 24, 17, "16777216 x 17"},
+        {0x7fffffff, 0x7fffffff, "2147483647 x 2147483647"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> png = testing::pngSignature();
+        testing::appendChunk(png, "IHDR", testing::ihdrData(c.width, c.height, 8, 6));
+        testing::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+        testing::appendChunk(png, "IEND", {});
+        const std::string pngMessage = messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "png"); });
+        EXPECT_THAT(pngMessage, StartsWith("Picture is too large")) << c.size;
+        EXPECT_THAT(pngMessage, HasSubstr(c.size));
+
+        const std::vector<std::uint8_t> bmp = testing::bmpHeaderOnly(std::int32_t(c.width), std::int32_t(c.height));
+        const std::string bmpMessage = messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); });
+        // Qt's reader refuses some of these headers itself, before any allocation.
+        if (bmpMessage != "Bitmap image is not valid") {
+            EXPECT_THAT(bmpMessage, StartsWith("Picture is too large"));
+            EXPECT_THAT(bmpMessage, HasSubstr(c.size));
+        }
+        if (c.width == (1u << 24) + 1) {
+            EXPECT_THAT(bmpMessage, HasSubstr(c.size));
+        }
+    }
+}
+
+TEST(PictureFromMemory, RefusesPicturesWithoutPixels)
+{
+    for (const auto &[width, height] : {std::pair{0u, 5u}, std::pair{5u, 0u}}) {
+        std::vector<std::uint8_t> png = testing::pngSignature();
+        testing::appendChunk(png, "IHDR", testing::ihdrData(width, height, 8, 2));
+        testing::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+        testing::appendChunk(png, "IEND", {});
+        EXPECT_THAT(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "png"); }),
+                    StartsWith("PNG image is not valid: "));
+
+        const std::vector<std::uint8_t> bmp = testing::bmpHeaderOnly(std::int32_t(width), std::int32_t(height));
+        EXPECT_EQ(messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); }),
+                  "Bitmap image is not valid");
+    }
+}
+
+std::vector<std::string> filesIn(const std::string &folder, const std::string &filter)
+{
+    std::vector<std::string> names;
+    for (const QString &name : QDir(QString::fromStdString(folder)).entryList({QString::fromStdString(filter)}, QDir::Files, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+struct PngChunkView {
+    std::string type;
+    std::size_t start = 0; // of the length field
+    std::size_t length = 0;
+};
+
+std::vector<PngChunkView> chunksOf(const std::vector<std::uint8_t> &file)
+{
+    std::vector<PngChunkView> chunks;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = std::size_t(file[at]) << 24 | std::size_t(file[at + 1]) << 16
+                                   | std::size_t(file[at + 2]) << 8 | file[at + 3];
+        chunks.push_back({std::string(file.begin() + std::ptrdiff_t(at + 4), file.begin() + std::ptrdiff_t(at + 8)), at, length});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+// What a PngSuite file must decode to, taken from Qt's own PNG decoder read at 16 bits a channel:
+// neither applies gamma, and both widen palettes and low bit depths through libpng. Qt ignores a
+// single transparent colour in 16-bit files, so for single-colour transparency Qt decodes the file
+// without its tRNS chunk and the exact-match rule is applied to its samples here.
+struct Expected {
+    QImage samples; // RGBA64
+    bool singleColour = false;
+    unsigned transparent[3] = {};
+};
+
+Expected expectedOf(const std::string &path)
+{
+    std::vector<std::uint8_t> file = fileBytes(path);
+    const std::vector<PngChunkView> chunks = chunksOf(file);
+    const int bitDepth = file[24];
+    const int colourType = file[25];
+    Expected expected;
+    for (const PngChunkView &chunk : chunks) {
+        if (chunk.type != "tRNS" || (colourType != 0 && colourType != 2))
+            continue;
+        expected.singleColour = true;
+        const unsigned maximum = (1u << bitDepth) - 1;
+        for (int c = 0; c < (colourType == 0 ? 1 : 3); ++c) {
+            const std::size_t at = chunk.start + 8 + std::size_t(2 * c);
+            const unsigned value = unsigned(file[at]) << 8 | file[at + 1];
+            // The same sample widened as the decoder widens the picture's, to 16 bits.
+            expected.transparent[c] = bitDepth == 16 ? value : (value * 255 + maximum / 2) / maximum * 257;
+        }
+        if (colourType == 0)
+            expected.transparent[1] = expected.transparent[2] = expected.transparent[0];
+        file.erase(file.begin() + std::ptrdiff_t(chunk.start), file.begin() + std::ptrdiff_t(chunk.start + 12 + chunk.length));
+    }
+    expected.samples = QImage::fromData(file.data(), int(file.size()), "png").convertToFormat(QImage::Format_RGBA64);
+    return expected;
+}
+
+// "" when the decoded picture matches, otherwise its first difference.
+std::string differenceFromOracle(const std::string &path)
+{
+    const LoadedPicture ours = loadPicture(path);
+    const Expected expected = expectedOf(path);
+    const QImage &qt = expected.samples;
+    if (qt.isNull() || ours.width() != qt.width() || ours.height() != qt.height())
+        return "size differs";
+    for (int y = 0; y < qt.height(); ++y) {
+        const QRgba64 *line = reinterpret_cast<const QRgba64 *>(qt.constScanLine(y));
+        for (int x = 0; x < qt.width(); ++x) {
+            const QRgba64 p = line[x];
+            const std::string where = " at " + std::to_string(x) + "," + std::to_string(y);
+            unsigned wantAlpha = p.alpha() >> 8;
+            if (expected.singleColour) {
+                const bool match = p.red() == expected.transparent[0] && p.green() == expected.transparent[1]
+                                   && p.blue() == expected.transparent[2];
+                wantAlpha = match ? 0 : 255;
+            }
+            const unsigned alpha = ours.hasTransparency() ? ours.alpha[std::size_t(y) * std::size_t(qt.width()) + std::size_t(x)] : 255;
+            if (alpha != wantAlpha)
+                return "alpha " + std::to_string(alpha) + " instead of " + std::to_string(wantAlpha) + where;
+            // Qt gives fully transparent pixels of grey pictures no colour; flattening ignores it too.
+            if (alpha == 0 && !expected.singleColour)
+                continue;
+            const Rgb want{std::uint8_t(p.red() >> 8), std::uint8_t(p.green() >> 8), std::uint8_t(p.blue() >> 8)};
+            if (ours.colour.pixel(x, y) != want)
+                return "colour differs" + where;
+        }
+    }
+    return "";
+}
+
+TEST(PngSuite, EveryValidFileDecodesToTheOraclesSamples)
+{
+    const std::vector<std::string> files = filesIn(PngSuiteDir, "*.png");
+    ASSERT_GT(files.size(), 150u);
+    int compared = 0;
+    for (const std::string &name : files) {
+        if (name[0] == 'x')
+            continue;
+        std::string difference;
+        ASSERT_NO_THROW(difference = differenceFromOracle(PngSuiteDir + name)) << name;
+        EXPECT_EQ(difference, "") << name;
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+}
+
+// Spot checks that the files named for transparency carry it, and opaque ones none.
+TEST(PngSuite, TransparencyFollowsTheFileKinds)
+{
+    struct Case {
+        const char *file;
+        bool transparency;
+        int x, y;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"tbbn2c16.png", true, 0, 0, 0}, {"tbwn0g16.png", true, 0, 0, 0}, {"tbrn2c08.png", true, 0, 0, 0},
+        {"tbbn3p08.png", true, 0, 0, 0}, {"tp1n3p08.png", true, 0, 0, 0}, {"tp0n3p08.png", false, 0, 0, 255},
+        {"tp0n2c08.png", false, 0, 0, 255}, {"basn2c16.png", false, 0, 0, 255}, {"basn6a08.png", true, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const LoadedPicture picture = loadPicture(PngSuiteDir + c.file);
+        EXPECT_EQ(picture.hasTransparency(), c.transparency) << c.file;
+        if (picture.hasTransparency()) {
+            EXPECT_EQ(picture.alpha[std::size_t(c.y * picture.width() + c.x)], c.alpha) << c.file;
+        }
+    }
+}
+
+TEST(PngSuite, EveryCorruptFileFailsWithAMessage)
+{
+    int corrupt = 0;
+    for (const std::string &name : filesIn(PngSuiteDir, "x*.png")) {
+        const std::string message = messageOf([&] { loadPicture(PngSuiteDir + name); });
+        EXPECT_THAT(message, StartsWith("PNG image is not valid: ")) << name;
+        EXPECT_GT(message.size(), std::string("PNG image is not valid: ").size()) << name;
+        ++corrupt;
+    }
+    EXPECT_EQ(corrupt, 14);
+}
+
+// Suite renderings that show each good bitmap; colours only, since a rendering may show alpha.
+TEST(BmpSuite, GoodFilesDecodeToTheSuitesRenderings)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"pal1.bmp", "pal1.png"},          {"pal1bg.bmp", "pal1bg.png"},       {"pal1wb.bmp", "pal1.png"},
+        {"pal4.bmp", "pal4.png"},          {"pal4gs.bmp", "pal4gs.png"},       {"pal4rle.bmp", "pal4.png"},
+        {"pal8-0.bmp", "pal8.png"},        {"pal8.bmp", "pal8.png"},           {"pal8gs.bmp", "pal8gs.png"},
+        {"pal8nonsquare.bmp", "pal8nonsquare-e.png"},                          {"pal8os2.bmp", "pal8.png"},
+        {"pal8rle.bmp", "pal8.png"},       {"pal8topdown.bmp", "pal8.png"},    {"pal8v4.bmp", "pal8.png"},
+        {"pal8v5.bmp", "pal8.png"},        {"pal8w124.bmp", "pal8w124.png"},   {"pal8w125.bmp", "pal8w125.png"},
+        {"pal8w126.bmp", "pal8w126.png"},  {"rgb16-565.bmp", "rgb16-565.png"}, {"rgb16-565pal.bmp", "rgb16-565.png"},
+        {"rgb16.bmp", "rgb16.png"},        {"rgb16bfdef.bmp", "rgb16.png"},    {"rgb24.bmp", "rgb24.png"},
+        {"rgb24pal.bmp", "rgb24.png"},     {"rgb32.bmp", "rgb24.png"},         {"rgb32bf.bmp", "rgb24.png"},
+        {"rgb32bfdef.bmp", "rgb24.png"},
+    };
+    EXPECT_EQ(std::size(cases), filesIn(BmpSuiteDir + "g", "*.bmp").size()) << "every good file has a row";
+    for (const auto &[file, rendering] : cases) {
+        SCOPED_TRACE(file);
+        LoadedPicture ours;
+        ASSERT_NO_THROW(ours = loadPicture(BmpSuiteDir + "g/" + file));
+        EXPECT_FALSE(ours.hasTransparency());
+        const QImage expected = QImage(QString::fromStdString(BmpSuiteDir + "reference/" + rendering))
+                                    .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_EQ(ours.width(), expected.width());
+        ASSERT_EQ(ours.height(), expected.height());
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb p = expected.pixel(x, y);
+                const Rgb want{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
+                const Rgb got = ours.colour.pixel(x, y);
+                if (got != want && wrong++ == 0) {
+                    first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got.r) + " "
+                            + std::to_string(got.g) + " " + std::to_string(got.b) + " instead of "
+                            + std::to_string(want.r) + " " + std::to_string(want.g) + " " + std::to_string(want.b);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "first " << first;
+    }
+}
+
+// Bad and questionable files may be refused or read, but never crash or come back without pixels.
+TEST(BmpSuite, BadAndQuestionableFilesFailCleanlyOrDecode)
+{
+    for (const char *folder : {"b", "q"}) {
+        for (const std::string &name : filesIn(BmpSuiteDir + folder, "*.bmp")) {
+            try {
+                const LoadedPicture picture = loadPicture(BmpSuiteDir + folder + "/" + name);
+                EXPECT_GT(picture.width(), 0) << name;
+                EXPECT_GT(picture.height(), 0) << name;
+            } catch (const PlatformError &error) {
+                EXPECT_GT(std::string(error.what()).size(), 0u) << name;
+            }
+        }
+    }
+}
+
+// The fourth byte of 32-bit pixels has no effect, also when the header declares it as alpha.
+TEST(BmpSuite, FourthByteOfThirtyTwoBitPixelsIsIgnored)
+{
+    for (const bool alphaMask : {false, true}) {
+        testing::BmpPicture bmp;
+        bmp.width = 3;
+        bmp.height = 1;
+        bmp.alphaMask = alphaMask;
+        bmp.pixels = {30, 20, 10, 0, 60, 50, 40, 128, 255, 255, 255, 0};
+        const std::vector<std::uint8_t> bytes = testing::buildBmp32(bmp);
+        const LoadedPicture picture = loadPictureFromMemory(bytes.data(), bytes.size(), "bmp");
+        ASSERT_EQ(picture.width(), 3);
+        EXPECT_FALSE(picture.hasTransparency());
+        EXPECT_EQ(picture.colour.pixel(0, 0), (Rgb{10, 20, 30})) << alphaMask;
+        EXPECT_EQ(picture.colour.pixel(1, 0), (Rgb{40, 50, 60})) << alphaMask;
+        EXPECT_EQ(picture.colour.pixel(2, 0), White) << alphaMask;
+    }
+}
+
+} // namespace
+} // namespace tessaroll
