@@ -1,0 +1,98 @@
+#include "window_fixture.h"
+
+#include "view/paint_box.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessaroll;
+
+std::optional<QString> ScriptedDialogs::run(QWidget *, const FileDialogSettings &settings, const QString &fileName)
+{
+    calls.push_back({settings, fileName});
+    if (answers.empty())
+        return std::nullopt;
+    const bool confirmed = answers.front().has_value();
+    const QString path = answers.front().value_or(QString());
+    answers.pop_front();
+    if (!confirmed)
+        return std::nullopt;
+    return path;
+}
+
+void RecordingErrorBox::show(QWidget *, const QString &caption, const QString &text)
+{
+    shown.push_back({caption, text});
+}
+
+QImage patternPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x & 255, y & 255, 64 + ((x >> 8) & 15) * 8 + ((y >> 8) & 7)));
+    }
+    return picture;
+}
+
+QImage grabbed(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb rgbOf(Rgb colour)
+{
+    return qRgb(colour.r, colour.g, colour.b);
+}
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(folder.isValid());
+    form = std::make_unique<TForm1>();
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    form->setFileDialogRunner(std::move(scripted));
+    auto box = std::make_unique<RecordingErrorBox>();
+    errors = box.get();
+    form->setErrorBox(std::move(box));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void WindowTest::TearDown()
+{
+    form.reset();
+}
+
+QString WindowTest::writePicture(const QString &name, const QImage &picture)
+{
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+    return path;
+}
+
+void WindowTest::open(const std::optional<QString> &path)
+{
+    dialogs->answers.push_back(path);
+    QTest::mouseClick(speedButton1(), Qt::LeftButton);
+}
+
+void WindowTest::exportTo(const std::optional<QString> &path)
+{
+    dialogs->answers.push_back(path);
+    QTest::mouseClick(speedButton2(), Qt::LeftButton);
+}
+
+void WindowTest::chooseFormat(int index)
+{
+    comboBox1()->setCurrentIndex(index);
+}
+
+QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }
+QLabel *WindowTest::staticText1() const { return form->findChild<QLabel *>("StaticText1"); }
+QToolButton *WindowTest::speedButton1() const { return form->findChild<QToolButton *>("SpeedButton1"); }
+QToolButton *WindowTest::speedButton2() const { return form->findChild<QToolButton *>("SpeedButton2"); }
+PaintBox *WindowTest::paintBox1() const { return form->findChild<PaintBox *>("PaintBox1"); }
+PaintBox *WindowTest::paintBox2() const { return form->findChild<PaintBox *>("PaintBox2"); }

@@ -1,0 +1,880 @@
+// The main window driven as a person would: the format list, the Open and "Import!" buttons, presses
+// on the strip, keys, drops; the state read back, the views' pixels grabbed from the widgets.
+#include "window_fixture.h"
+
+#include "app/error_box.h"
+#include "app/hint_timing.h"
+#include "convert/flatten.h"
+#include "convert/layout_conversion.h"
+#include "platform/picture_loader.h"
+#include "platform/qimage_bridge.h"
+#include "tileset/set_preview.h"
+#include "tileset/tile_sheet.h"
+#include "tileset/tileset_file.h"
+#include "view/paint_box.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrl>
+
+using namespace tessaroll;
+
+namespace {
+
+const QString XpInstruction = QStringLiteral("Click Open to select an RPG Maker XP AutoTile image.");
+const QString OneFrameText = QStringLiteral("Click /Import!/ to save to Tileset!");
+const QString SeveralFramesText =
+    QStringLiteral("Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.");
+const QString SeveralSetsText = QStringLiteral(
+    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.");
+const QString BlockStackText =
+    QStringLiteral("Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.");
+const QString RejectedText = QStringLiteral("Import Cancelled: Image does not appear to be in the format selected.");
+const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
+const QString ExportedText = QStringLiteral("Tileset exported successfully!");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The tileset the library writes for a set of a strip, as the window should write it.
+QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
+{
+    Raster sheet = newTileSheet();
+    int cursor = 0;
+    composeSheet(sheet, cursor, format, strip, set, guide);
+    saveTileset(sheet, path.toStdString());
+    return fileBytes(path);
+}
+
+QImage part(const QImage &image, const QRect &area)
+{
+    return image.copy(area);
+}
+
+} // namespace
+
+TEST_F(WindowTest, StartsEmptyWithTheXpInstructionAndThePlaceholder)
+{
+    const TForm1::WorkingState s = state();
+    EXPECT_EQ(s.TileCursor, 0);
+    EXPECT_EQ(s.SourceFormat, sfRpgMakerXP);
+    EXPECT_EQ(s.LoadState, lsEmpty);
+    EXPECT_TRUE(s.TileSheetExists);
+    EXPECT_EQ(s.SetCount, 0);
+    EXPECT_EQ(s.SelectedSet, -1);
+    EXPECT_EQ(s.BaseName, "");
+    ASSERT_NE(form->tileSheet(), nullptr);
+    EXPECT_EQ(form->tileSheet()->width(), 288);
+    EXPECT_EQ(form->tileSheet()->height(), 192);
+
+    EXPECT_EQ(comboBox1()->currentText(), QStringLiteral("RPG Maker XP"));
+    EXPECT_EQ(staticText1()->text(), XpInstruction);
+    EXPECT_FALSE(speedButton2()->isEnabled());
+    EXPECT_EQ(paintBox1()->size(), QSize(64, 64));
+    EXPECT_TRUE(form->image2Picture().isEmpty());
+
+    const QImage placeholder = imageFromRaster(form->image1Picture()).copy(0, 0, 96, 128).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(grabbed(paintBox2()), placeholder);
+}
+
+TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
+{
+    struct Row {
+        int index;
+        SourceFormat format;
+        QString instruction;
+    };
+    const Row rows[] = {
+        {1, sfRpgMaker2k, QStringLiteral("Click Open to select an RPG Maker 2000/2003 Chipset.")},
+        {2, sfSimRpgMaker, QStringLiteral("Click Open to select a Sim RPG Maker Tileset.")},
+        {3, sfOtherImage,
+         QStringLiteral("Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.")},
+        {0, sfRpgMakerXP, XpInstruction},
+    };
+    const QString xp = writePicture("frames.png", patternPicture(288, 128));
+    const QImage placeholder = grabbed(paintBox2());
+    for (const Row &row : rows) {
+        // Each change starts from a ready XP strip with its second set selected.
+        if (state().SourceFormat != sfRpgMakerXP)
+            chooseFormat(0);
+        open(xp);
+        QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
+        ASSERT_EQ(state().SelectedSet, 1);
+        if (row.index == 0)
+            chooseFormat(1);
+
+        QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
+        chooseFormat(row.index);
+        const TForm1::WorkingState s = state();
+        EXPECT_EQ(s.SourceFormat, row.format);
+        EXPECT_EQ(comboBox1()->currentIndex(), int(s.SourceFormat));
+        EXPECT_EQ(staticText1()->text(), row.instruction);
+        EXPECT_EQ(s.LoadState, lsEmpty);
+        EXPECT_EQ(s.SelectedSet, -1);
+        EXPECT_FALSE(speedButton2()->isEnabled());
+        EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
+        EXPECT_EQ(grabbed(paintBox2()), placeholder);
+        // The strip, its count and the base name stay as they were.
+        EXPECT_EQ(s.SetCount, 3);
+        EXPECT_EQ(s.BaseName, "frames");
+    }
+}
+
+TEST_F(WindowTest, TheSameFormatAgainChangesNothing)
+{
+    open(writePicture("frames.png", patternPicture(288, 128)));
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(200, 10));
+    staticText1()->setText(QStringLiteral("a text of the user's last action"));
+
+    QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
+    form->ComboBox1Change(comboBox1());
+    const TForm1::WorkingState s = state();
+    EXPECT_EQ(s.LoadState, lsReady);
+    EXPECT_EQ(s.SelectedSet, 2);
+    EXPECT_EQ(s.SetCount, 3);
+    EXPECT_TRUE(speedButton2()->isEnabled());
+    EXPECT_EQ(paintBox1()->size(), QSize(288, 128));
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("a text of the user's last action"));
+    EXPECT_EQ(stripPaints.count(), 0);
+}
+
+TEST_F(WindowTest, CancelledOpenChangesNothing)
+{
+    open(writePicture("frames.png", patternPicture(384, 128)));
+    QTest::mouseClick(paintBox1(), Qt::RightButton, {}, QPoint(300, 10));
+    QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
+
+    open(std::nullopt);
+    const TForm1::WorkingState s = state();
+    EXPECT_EQ(s.LoadState, lsReady);
+    EXPECT_EQ(s.SelectedSet, 3);
+    EXPECT_EQ(s.SetCount, 4);
+    EXPECT_TRUE(speedButton2()->isEnabled());
+    EXPECT_EQ(staticText1()->text(), SeveralFramesText);
+    EXPECT_EQ(stripPaints.count(), 0);
+    EXPECT_TRUE(errors->shown.empty());
+}
+
+TEST_F(WindowTest, OpenDialogHasItsFilterAndOffersThePreviousName)
+{
+    const QString first = writePicture("first.png", patternPicture(96, 128));
+    open(first);
+    open(std::nullopt);
+    ASSERT_EQ(dialogs->calls.size(), 2u);
+    const FileDialogSettings &settings = dialogs->calls[0].settings;
+    EXPECT_EQ(settings.filterLabel, QStringLiteral("Supported Image Files (*.bmp;*.png)"));
+    EXPECT_EQ(settings.filterPatterns, QStringList({QStringLiteral("*.bmp"), QStringLiteral("*.png")}));
+    EXPECT_TRUE(settings.defaultExtension.isEmpty());
+    EXPECT_FALSE(settings.forSaving);
+    EXPECT_EQ(dialogs->calls[0].offered, QString());
+    EXPECT_EQ(dialogs->calls[1].offered, first);
+}
+
+TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
+{
+    struct Row {
+        QString name;
+        QByteArray contents;   // empty: the file is not written
+        QString message;       // %1: the path
+    };
+    const Row rows[] = {
+        {"picture.jpg", "not read", "Unknown picture file extension (.jpg)"},
+        {"missing.png", "", "Cannot open file %1."},
+        {"broken.bmp", "BM but not a bitmap", "Bitmap image is not valid."},
+    };
+    const QString good = writePicture("frames.png", patternPicture(384, 128));
+    for (const Row &row : rows) {
+        open(good);
+        QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(200, 10));
+        staticText1()->setText(QStringLiteral("earlier text"));
+        errors->shown.clear();
+
+        const QString path = folder.filePath(row.name);
+        if (!row.contents.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.contents);
+        }
+        QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
+        open(path);
+        ASSERT_EQ(errors->shown.size(), 1u) << row.name.toStdString();
+        EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
+        EXPECT_EQ(errors->shown[0].text, row.message.contains("%1") ? row.message.arg(path) : row.message);
+        const TForm1::WorkingState s = state();
+        EXPECT_EQ(s.LoadState, lsEmpty);
+        EXPECT_FALSE(speedButton2()->isEnabled());
+        EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+        EXPECT_EQ(s.BaseName, "frames");
+        EXPECT_EQ(paintBox1()->size(), QSize(384, 128));
+        EXPECT_EQ(form->image2Picture().width(), 384);
+        EXPECT_EQ(stripPaints.count(), 0);
+        // Once the views paint again they show the empty state.
+        EXPECT_EQ(grabbed(paintBox2()), imageFromRaster(form->image1Picture()).copy(0, 0, 96, 128).convertToFormat(QImage::Format_RGB32));
+    }
+    // The window goes on working.
+    open(good);
+    EXPECT_EQ(state().LoadState, lsReady);
+}
+
+TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
+{
+    struct Row {
+        int format;
+        QSize size;
+        QString text;
+    };
+    const Row rows[] = {
+        {0, {96, 129}, RejectedText}, {0, {95, 128}, RejectedText}, {0, {100, 128}, RejectedText},
+        {0, {128, 96}, RejectedText}, {1, {480, 255}, Rejected2kText}, {2, {384, 1023}, RejectedText},
+        {3, {255, 192}, RejectedText}, {3, {256, 191}, RejectedText},
+    };
+    const QString good = writePicture("good.png", patternPicture(192, 128));
+    for (const Row &row : rows) {
+        chooseFormat(0);
+        open(good);
+        ASSERT_EQ(state().SetCount, 2);
+        chooseFormat(row.format);
+        const int selectedBefore = state().SelectedSet;
+
+        const QString name = QStringLiteral("odd.size.png");
+        QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
+        open(writePicture(name, patternPicture(row.size.width(), row.size.height())));
+        const TForm1::WorkingState s = state();
+        EXPECT_EQ(staticText1()->text(), row.text) << row.size.width() << "x" << row.size.height();
+        EXPECT_EQ(s.LoadState, lsEmpty);
+        EXPECT_FALSE(speedButton2()->isEnabled());
+        EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
+        EXPECT_EQ(s.BaseName, "odd");
+        EXPECT_EQ(s.SetCount, 2);
+        EXPECT_EQ(s.SelectedSet, selectedBefore);
+        EXPECT_EQ(form->image2Picture().width(), row.size.width());
+        EXPECT_EQ(previewPaints.count(), 1);
+        EXPECT_TRUE(errors->shown.empty());
+    }
+}
+
+TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
+{
+    struct Row {
+        int format;
+        QString name;
+        QSize size;
+        int setCount;
+        QSize strip;
+        QString text;
+        std::string baseName;
+    };
+    const Row rows[] = {
+        {0, "one.png", {96, 128}, 1, {96, 128}, OneFrameText, "one"},
+        {0, "stone.old.png", {384, 128}, 4, {384, 128}, SeveralFramesText, "stone"},
+        {0, "CAPS.PNG", {192, 128}, 2, {192, 128}, SeveralFramesText, "CAPS"},
+        {0, "bitmap.Bmp", {96, 128}, 1, {96, 128}, OneFrameText, "bitmap"},
+        {0, ".png", {96, 128}, 1, {96, 128}, OneFrameText, ""},
+        {1, "chipset.png", {480, 256}, 18, {1728, 128}, SeveralSetsText, "chipset"},
+        {2, "sim.png", {384, 1024}, 4, {1024, 192}, SeveralSetsText, "sim"},
+        {3, "stack.png", {256, 400}, 2, {512, 192}, BlockStackText, "stack"},
+    };
+    for (const Row &row : rows) {
+        chooseFormat(row.format);
+        const QString path = writePicture(row.name, patternPicture(row.size.width(), row.size.height()));
+        std::vector<QString> order;
+        QObject::connect(paintBox1(), &PaintBox::paint, form.get(), [&] { order.push_back("strip"); });
+        QObject::connect(paintBox2(), &PaintBox::paint, form.get(), [&] { order.push_back("preview"); });
+        open(path);
+        QObject::disconnect(paintBox1(), &PaintBox::paint, form.get(), nullptr);
+        QObject::disconnect(paintBox2(), &PaintBox::paint, form.get(), nullptr);
+
+        SCOPED_TRACE(row.name.toStdString());
+        ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+        const TForm1::WorkingState s = state();
+        EXPECT_EQ(s.LoadState, lsReady);
+        EXPECT_TRUE(speedButton2()->isEnabled());
+        EXPECT_EQ(s.SetCount, row.setCount);
+        EXPECT_EQ(s.SelectedSet, 0);
+        EXPECT_EQ(s.BaseName, row.baseName);
+        EXPECT_EQ(staticText1()->text(), row.text);
+        EXPECT_EQ(paintBox1()->size(), row.strip);
+        EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
+
+        const SourceFormat format = SourceFormat(row.format);
+        const Raster expected = buildSetStrip(format, flattenOntoBlank(loadPicture(path.toStdString())));
+        EXPECT_TRUE(form->image2Picture() == expected);
+    }
+}
+
+TEST_F(WindowTest, StripFramesRingEverySetAndThreeRingsTheSelectedOne)
+{
+    struct Row {
+        int format;
+        QSize picture;
+        int pitch;
+        int height;
+        int select;   // the set pressed on before grabbing
+    };
+    const Row rows[] = {
+        {0, {288, 128}, 96, 128, 0},
+        {0, {288, 128}, 96, 128, 2},
+        {3, {256, 576}, 256, 192, 1},
+    };
+    for (const Row &row : rows) {
+        chooseFormat(row.format);
+        open(writePicture("strip.png", patternPicture(row.picture.width(), row.picture.height())));
+        QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(row.select * row.pitch + 5, 5));
+        ASSERT_EQ(state().SelectedSet, row.select);
+
+        const QImage view = grabbed(paintBox1());
+        const Raster &strip = form->image2Picture();
+        const QRgb black = qRgb(0, 0, 0);
+        const QRgb white = qRgb(255, 255, 255);
+        const QRgb highlight = paintBox1()->palette().color(QPalette::Highlight).rgb();
+        const int sets = state().SetCount;
+        const int P = row.pitch;
+        const int H = row.height;
+        ASSERT_EQ(view.size(), QSize(sets * P, H));
+        for (int i = 0; i < sets; ++i) {
+            SCOPED_TRACE("set " + std::to_string(i));
+            const bool selected = i == row.select;
+            // What each pixel of set i must be: frame colour, or the strip's own pixel.
+            auto expectedAt = [&](int x, int y) -> QRgb {
+                const int lx = x - i * P;
+                auto onRing = [&](int d) {
+                    return ((lx == d || lx == P - 1 - d) && y >= d && y <= H - 1 - d)
+                        || ((y == d || y == H - 1 - d) && lx >= d && lx <= P - 1 - d);
+                };
+                if (selected && onRing(0))
+                    return highlight;
+                if (onRing(1))
+                    return black;
+                if (selected && onRing(2))
+                    return white;
+                return rgbOf(strip.pixel(x, y));
+            };
+            int wrong = 0;
+            for (int y = 0; y < H; ++y) {
+                for (int x = i * P; x < (i + 1) * P; ++x) {
+                    if (view.pixel(x, y) != expectedAt(x, y) && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        // Painting twice in the same state gives the same pixels.
+        EXPECT_EQ(grabbed(paintBox1()), view);
+    }
+}
+
+TEST_F(WindowTest, PressesSelectBySetColumnsWithAnyButton)
+{
+    struct Row {
+        int format;
+        QSize picture;
+        int x;
+        int y;
+        int set;
+    };
+    const Row rows[] = {
+        {0, {288, 128}, 0, 1, 0},   {0, {288, 128}, 95, 64, 0},  {0, {288, 128}, 96, 127, 1},
+        {0, {288, 128}, 191, 5, 1}, {0, {288, 128}, 192, 5, 2},  {0, {288, 128}, 287, 127, 2},
+        {3, {256, 384}, 255, 5, 0}, {3, {256, 384}, 256, 191, 1}, {0, {96, 128}, 50, 50, 0},
+    };
+    for (const Row &row : rows) {
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            chooseFormat(row.format);
+            open(writePicture("strip.png", patternPicture(row.picture.width(), row.picture.height())));
+            // Start from another set where there is one, so that the press has to move the selection.
+            const int other = row.set == 0 ? state().SetCount - 1 : 0;
+            // (QTest reads the point (0, 0) as the widget's centre.)
+            QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(other * (row.format == 0 ? 96 : 256) + 3, 3));
+            ASSERT_EQ(state().SelectedSet, other);
+
+            std::vector<QString> order;
+            QObject::connect(paintBox1(), &PaintBox::paint, form.get(), [&] { order.push_back("strip"); });
+            QObject::connect(paintBox2(), &PaintBox::paint, form.get(), [&] { order.push_back("preview"); });
+            QTest::mousePress(paintBox1(), button, {}, QPoint(row.x, row.y));
+            QTest::mouseRelease(paintBox1(), button, {}, QPoint(row.x, row.y));
+            QObject::disconnect(paintBox1(), &PaintBox::paint, form.get(), nullptr);
+            QObject::disconnect(paintBox2(), &PaintBox::paint, form.get(), nullptr);
+            EXPECT_EQ(state().SelectedSet, row.set) << "x " << row.x << " button " << int(button);
+            EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
+        }
+    }
+}
+
+TEST_F(WindowTest, PressesOutsideTheStripOrBeforeOneIsReadyAreIgnored)
+{
+    QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
+    QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(state().SelectedSet, -1);
+    EXPECT_EQ(stripPaints.count(), 0);
+    EXPECT_EQ(previewPaints.count(), 0);
+
+    open(writePicture("strip.png", patternPicture(288, 128)));
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
+    ASSERT_EQ(state().SelectedSet, 1);
+    stripPaints.clear();
+    previewPaints.clear();
+    // While the mouse is grabbed a press can report an X beside the view.
+    for (int x : {-1, -95, -96, -500, 288, 289, 5000}) {
+        form->PaintBox1MouseDown(paintBox1(), Qt::RightButton, {}, x, 10);
+        EXPECT_EQ(state().SelectedSet, 1) << "x " << x;
+    }
+    EXPECT_EQ(stripPaints.count(), 0);
+    EXPECT_EQ(previewPaints.count(), 0);
+}
+
+TEST_F(WindowTest, PreviewShowsTheSelectedSet)
+{
+    struct Row {
+        int format;
+        QSize picture;
+        int pitch;
+    };
+    const Row rows[] = {{0, {288, 128}, 96}, {1, {480, 256}, 96}, {2, {384, 1024}, 256}, {3, {256, 576}, 256}};
+    for (const Row &row : rows) {
+        chooseFormat(row.format);
+        open(writePicture("strip.png", patternPicture(row.picture.width(), row.picture.height())));
+        const int sets = state().SetCount;
+        for (int set : {0, sets - 1, sets / 2}) {
+            QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(set * row.pitch + 3, 3));
+            ASSERT_EQ(state().SelectedSet, set);
+            const QImage preview = grabbed(paintBox2());
+            const QImage expected = imageFromRaster(composePreview(SourceFormat(row.format), form->image2Picture(), set))
+                                        .convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(preview, expected) << "format " << row.format << " set " << set;
+            if (row.pitch == 96) {
+                EXPECT_EQ(preview, imageFromRaster(form->image2Picture()).copy(96 * set, 0, 96, 128).convertToFormat(QImage::Format_RGB32));
+            } else {
+                // Tile (0, 0) is cell 45 of the set, tile (1, 0) white.
+                const QImage strip = imageFromRaster(form->image2Picture()).convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(part(preview, {0, 0, 32, 32}), part(strip, {256 * set + 160, 160, 32, 32}));
+                QImage white(32, 32, QImage::Format_RGB32);
+                white.fill(Qt::white);
+                EXPECT_EQ(part(preview, {32, 0, 32, 32}), white);
+            }
+        }
+    }
+}
+
+TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
+{
+    struct Row {
+        int format;
+        QString name;
+        QSize picture;
+        int select;
+        QString proposal;
+    };
+    const Row rows[] = {
+        {0, "water.png", {96, 128}, 0, "autotiles_water.tst"},
+        {0, "water.png", {384, 128}, 0, "autotiles_water-f1.tst"},
+        {1, "water.png", {480, 256}, 17, "autotiles_water-f18.tst"},
+        {3, "blocks.png", {256, 384}, 1, "autotiles_blocks-f2.tst"},
+        {2, "sim.png", {384, 1024}, 2, "autotiles_sim-f3.tst"},
+        {0, "water.png", {384, 128}, 3, "autotiles_water-f4.tst"},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.proposal.toStdString());
+        chooseFormat(row.format);
+        open(writePicture(row.name, patternPicture(row.picture.width(), row.picture.height())));
+        const int pitch = row.format < 2 ? 96 : 256;
+        QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(row.select * pitch + 1, 1));
+        ASSERT_EQ(state().SelectedSet, row.select);
+
+        QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
+        QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
+        dialogs->calls.clear();
+        // The name confirmed is used as it is, whatever its extension.
+        const QString target = folder.filePath(QStringLiteral("out%1.bin").arg(n++));
+        exportTo(target);
+        ASSERT_EQ(dialogs->calls.size(), 1u);
+        EXPECT_EQ(dialogs->calls[0].offered, row.proposal);
+        EXPECT_EQ(dialogs->calls[0].settings.filterLabel, QStringLiteral("RPG Toolkit Tileset"));
+        EXPECT_EQ(dialogs->calls[0].settings.filterPatterns, QStringList{QStringLiteral("*.tst")});
+        EXPECT_EQ(dialogs->calls[0].settings.defaultExtension, QStringLiteral("tst"));
+        EXPECT_TRUE(dialogs->calls[0].settings.forSaving);
+        ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+
+        const QByteArray written = fileBytes(target);
+        EXPECT_EQ(written.size(), TilesetFileSize);
+        EXPECT_EQ(written, libraryTileset(folder.filePath("expected.tst"), SourceFormat(row.format), form->image2Picture(),
+                                          row.select, form->image1Picture()));
+        EXPECT_EQ(staticText1()->text(), ExportedText);
+        // The export leaves the state and the views alone.
+        EXPECT_EQ(state().LoadState, lsReady);
+        EXPECT_EQ(state().SelectedSet, row.select);
+        EXPECT_TRUE(speedButton2()->isEnabled());
+        EXPECT_EQ(stripPaints.count(), 0);
+        EXPECT_EQ(previewPaints.count(), 0);
+    }
+}
+
+TEST_F(WindowTest, CancelledExportWritesNothing)
+{
+    open(writePicture("water.png", patternPicture(192, 128)));
+    exportTo(folder.filePath("first.tst"));
+    const Raster sheet = *form->tileSheet();
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 1));
+    staticText1()->setText(QStringLiteral("earlier text"));
+
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    exportTo(std::nullopt);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    EXPECT_TRUE(*form->tileSheet() == sheet);
+    EXPECT_TRUE(errors->shown.empty());
+}
+
+TEST_F(WindowTest, ExportToAnUnwritablePathShowsTheErrorAndTheNextOneSucceeds)
+{
+    open(writePicture("water.png", patternPicture(96, 128)));
+    staticText1()->setText(QStringLiteral("earlier text"));
+    const QString bad = folder.filePath("no such folder/water.tst");
+    exportTo(bad);
+    ASSERT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(bad));
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    EXPECT_FALSE(QFile::exists(bad));
+
+    const QString good = folder.filePath("water.tst");
+    exportTo(good);
+    EXPECT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(fileBytes(good).size(), TilesetFileSize);
+    EXPECT_EQ(staticText1()->text(), ExportedText);
+}
+
+TEST_F(WindowTest, ExportDoesNothingWhileNoStripIsReady)
+{
+    open(writePicture("water.png", patternPicture(96, 128)));
+    chooseFormat(2);
+    ASSERT_FALSE(speedButton2()->isEnabled());
+    // Even when invoked directly, the guard holds.
+    form->SpeedButton2Click(speedButton2());
+    EXPECT_TRUE(dialogs->calls.size() == 1u);
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.tst"}, QDir::Files).isEmpty());
+}
+
+TEST_F(WindowTest, EnterEscapeAndTheButtonsCloseTheWindow)
+{
+    struct Row {
+        const char *what;
+        std::function<void(TForm1 &)> act;
+    };
+    const Row rows[] = {
+        {"Enter", [](TForm1 &f) { QTest::keyClick(&f, Qt::Key_Return); }},
+        {"keypad Enter", [](TForm1 &f) { QTest::keyClick(&f, Qt::Key_Enter); }},
+        {"Escape", [](TForm1 &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"OK", [](TForm1 &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton); }},
+        {"Cancel", [](TForm1 &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn2"), Qt::LeftButton); }},
+        {"close box", [](TForm1 &f) { f.close(); }},
+    };
+    for (const Row &row : rows) {
+        auto window = std::make_unique<TForm1>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        row.act(*window);
+        EXPECT_FALSE(window->isVisible()) << row.what;
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(WindowTest, TheMemoNeverKeepsTheFocus)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto *memo = form->findChild<QPlainTextEdit *>("Memo1");
+    auto *combo = comboBox1();
+
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), memo);
+
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    QTest::keyClick(combo, Qt::Key_Backtab);
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), memo);
+
+    memo->setFocus();
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(staticText1()->text(), XpInstruction);
+
+    // With no control focused, Enter still reaches the OK button.
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
+{
+    auto drop = [&](QMimeData &data) {
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &dropped);
+        return enter.isAccepted();
+    };
+    auto urls = [](const QStringList &paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> list;
+        for (const QString &path : paths)
+            list << QUrl::fromLocalFile(path);
+        data->setUrls(list);
+        return data;
+    };
+
+    const QString png = writePicture("grass.png", patternPicture(192, 128));
+    const QString bmp = writePicture("stone.BMP", patternPicture(96, 128));
+    const QString jpg = writePicture("other.jpg", patternPicture(96, 128));
+
+    // Refused without changing anything.
+    auto several = urls({png, bmp});
+    EXPECT_FALSE(drop(*several));
+    auto wrongKind = urls({jpg});
+    EXPECT_FALSE(drop(*wrongKind));
+    QMimeData text;
+    text.setText(png);
+    EXPECT_FALSE(drop(text));
+    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().BaseName, "");
+    EXPECT_EQ(staticText1()->text(), XpInstruction);
+    EXPECT_TRUE(errors->shown.empty());
+
+    auto one = urls({png});
+    EXPECT_TRUE(drop(*one));
+    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().SetCount, 2);
+    EXPECT_EQ(state().BaseName, "grass");
+    EXPECT_EQ(staticText1()->text(), SeveralFramesText);
+    EXPECT_EQ(paintBox1()->size(), QSize(192, 128));
+    EXPECT_TRUE(dialogs->calls.empty());
+
+    auto bitmap = urls({bmp});
+    EXPECT_TRUE(drop(*bitmap));
+    EXPECT_EQ(state().SetCount, 1);
+    EXPECT_EQ(state().BaseName, "stone");
+    EXPECT_EQ(staticText1()->text(), OneFrameText);
+
+    // The same outcomes as the dialog: a rejected size, a damaged file.
+    chooseFormat(1);
+    EXPECT_TRUE(drop(*one));
+    EXPECT_EQ(staticText1()->text(), Rejected2kText);
+    EXPECT_EQ(state().LoadState, lsEmpty);
+    const QString damaged = folder.filePath("damaged.png");
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\n but nothing after");
+    }
+    auto bad = urls({damaged});
+    EXPECT_TRUE(drop(*bad));
+    EXPECT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(state().LoadState, lsEmpty);
+
+    // The dialog then offers the dropped name, as if it had been chosen there.
+    open(std::nullopt);
+    ASSERT_EQ(dialogs->calls.size(), 1u);
+    EXPECT_EQ(dialogs->calls[0].offered, damaged);
+}
+
+TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
+{
+    EXPECT_EQ(form->size(), QSize(589, 341));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Import AutoTiles"));
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    struct Place {
+        const char *name;
+        QRect rect;   // in the window's client area
+    };
+    const Place places[] = {
+        {"StatusBar1", {0, 322, 589, 19}}, {"Panel2", {307, 0, 282, 322}},    {"Bevel1", {304, 0, 3, 322}},
+        {"ScrollBox1", {0, 0, 304, 322}},  {"Memo1", {316, 24, 265, 89}},     {"Panel1", {316, 143, 265, 146}},
+        {"PaintBox2", {325, 152, 96, 128}}, {"ComboBox1", {428, 151, 120, 21}}, {"SpeedButton1", {551, 151, 21, 21}},
+        {"StaticText1", {428, 175, 145, 77}}, {"SpeedButton2", {474, 258, 98, 23}}, {"BitBtn1", {428, 292, 73, 25}},
+        {"BitBtn2", {508, 292, 73, 25}},   {"Label3", {317, 294, 104, 11}},   {"Label4", {317, 308, 104, 11}},
+    };
+    for (const Place &place : places) {
+        auto *widget = form->findChild<QWidget *>(place.name);
+        ASSERT_NE(widget, nullptr) << place.name;
+        const QRect rect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+        EXPECT_EQ(rect, place.rect) << place.name;
+    }
+    EXPECT_FALSE(form->findChild<QWidget *>("Image1")->isVisible());
+    EXPECT_FALSE(form->findChild<QWidget *>("Image2")->isVisible());
+    EXPECT_EQ(form->findChild<QLabel *>("Image1")->size(), QSize(128, 128));
+
+    // Hints as tooltips and in the status bar; the labels, the memo and the views have none.
+    const std::pair<const char *, QString> hints[] = {
+        {"ComboBox1", "Select AutoTile format to import"},
+        {"SpeedButton1", "Browse for the AutoTile image file"},
+        {"SpeedButton2", "Import into Tileset"},
+        {"BitBtn1", "Save Brinlow Segment into current tileset"},
+        {"BitBtn2", "Cancel import"},
+    };
+    for (const auto &[name, hint] : hints) {
+        auto *widget = form->findChild<QWidget *>(name);
+        EXPECT_EQ(widget->toolTip(), hint) << name;
+        EXPECT_EQ(widget->statusTip(), hint) << name;
+    }
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Memo1", "PaintBox1", "PaintBox2", "StaticText1"}) {
+        EXPECT_TRUE(form->findChild<QWidget *>(name)->toolTip().isEmpty()) << name;
+        EXPECT_TRUE(form->findChild<QWidget *>(name)->statusTip().isEmpty()) << name;
+    }
+
+    const QStringList items = {"RPG Maker XP", "RPG Maker 2k/2k3", "Sim RPG Maker", "Other / Image"};
+    ASSERT_EQ(comboBox1()->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(comboBox1()->itemText(i), items[i]);
+    EXPECT_FALSE(comboBox1()->isEditable());
+
+    auto *memo = form->findChild<QPlainTextEdit *>("Memo1");
+    const QString memoText = QStringLiteral(
+        "AutoTiles are used by the newly released RPG \nMaker XP and several other RPG Makers. It \n"
+        "spares tile artists and map designers a lot of \nmonkey work by automatically creating \n"
+        "\"in-between\" boundary tiles, based on a smaller\nselection of graphics. As of version 3.05, the RPG\n"
+        "Toolkit supports AutoTiles arranged in a particular\norder.\n\nThis utility can convert RPG Maker AutoTilesets to\n"
+        "the tk3 format.");
+    EXPECT_EQ(memo->toPlainText(), memoText);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    EXPECT_EQ(form->findChild<QLabel *>("Label1")->text(), QStringLiteral("What are AutoTiles?"));
+    EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), QStringLiteral("Import..."));
+    EXPECT_EQ(form->findChild<QLabel *>("Label3")->text(), QStringLiteral("Tessaroll v1.0.0"));
+    EXPECT_FALSE(form->findChild<QLabel *>("Label3")->isEnabled());
+    EXPECT_FALSE(form->findChild<QLabel *>("Label4")->isEnabled());
+    EXPECT_EQ(speedButton2()->text(), QStringLiteral("Import!"));
+    auto *ok = form->findChild<QPushButton *>("BitBtn1");
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(form->findChild<QPushButton *>("BitBtn2")->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(ok->icon().isNull());
+    EXPECT_FALSE(speedButton1()->icon().isNull());
+    EXPECT_FALSE(form->windowIcon().isNull());
+
+    // Tab order: the memo, the format list, the buttons, the strip view.
+    std::vector<QString> chain;
+    for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain.push_back(w->objectName());
+    }
+    EXPECT_EQ(chain, (std::vector<QString>{"Memo1", "ComboBox1", "BitBtn1", "BitBtn2", "ScrollBox1"}));
+}
+
+TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
+{
+    struct Row {
+        const char *name;
+        int pixelSize;
+        bool bold;
+    };
+    const Row rows[] = {{"Memo1", 11, false},       {"ComboBox1", 11, false}, {"Label1", 12, true},  {"Label2", 12, true},
+                        {"Label3", 9, false},       {"Label4", 9, false},     {"StaticText1", 11, false},
+                        {"SpeedButton2", 11, true}, {"BitBtn1", 11, false}};
+    for (const Row &row : rows) {
+        const QFont font = form->findChild<QWidget *>(row.name)->font();
+        EXPECT_EQ(font.pixelSize(), row.pixelSize) << row.name;
+        EXPECT_EQ(font.bold(), row.bold) << row.name;
+        // The face actually drawn: Tahoma, or for the serif text one with Times New Roman's widths.
+        const QFontInfo drawn(font);
+        EXPECT_EQ(drawn.bold(), row.bold) << row.name;
+        if (std::string(row.name) == "StaticText1")
+            EXPECT_TRUE(QStringList({"Times New Roman", "Liberation Serif", "Tinos", "Nimbus Roman"}).contains(drawn.family()))
+                << drawn.family().toStdString();
+        else
+            EXPECT_EQ(drawn.family(), QStringLiteral("Tahoma")) << row.name;
+    }
+
+    // Every text the instruction box can show fits inside its frame.
+    QLabel *text = staticText1();
+    const QRect box = text->contentsRect();
+    const QStringList texts = {
+        XpInstruction,
+        "Click Open to select an RPG Maker 2000/2003 Chipset.",
+        "Click Open to select a Sim RPG Maker Tileset.",
+        "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
+        OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText};
+    const QFontMetrics metrics(text->font());
+    for (const QString &t : texts) {
+        const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
+        EXPECT_LE(needed.height(), box.height()) << t.toStdString();
+        EXPECT_LE(needed.width(), box.width()) << t.toStdString();
+    }
+    // Headings, captions and the version line fit their boxes on one line.
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
+        auto *label = form->findChild<QLabel *>(name);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
+        EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
+    }
+    EXPECT_LE(QFontMetrics(speedButton2()->font()).horizontalAdvance(speedButton2()->text()) + 16 + 8, speedButton2()->width());
+}
+
+TEST_F(WindowTest, HintsShowAfterTheirPauseInTooltipAndStatusBar)
+{
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    auto *status = form->findChild<QStatusBar *>("StatusBar1");
+    QWidget *combo = comboBox1();
+
+    QEnterEvent enter(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), combo->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(combo, &enter);
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Select AutoTile format to import"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(combo, &leave);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), combo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(combo, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Select AutoTile format to import"));
+    // It stays up for the hide pause, not Qt's ten seconds.
+    QTest::qWait(3000);
+    EXPECT_TRUE(QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1500);
+}
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
+{
+    struct Row {
+        std::string message;
+        QString text;
+    };
+    const Row rows[] = {
+        {"Cannot create file /tmp/a.tst", "Cannot create file /tmp/a.tst."},
+        {"Stream write error", "Stream write error."},
+        {"Unknown picture file extension (.jpg)", "Unknown picture file extension (.jpg)"},
+        {"Ends with a full stop.", "Ends with a full stop."},
+        {"Ends with an exclamation!", "Ends with an exclamation!"},
+        {"Ends with a slash/", "Ends with a slash/."},
+        {"Ends with a digit 7", "Ends with a digit 7."},
+        {"Ends with a comma,", "Ends with a comma,"},
+        {"Ends with a hyphen-", "Ends with a hyphen-"},
+        {"", ""},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(errorBoxText(row.message), row.text) << row.message;
+}
