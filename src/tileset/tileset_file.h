@@ -16,8 +16,9 @@ inline constexpr int TilesetRecordSize = 32 * 32 * 3;   // 3072
 inline constexpr std::int64_t TilesetFileSize = TilesetHeaderSize + 54 * TilesetRecordSize; // 165894
 
 // Writes the 288 x 192 sheet as a tileset. The target is replaced only once every byte is on disk:
-// on failure it is untouched and no temporary file is left. Throws PlatformError with
-// "Cannot create file <path>" or "Stream write error".
+// on failure it is untouched and no temporary file is left. A link is followed (the file it names is
+// replaced); a folder, device or pipe is refused, since replacing it would destroy the node itself.
+// Throws PlatformError with "Cannot create file <path>" or "Stream write error".
 void saveTileset(const Raster &sheet, const std::string &path);
 
 // What a tileset file holds, or what is wrong with it: an expected outcome, not an exception.
