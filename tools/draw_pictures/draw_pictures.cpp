@@ -534,7 +534,6 @@ void drawPage(Canvas &c, int left, int top, int right, int bottom, char outline,
 void drawArrowRight(Canvas &c, int left, int midY, int right, char outline, char body)
 {
     const int headLeft = right - 5;
-    std::vector<std::string> rows;
     auto inArrow = [&](int x, int y) {
         if (x < left || x > right)
             return false;
