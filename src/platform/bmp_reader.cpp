@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace tessaroll::detail {
 
@@ -29,39 +30,74 @@ std::uint32_t littleEndian(const QByteArray &bytes, int at, int size)
     return value;
 }
 
-// Qt widens a channel of n < 8 bits (16-bit bitmaps) by shifting it left, so that full red comes out
-// as 248. These are the channel masks of such a file, read from its header, to widen them exactly.
-struct NarrowChannels {
-    std::uint32_t masks[3] = {};
-    bool any = false;
+// What we read of a bitmap's header ourselves, for the two things Qt's reader gets wrong: it widens a
+// channel of n < 8 bits by shifting it left (full red comes out as 248), and it accepts uncompressed
+// pixel data that ends early, leaving the missing rows undefined.
+struct BitmapHeader {
+    bool known = false;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bitCount = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t pixelOffset = 0;
+    // Channel masks narrower than 8 bits; 0 where Qt's value is already exact.
+    std::uint32_t narrowMasks[3] = {};
+    bool anyNarrow = false;
 };
 
-NarrowChannels narrowChannelsOf(const QByteArray &head)
+BitmapHeader headerOf(const QByteArray &head)
 {
-    NarrowChannels result;
-    if (head.size() < 54 || head[0] != 'B' || head[1] != 'M')
-        return result;
+    BitmapHeader header;
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return header;
+    header.pixelOffset = littleEndian(head, 10, 4);
     const std::uint32_t infoSize = littleEndian(head, 14, 4);
-    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
-        return result;
-    const std::uint32_t bitCount = littleEndian(head, 28, 2);
-    const std::uint32_t compression = littleEndian(head, 30, 4);
-    if (bitCount == 16 && compression == 0) {
-        result.masks[0] = 0x7c00;
-        result.masks[1] = 0x03e0;
-        result.masks[2] = 0x001f;
-    } else if ((bitCount == 16 || bitCount == 32) && (compression == 3 || compression == 6) && head.size() >= 66) {
+    if (infoSize == 12) {
+        header.width = littleEndian(head, 18, 2);
+        header.height = littleEndian(head, 20, 2);
+        header.bitCount = littleEndian(head, 24, 2);
+        header.known = true;
+        return header;
+    }
+    if ((infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) || head.size() < 54)
+        return header;
+    header.width = std::int32_t(littleEndian(head, 18, 4));
+    const std::int64_t height = std::int32_t(littleEndian(head, 22, 4));
+    header.height = height < 0 ? -height : height;
+    header.bitCount = littleEndian(head, 28, 2);
+    header.compression = littleEndian(head, 30, 4);
+    header.known = true;
+
+    std::uint32_t *masks = header.narrowMasks;
+    if (header.bitCount == 16 && header.compression == 0) {
+        masks[0] = 0x7c00;
+        masks[1] = 0x03e0;
+        masks[2] = 0x001f;
+    } else if ((header.bitCount == 16 || header.bitCount == 32) && (header.compression == 3 || header.compression == 6)
+               && head.size() >= 66) {
         for (int i = 0; i < 3; ++i)
-            result.masks[i] = littleEndian(head, 54 + 4 * i, 4);
+            masks[i] = littleEndian(head, 54 + 4 * i, 4);
     }
-    for (std::uint32_t &mask : result.masks) {
-        const int bits = std::popcount(mask);
+    for (int i = 0; i < 3; ++i) {
+        const int bits = std::popcount(masks[i]);
         if (bits == 0 || bits >= 8)
-            mask = 0;
+            masks[i] = 0;
         else
-            result.any = true;
+            header.anyNarrow = true;
     }
-    return result;
+    return header;
+}
+
+// Whether uncompressed pixel rows that the header promises run past the end of the file.
+bool pixelDataEndsEarly(const BitmapHeader &header, std::int64_t fileSize)
+{
+    const bool uncompressed = header.compression == 0 || header.compression == 3 || header.compression == 6;
+    const std::uint32_t depth = header.bitCount;
+    if (!header.known || !uncompressed || header.width <= 0
+        || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32))
+        return false;
+    const std::int64_t rowBytes = (header.width * depth + 31) / 32 * 4;
+    return std::int64_t{header.pixelOffset} + rowBytes * header.height > fileSize;
 }
 
 // Maps Qt's shifted value of an n-bit channel back to the channel and scales it to 0..255, rounded.
@@ -76,7 +112,7 @@ std::uint8_t widen(std::uint8_t shifted, int bits)
 
 LoadedPicture readBmp(QIODevice &device)
 {
-    const NarrowChannels narrow = narrowChannelsOf(device.peek(66));
+    const BitmapHeader header = headerOf(device.peek(66));
 
     QImageReader::setAllocationLimit(QtAllocationLimitMb);
     QImageReader reader(&device);
@@ -92,40 +128,49 @@ LoadedPicture readBmp(QIODevice &device)
         invalidBitmap();
     checkPictureSize(width, height);
 
+    if (pixelDataEndsEarly(header, device.size()))
+        invalidBitmap();
+
     QImage image;
     if (!reader.read(&image) || image.isNull())
         invalidBitmap();
 
-    // Palettes, 16-bit and other forms are widened to 32 bits; colours stay as stored.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
-        image = image.convertToFormat(QImage::Format_ARGB32);
-        if (image.isNull())
-            throw PlatformError("Out of memory for a bitmap image");
-    }
-
     LoadedPicture picture;
     picture.colour = Raster(image.width(), image.height());
+    const std::uint32_t *masks = header.narrowMasks;
+    const int bits[3] = {std::popcount(masks[0]), std::popcount(masks[1]), std::popcount(masks[2])};
     // A fourth byte of 32-bit pixels is not alpha to us, whatever the header says: it is dropped.
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        std::uint8_t *out = picture.colour.scanLine(y);
+    auto writeRow = [&](const QRgb *in, std::uint8_t *out) {
         for (int x = 0; x < image.width(); ++x, out += 3) {
             out[0] = std::uint8_t(qRed(in[x]));
             out[1] = std::uint8_t(qGreen(in[x]));
             out[2] = std::uint8_t(qBlue(in[x]));
-        }
-    }
-    if (narrow.any) {
-        const int bits[3] = {std::popcount(narrow.masks[0]), std::popcount(narrow.masks[1]),
-                             std::popcount(narrow.masks[2])};
-        for (int y = 0; y < picture.colour.height(); ++y) {
-            std::uint8_t *p = picture.colour.scanLine(y);
-            for (int x = 0; x < picture.colour.width(); ++x, p += 3) {
+            if (header.anyNarrow) {
                 for (int c = 0; c < 3; ++c) {
-                    if (narrow.masks[c])
-                        p[c] = widen(p[c], bits[c]);
+                    if (masks[c])
+                        out[c] = widen(out[c], bits[c]);
                 }
             }
+        }
+    };
+    // Palettes and other forms are widened a row at a time, so that no second full-size image is made.
+    const QImage::Format format = image.format();
+    const QList<QRgb> table = image.colorTable();
+    std::vector<QRgb> line(std::size_t(image.width()));
+    for (int y = 0; y < image.height(); ++y) {
+        std::uint8_t *out = picture.colour.scanLine(y);
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+            writeRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), out);
+        } else if (format == QImage::Format_Indexed8) {
+            const uchar *indices = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                line[std::size_t(x)] = indices[x] < table.size() ? table[indices[x]] : qRgb(0, 0, 0);
+            writeRow(line.data(), out);
+        } else {
+            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
+            if (row.isNull())
+                throw PlatformError("Out of memory for a bitmap image");
+            writeRow(reinterpret_cast<const QRgb *>(row.constScanLine(0)), out);
         }
     }
     return picture;

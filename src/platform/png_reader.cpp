@@ -20,7 +20,6 @@ struct PngJob {
     bool tooLarge = false;
     LoadedPicture picture;
     std::vector<std::uint8_t> rowBuffer;
-    std::vector<std::uint8_t> imageBuffer;
     std::vector<png_bytep> rows;
 };
 
@@ -71,7 +70,7 @@ void failWith(png_structp png, PngJob &job, const char *message)
     png_error(png, job.message);
 }
 
-// Splits decoded RGBA rows into the colour raster and the alpha plane.
+// Decoded RGBA rows are split into the colour raster and the alpha plane, and joined again.
 void splitRgbaRow(const std::uint8_t *rgba, std::uint8_t *rgb, std::uint8_t *alpha, int width)
 {
     for (int x = 0; x < width; ++x) {
@@ -79,6 +78,18 @@ void splitRgbaRow(const std::uint8_t *rgba, std::uint8_t *rgb, std::uint8_t *alp
         rgb[1] = rgba[1];
         rgb[2] = rgba[2];
         *alpha++ = rgba[3];
+        rgba += 4;
+        rgb += 3;
+    }
+}
+
+void joinRgbaRow(const std::uint8_t *rgb, const std::uint8_t *alpha, std::uint8_t *rgba, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        rgba[0] = rgb[0];
+        rgba[1] = rgb[1];
+        rgba[2] = rgb[2];
+        rgba[3] = *alpha++;
         rgba += 4;
         rgb += 3;
     }
@@ -164,21 +175,18 @@ bool decode(PngHandles &handles, PngJob &job)
     } else {
         job.picture.alpha.resize(std::size_t(w) * std::size_t(h));
         std::uint8_t *alpha = job.picture.alpha.data();
-        if (passes == 1) {
-            job.rowBuffer.resize(std::size_t(w) * 4);
+        job.rowBuffer.resize(std::size_t(w) * 4);
+        std::uint8_t *rgba = job.rowBuffer.data();
+        for (int pass = 0; pass < passes; ++pass) {
             for (int y = 0; y < h; ++y) {
-                png_read_row(png, job.rowBuffer.data(), nullptr);
-                splitRgbaRow(job.rowBuffer.data(), colour.scanLine(y), alpha + std::size_t(y) * std::size_t(w), w);
+                std::uint8_t *rowAlpha = alpha + std::size_t(y) * std::size_t(w);
+                // An interlaced pass fills in some pixels of a row and keeps the others, so the row
+                // goes back to libpng as the passes before left it.
+                if (pass > 0)
+                    joinRgbaRow(colour.scanLine(y), rowAlpha, rgba, w);
+                png_read_row(png, rgba, nullptr);
+                splitRgbaRow(rgba, colour.scanLine(y), rowAlpha, w);
             }
-        } else {
-            // Interlaced passes refine whole rows, so they need the full RGBA image at once.
-            job.imageBuffer.resize(std::size_t(w) * std::size_t(h) * 4);
-            job.rows.resize(std::size_t(h));
-            for (int y = 0; y < h; ++y)
-                job.rows[std::size_t(y)] = job.imageBuffer.data() + std::size_t(y) * std::size_t(w) * 4;
-            png_read_image(png, job.rows.data());
-            for (int y = 0; y < h; ++y)
-                splitRgbaRow(job.rows[std::size_t(y)], colour.scanLine(y), alpha + std::size_t(y) * std::size_t(w), w);
         }
     }
     // The rest of the file: its checksums and end chunk must be sound too.

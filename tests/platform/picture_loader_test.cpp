@@ -93,6 +93,9 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
     std::filesystem::create_directory(path("my.dir"));
     std::filesystem::create_directory(path("folder.png"));
     std::vector<std::uint8_t> truncated(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+    // Qt's reader would accept rows that end early and leave the rest of the picture undefined.
+    std::vector<std::uint8_t> shortBitmap = fileBytes(BmpSuiteDir + "g/rgb24.bmp");
+    shortBitmap.resize(shortBitmap.size() - 100);
 
     struct Case {
         std::string file;
@@ -117,6 +120,7 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
         {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, "Bitmap image is not valid"},
         {"png-inside.bmp", png, "Bitmap image is not valid"},
         {"header-only.bmp", {'B', 'M', 0, 0}, "Bitmap image is not valid"},
+        {"short.bmp", shortBitmap, "Bitmap image is not valid"},
         {"truncated.png", truncated, "PNG image is not valid: ", true},
         {"text.png", {'h', 'e', 'l', 'l', 'o'}, "PNG image is not valid: ", true},
     };
