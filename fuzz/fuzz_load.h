@@ -1,0 +1,26 @@
+#pragma once
+
+#include "convert/flatten.h"
+#include "platform/picture_loader.h"
+#include "platform/platform_error.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+// Loads the bytes with the reader for `extension` and flattens what comes out. Refusals are
+// expected; anything else that goes wrong (a crash, a sanitizer report, an inconsistent picture)
+// is a finding.
+inline int fuzzLoad(const std::uint8_t *data, std::size_t size, const char *extension)
+{
+    try {
+        tessaroll::LoadedPicture picture = tessaroll::loadPictureFromMemory(data, size, extension);
+        const std::size_t pixels = std::size_t(picture.width()) * std::size_t(picture.height());
+        if (picture.colour.isEmpty() || (picture.hasTransparency() && picture.alpha.size() != pixels))
+            std::abort();
+        const tessaroll::Raster flat = tessaroll::flattenOntoBlank(std::move(picture));
+        if (std::size_t(flat.width()) * std::size_t(flat.height()) != pixels)
+            std::abort();
+    } catch (const tessaroll::PlatformError &) {
+    }
+    return 0;
+}
