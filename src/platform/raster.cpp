@@ -103,6 +103,9 @@ void blockCopy(const Raster &source, int sx, int sy, int w, int h, Raster &desti
 Raster enlarge2x(const Raster &source)
 {
     Raster result(source.width() * 2, source.height() * 2);
+    // An empty raster has no rows to copy (and no storage to copy them into).
+    if (source.isEmpty())
+        return result;
     for (int y = 0; y < source.height(); ++y) {
         const std::uint8_t *in = source.scanLine(y);
         std::uint8_t *out = result.scanLine(2 * y);
