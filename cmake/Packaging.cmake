@@ -9,6 +9,14 @@ set(TESSAROLL_MAINTAINER "Tessaroll maintainers <maintainers@tessaroll.example>"
     "Maintainer line of the Debian package")
 set(TESSAROLL_ICON_NAME tessaroll)
 
+# The programs link no shared library of their own, so the installed copies need no run path
+# (qt_standard_project_setup gives every executable $ORIGIN/../lib).
+foreach(program IN ITEMS tessaroll tessaroll-cli)
+    if(TARGET ${program})
+        set_target_properties(${program} PROPERTIES INSTALL_RPATH "")
+    endif()
+endforeach()
+
 if(TARGET tessaroll)
     install(TARGETS tessaroll RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 

@@ -77,6 +77,10 @@ tree)
     prefix=$1 version=$2
     [ -x "$prefix/bin/tessaroll" ] || fail "no $prefix/bin/tessaroll"
     [ -x "$prefix/bin/tessaroll-cli" ] || fail "no $prefix/bin/tessaroll-cli"
+    # Installed programs find their libraries in the system's folders, not relative to themselves.
+    for program in "$prefix"/bin/*; do
+        readelf -d "$program" | grep -Eq '\((RPATH|RUNPATH)\)' && fail "$program carries a run path"
+    done
 
     desktop=$(only_file "$prefix"/share/applications/*.desktop)
     metainfo=$(only_file "$prefix"/share/metainfo/*.metainfo.xml)
