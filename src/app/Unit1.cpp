@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <new>
@@ -101,8 +102,10 @@ TForm1::TForm1(QWidget *parent)
     SpeedButton2->setIcon(glyphIcon(importGlyph()));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    // The memo's text area keeps a text cursor of its own otherwise.
+    // The memo's text area keeps a text cursor of its own otherwise, and Qt's wider text margin would
+    // wrap the information lines that are meant to fill the memo's width.
     Memo1->viewport()->setCursor(Memo1->cursor());
+    Memo1->document()->setDocumentMargin(2);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { ComboBox1Change(ComboBox1); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(BitBtn1); }); });

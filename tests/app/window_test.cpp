@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -310,6 +313,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
         EXPECT_EQ(s.BaseName, row.baseName);
         EXPECT_EQ(staticText1()->text(), row.text);
         EXPECT_EQ(paintBox1()->size(), row.strip);
+        EXPECT_EQ(form->findChild<QLabel *>("Image2")->size(), row.strip);
         EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
 
         const SourceFormat format = SourceFormat(row.format);
@@ -762,6 +766,12 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
+    // Each of the eleven lines takes one line of the memo.
+    ASSERT_EQ(memo->document()->blockCount(), 11);
+    for (int i = 0; i < 11; ++i) {
+        const QTextBlock block = memo->document()->findBlockByNumber(i);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
 
     EXPECT_EQ(form->findChild<QLabel *>("Label1")->text(), QStringLiteral("What are AutoTiles?"));
     EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), QStringLiteral("Import..."));
