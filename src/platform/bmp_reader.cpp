@@ -113,6 +113,9 @@ std::uint8_t widen(std::uint8_t shifted, int bits)
 LoadedPicture readBmp(QIODevice &device)
 {
     const BitmapHeader header = headerOf(device.peek(66));
+    // Our own reading of the header gives the size even where Qt's reader refuses it unexplained.
+    if (header.known)
+        checkPictureSize(header.width, header.height);
 
     QImageReader::setAllocationLimit(QtAllocationLimitMb);
     QImageReader reader(&device);

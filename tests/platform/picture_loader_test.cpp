@@ -199,14 +199,12 @@ TEST(PictureFromMemory, RefusesHugeHeadersGivingTheSize)
 
         const std::vector<std::uint8_t> bmp = testing::bmpHeaderOnly(std::int32_t(c.width), std::int32_t(c.height));
         const std::string bmpMessage = messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); });
-        // Qt's reader refuses some of these headers itself, before any allocation.
-        if (bmpMessage != "Bitmap image is not valid") {
-            EXPECT_THAT(bmpMessage, StartsWith("Picture is too large"));
-            EXPECT_THAT(bmpMessage, HasSubstr(c.size));
-        }
-        if (c.width == (1u << 24) + 1) {
-            EXPECT_THAT(bmpMessage, HasSubstr(c.size));
-        }
+        EXPECT_THAT(bmpMessage, StartsWith("Picture is too large")) << c.size;
+        EXPECT_THAT(bmpMessage, HasSubstr(c.size));
+
+        // The same for a top-down bitmap, whose header gives a negative height.
+        const std::vector<std::uint8_t> topDown = testing::bmpHeaderOnly(std::int32_t(c.width), -std::int32_t(c.height));
+        EXPECT_THAT(messageOf([&] { loadPictureFromMemory(topDown.data(), topDown.size(), "bmp"); }), HasSubstr(c.size));
     }
 }
 
