@@ -164,6 +164,34 @@ TEST(PictureFromMemory, SharesTheReadersOfTheFileLoader)
     EXPECT_THAT(messageOf([&] { loadPictureFromMemory(nullptr, 0, "png"); }), StartsWith("PNG image is not valid: "));
 }
 
+// libpng's warnings (a damaged ancillary chunk) do not stop the load; a damaged critical chunk does.
+TEST(PictureFromMemory, DamagedAncillaryChunksAreWarningsOnly)
+{
+    PngPicture picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.colourType = 3;
+    picture.rows = {{1, 0}};
+    picture.extra = {{"PLTE", {10, 20, 30, 40, 50, 60}}, {"tEXt", {'K', 0, 'v'}}};
+    const std::vector<std::uint8_t> sound = buildPng(picture);
+    // Each chunk's checksum is its last four bytes: the tEXt chunk follows IHDR (8 + 25) and PLTE (18).
+    const std::size_t plteCrc = 8 + 25 + 18 - 1;
+    const std::size_t textCrc = plteCrc + 15;
+    ASSERT_EQ(std::string(sound.begin() + std::ptrdiff_t(plteCrc + 5), sound.begin() + std::ptrdiff_t(plteCrc + 9)), "tEXt");
+
+    std::vector<std::uint8_t> badText = sound;
+    badText[textCrc] ^= 0xff;
+    LoadedPicture loaded;
+    ASSERT_NO_THROW(loaded = loadPictureFromMemory(badText.data(), badText.size(), "png"));
+    EXPECT_EQ(loaded.colour.pixel(0, 0), (Rgb{40, 50, 60}));
+    EXPECT_EQ(loaded.colour.pixel(1, 0), (Rgb{10, 20, 30}));
+
+    std::vector<std::uint8_t> badPalette = sound;
+    badPalette[plteCrc] ^= 0xff;
+    EXPECT_THAT(messageOf([&] { loadPictureFromMemory(badPalette.data(), badPalette.size(), "png"); }),
+                StartsWith("PNG image is not valid: "));
+}
+
 TEST(PictureFromMemory, LoadsWithoutAGuiApplication)
 {
     ASSERT_EQ(QGuiApplication::instance(), nullptr);
