@@ -377,8 +377,8 @@ TEST_F(CliTest, ForceNeverReplacesAFileWrittenEarlierInTheSameRun)
         ASSERT_EQ(errors.size(), 4u) << outcome.err;
         for (int set = 0; set < 4; ++set) {
             const fs::path target = out / proposedFileName("grass", 4, set);
-            EXPECT_EQ(errors[set], bmp.string() + ": " + target.string() + " was written from " + png.string()
-                                       + " earlier in this run; not replaced");
+            EXPECT_EQ(errors[set], bmp.string() + ": " + target.string() + " is written from " + png.string()
+                                       + " in this run; not replaced");
             EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, set, path("expected.tst")));
         }
         EXPECT_EQ(lines(outcome.out).size(), 5u);
