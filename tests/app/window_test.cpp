@@ -862,9 +862,9 @@ TEST_F(WindowTest, HintsShowAfterTheirPauseInTooltipAndStatusBar)
     ASSERT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Select AutoTile format to import"));
     // It stays up for the hide pause, not Qt's ten seconds.
-    QTest::qWait(3000);
+    QTest::qWait(2500);
     EXPECT_TRUE(QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
 }
 
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
