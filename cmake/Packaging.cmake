@@ -18,8 +18,6 @@ foreach(program IN ITEMS tessaroll tessaroll-cli)
 endforeach()
 
 if(TARGET tessaroll)
-    install(TARGETS tessaroll RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
     set(desktop_file ${PROJECT_BINARY_DIR}/packaging/${TESSAROLL_APP_ID}.desktop)
     set(metainfo_file ${PROJECT_BINARY_DIR}/packaging/${TESSAROLL_APP_ID}.metainfo.xml)
     configure_file(packaging/tessaroll.desktop.in ${desktop_file} @ONLY)

@@ -201,11 +201,9 @@ void TForm1::openChosenFile(const QString &path)
 
     const std::string file = path.toStdString();
     LoadedPicture picture = loadPicture(file);
-    holdInImage2(std::move(picture.colour));
     BaseName = baseNameOf(file);
-
-    // Flattened on a scratch copy: should that fail, Image2 keeps the picture as loaded.
-    picture.colour = Image2Picture;
+    // Flattening composites in place and allocates nothing, so Image2 takes the flattened picture
+    // straight away: no second copy of a picture that may be hundreds of megabytes.
     holdInImage2(flattenOntoBlank(std::move(picture)));
 
     PaintBox1->resize(0, 0);
