@@ -51,6 +51,8 @@ control)
     [ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
     [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
     [ -n "$(field Description)" ] || fail "no Description"
+    [[ "$(field Recommends)" == *fonts-wine* && "$(field Recommends)" == *fonts-liberation2* ]] \
+        || fail "Recommends is '$(field Recommends)', without the window's fonts"
     depends=$(field Depends)
     echo "Depends: $depends"
     # Every Qt module the programs link and the PNG library must be named, and the platform plugins.
