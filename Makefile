@@ -60,7 +60,7 @@ sanitize: deps
 # Fuzzes both picture readers for FUZZ_SECONDS each; `make fuzz-smoke` is the short run CI does.
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTESSAROLL_FUZZ=ON -DTESSAROLL_WINDOW=OFF -DTESSAROLL_TESTS=OFF -DTESSAROLL_BENCH=OFF
+	  -DTESSAROLL_FUZZ=ON -DTESSAROLL_WINDOW=OFF -DTESSAROLL_CLI=OFF -DTESSAROLL_TESTS=OFF -DTESSAROLL_BENCH=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 

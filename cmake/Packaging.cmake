@@ -17,7 +17,7 @@ foreach(program IN ITEMS tessaroll tessaroll-cli)
     endif()
 endforeach()
 
-if(TARGET tessaroll)
+if(TESSAROLL_WINDOW)
     set(desktop_file ${PROJECT_BINARY_DIR}/packaging/${TESSAROLL_APP_ID}.desktop)
     set(metainfo_file ${PROJECT_BINARY_DIR}/packaging/${TESSAROLL_APP_ID}.metainfo.xml)
     configure_file(packaging/tessaroll.desktop.in ${desktop_file} @ONLY)
@@ -26,25 +26,23 @@ if(TARGET tessaroll)
     install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
     # The theme's icons are the window's own icon pictures, written out as PNG at build time.
-    if(TARGET tessaroll_pictures)
-        add_subdirectory(tools)
-        set(icon_files)
-        foreach(icon IN ITEMS "icon;32" "icon-large;256")
-            list(GET icon 0 resource)
-            list(GET icon 1 size)
-            set(icon_dir ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}/apps)
-            set(icon_file ${icon_dir}/${TESSAROLL_ICON_NAME}.png)
-            add_custom_command(OUTPUT ${icon_file}
-                COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-                COMMAND icon_export :/pictures/${resource} ${size} ${icon_file}
-                DEPENDS icon_export
-                COMMENT "Writing the ${size}x${size} program icon"
-                VERBATIM)
-            install(FILES ${icon_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-            list(APPEND icon_files ${icon_file})
-        endforeach()
-        add_custom_target(tessaroll_icons ALL DEPENDS ${icon_files})
-    endif()
+    add_subdirectory(tools)
+    set(icon_files)
+    foreach(icon IN ITEMS "icon;32" "icon-large;256")
+        list(GET icon 0 resource)
+        list(GET icon 1 size)
+        set(icon_dir ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size}/apps)
+        set(icon_file ${icon_dir}/${TESSAROLL_ICON_NAME}.png)
+        add_custom_command(OUTPUT ${icon_file}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+            COMMAND icon_export :/pictures/${resource} ${size} ${icon_file}
+            DEPENDS icon_export
+            COMMENT "Writing the ${size}x${size} program icon"
+            VERBATIM)
+        install(FILES ${icon_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+        list(APPEND icon_files ${icon_file})
+    endforeach()
+    add_custom_target(tessaroll_icons ALL DEPENDS ${icon_files})
 endif()
 
 set(CPACK_GENERATOR DEB)

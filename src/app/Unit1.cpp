@@ -9,6 +9,7 @@
 #include "platform/picture_loader.h"
 #include "platform/platform_error.h"
 #include "tileset/autotile_expansion.h"
+#include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 #include "view/preview_view.h"

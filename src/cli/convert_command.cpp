@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "app/pictures/window_pictures.h"
+#include "tileset/guide_picture.h"
 #include "cli/exit_status.h"
 #include "cli/picture_intake.h"
 #include "platform/platform_error.h"

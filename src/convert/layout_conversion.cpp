@@ -11,28 +11,12 @@ namespace tessaroll {
 
 namespace {
 
-const char *const RejectedText = "Import Cancelled: Image does not appear to be in the format selected.";
-const char *const Rejected2kText = "Import Cancelled: Image does not appear to be the right format.";
-const char *const OneFrameText = "Click /Import!/ to save to Tileset!";
-const char *const SeveralFramesText =
-    "Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.";
-const char *const SeveralSetsText =
-    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.";
-const char *const StackedSetsText = "Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.";
-
-constexpr int ChipsetWidth = 480;
-constexpr int ChipsetHeight = 256;
-constexpr int ChipsetSetCount = 18;
+constexpr int ChipsetSetCount = formatInfo(sfRpgMaker2k).sizes[0].sets;
 constexpr int HalfSetWidth = 48;
 constexpr int HalfSetHeight = 64;
-constexpr int SimWidth = 384;
-constexpr int SimHeight = 1024;
-constexpr int SimSetCount = 4;
+constexpr int SimSetCount = formatInfo(sfSimRpgMaker).sizes[0].sets;
 constexpr int BlockSetWidth = 256;
 constexpr int BlockSetHeight = 192;
-
-SizeTest accept(int setCount, const char *text) { return {true, setCount, text}; }
-SizeTest reject(const char *text) { return {false, 0, text}; }
 
 // Where a piece copy of a composed chipset set reads or writes: the half-size strip at the set's
 // left edge X, the scratch piece, the set's source column at u, or its fill piece at f.
@@ -103,25 +87,11 @@ constexpr std::array<WholeSetCopy, 12> CopiedSets{{
 
 SizeTest testSize(SourceFormat format, int width, int height)
 {
-    switch (format) {
-    case sfRpgMakerXP:
-        if (height != 128 || width < 96 || width % 96 != 0)
-            return reject(RejectedText);
-        return accept(width / 96, width / 96 < 2 ? OneFrameText : SeveralFramesText);
-    case sfRpgMaker2k:
-        if (width != ChipsetWidth || height != ChipsetHeight)
-            return reject(Rejected2kText);
-        return accept(ChipsetSetCount, SeveralSetsText);
-    case sfSimRpgMaker:
-        if (width != SimWidth || height != SimHeight)
-            return reject(RejectedText);
-        return accept(SimSetCount, SeveralSetsText);
-    case sfOtherImage:
-        if (width != BlockSetWidth || height < BlockSetHeight)
-            return reject(RejectedText);
-        return accept(height / BlockSetHeight, StackedSetsText);
-    }
-    return reject(RejectedText);
+    const SourceFormatInfo &info = formatInfo(format);
+    const int sets = acceptedSetCount(format, width, height);
+    if (sets == 0)
+        return {false, 0, std::string(info.rejectionText)};
+    return {true, sets, std::string(sets < 2 ? info.oneSetText : info.severalSetsText)};
 }
 
 Raster buildSetStrip(SourceFormat format, Raster flattened)

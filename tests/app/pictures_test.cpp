@@ -1,4 +1,5 @@
 #include "app/pictures/window_pictures.h"
+#include "tileset/guide_picture.h"
 
 #include "platform/raster.h"
 
@@ -111,39 +112,6 @@ TEST(ProgramIcon, GreenLOverTheTopLeftThreeSquaresAndGreenBottomRight)
         EXPECT_TRUE(isGrey(icon.pixel(secondGap, cell / 2)));
         EXPECT_TRUE(isGrey(icon.pixel(firstGap, firstGap + 2)));
     }
-}
-
-TEST(GuidePicture, RightColumnBelowTheBadgeIsWhite)
-{
-    const Raster guide = guidePictureRaster();
-    ASSERT_EQ(guide.width(), 128);
-    ASSERT_EQ(guide.height(), 128);
-    for (int y = 32; y < 128; ++y)
-        for (int x = 96; x < 128; ++x)
-            ASSERT_EQ(guide.pixel(x, y), White) << x << ", " << y;
-}
-
-TEST(GuidePicture, BadgeHoldsNoBlankColourAndIsNotPlain)
-{
-    // The badge goes into every tileset, where BlankColour would be drawn transparent.
-    const Raster guide = guidePictureRaster();
-    QSet<QRgb> colours;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 96; x < 128; ++x) {
-            const Rgb p = guide.pixel(x, y);
-            ASSERT_NE(p, BlankColour) << x << ", " << y;
-            colours.insert(qRgb(p.r, p.g, p.b));
-        }
-    }
-    EXPECT_GE(colours.size(), 2);
-}
-
-TEST(GuidePicture, PlaceholderHoldsNoBlankColour)
-{
-    const Raster guide = guidePictureRaster();
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 96; ++x)
-            ASSERT_NE(guide.pixel(x, y), BlankColour) << x << ", " << y;
 }
 
 // The transparent colour must mark background only: every pixel of that colour is reachable from

@@ -1,5 +1,5 @@
 // Drives the built tessaroll-cli program and checks its files against the library's own results.
-#include "app/pictures/window_pictures.h"
+#include "tileset/guide_picture.h"
 #include "convert/flatten.h"
 #include "convert/layout_conversion.h"
 #include "platform/picture_loader.h"

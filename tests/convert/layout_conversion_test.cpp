@@ -74,6 +74,40 @@ TEST(SizeTest, AcceptsAndRejectsWithTheFormatsTexts)
     }
 }
 
+// The converter's --format auto and the window's file argument rely on at most one format accepting
+// any size: every size up to well past the largest fixed one is tried against every pair of formats.
+TEST(SizeTest, NoTwoFormatsAcceptTheSameSize)
+{
+    int accepted = 0;
+    for (int width = 0; width <= 1100; ++width) {
+        for (int height = 0; height <= 1100; ++height) {
+            int formats = 0;
+            for (const SourceFormatInfo &info : SourceFormats)
+                formats += acceptedSetCount(info.format, width, height) > 0 ? 1 : 0;
+            ASSERT_LE(formats, 1) << width << " x " << height;
+            accepted += formats;
+            const std::optional<SourceFormat> found = formatAccepting(width, height);
+            ASSERT_EQ(found.has_value(), formats == 1) << width << " x " << height;
+            if (found) {
+                ASSERT_TRUE(testSize(*found, width, height).accepted) << width << " x " << height;
+            }
+        }
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+TEST(SourceFormats, CliNamesNameTheirRows)
+{
+    const std::pair<const char *, SourceFormat> names[] = {
+        {"xp", sfRpgMakerXP}, {"2k", sfRpgMaker2k}, {"sim", sfSimRpgMaker}, {"other", sfOtherImage}};
+    for (const auto &[name, format] : names) {
+        EXPECT_EQ(formatNamed(name), format) << name;
+        EXPECT_EQ(formatInfo(format).cliName, name);
+    }
+    EXPECT_EQ(formatNamed("auto"), std::nullopt);
+    EXPECT_EQ(formatNamed("XP"), std::nullopt);
+}
+
 TEST(RpgMakerXP, PictureIsItsOwnStrip)
 {
     const Raster picture = uniquePicture(192, 128);

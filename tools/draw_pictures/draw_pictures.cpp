@@ -1,6 +1,7 @@
-// Draws the window's pictures as XPM text files, one pixel row a line, into the folder given:
+// Draws the program's pictures as XPM text files, one pixel row a line: the guide picture into the
+// library's folder and the window's pictures into its own:
 //     g++ -std=c++20 -O2 -o draw_pictures tools/draw_pictures/draw_pictures.cpp
-//     ./draw_pictures src/app/pictures
+//     ./draw_pictures src/tileset src/app/pictures
 // The XPM files it writes are committed; the build reads them and never runs this program.
 // Every picture is drawn from a palette of named characters, so the XPM text reads as the picture.
 #include <algorithm>
@@ -627,12 +628,12 @@ Canvas drawImportGlyph()
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_pictures OUTPUT_FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: draw_pictures GUIDE_FOLDER WINDOW_PICTURES_FOLDER\n");
         return 2;
     }
-    const std::string folder = argv[1];
-    drawGuide().writeXpm(folder + "/guide.xpm", "guide");
+    drawGuide().writeXpm(std::string(argv[1]) + "/guide.xpm", "guide");
+    const std::string folder = argv[2];
     drawIcon(32).writeXpm(folder + "/icon.xpm", "icon");
     drawIcon(256).writeXpm(folder + "/icon-large.xpm", "icon_large");
     drawQuestion().writeXpm(folder + "/question.xpm", "question");

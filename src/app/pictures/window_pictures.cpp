@@ -1,7 +1,6 @@
 #include "window_pictures.h"
 
 #include "platform/platform_error.h"
-#include "platform/qimage_bridge.h"
 
 #include <QPixmap>
 #include <QString>
@@ -33,18 +32,12 @@ void initWindowPictures()
     registerWindowPictures();
 }
 
-QImage guidePicture() { return loadResource("guide"); }
 QImage programIcon() { return loadResource("icon"); }
 QImage programIconLarge() { return loadResource("icon-large"); }
 QImage questionPicture() { return loadResource("question"); }
 QImage importPicture() { return loadResource("import"); }
 QImage openGlyph() { return loadResource("open-glyph"); }
 QImage importGlyph() { return loadResource("import-glyph"); }
-
-Raster guidePictureRaster()
-{
-    return rasterFromImage(guidePicture());
-}
 
 QImage withBottomLeftTransparent(const QImage &picture)
 {

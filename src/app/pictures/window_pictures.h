@@ -1,30 +1,25 @@
 #pragma once
 
-#include "platform/raster.h"
-
 #include <QIcon>
 #include <QImage>
 
 namespace tessaroll {
 
 // The pictures stored with the window, compiled into the program as the Qt resources
-// :/pictures/guide, icon, icon-large, question, import, open-glyph and import-glyph.
+// :/pictures/icon, icon-large, question, import, open-glyph and import-glyph (the guide picture is the
+// library's: tileset/guide_picture.h).
 
 // Registers the resources; called by every loader below, and safe to call again. The window calls
 // it once before loading its form, whose pictures name the same resources.
 void initWindowPictures();
 
 // Each loads its resource and throws PlatformError when it is missing or cannot be decoded.
-QImage guidePicture();      // 128 x 128: placeholder set left, badge tile at (96, 0), white below it
 QImage programIcon();       // 32 x 32
 QImage programIconLarge();  // 256 x 256, the same design for the desktop menu
 QImage questionPicture();   // 16 x 16, beside "What are AutoTiles?"
 QImage importPicture();     // 16 x 16, beside "Import..."
 QImage openGlyph();         // 32 x 16: normal | disabled
 QImage importGlyph();       // 32 x 16: normal | disabled
-
-// The guide picture as a raster, for composing the badge tile and the placeholder preview.
-Raster guidePictureRaster();
 
 // An ARGB32 copy in which every pixel of the bottom-left pixel's colour is fully transparent.
 QImage withBottomLeftTransparent(const QImage &picture);
