@@ -253,7 +253,8 @@ void TForm1::SpeedButton2Click(QObject * /*Sender*/)
     SaveDialog1.setFileName(QString::fromStdString(proposedFileName(BaseName, SetCount, SelectedSet)));
     if (!SaveDialog1.execute(*m_dialogRunner, this))
         return;
-    composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, SelectedSet, Image1Picture);
+    composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, SelectedSet, Image1Picture,
+                 [this](const Raster &tile) { AddTile(tile); });
     SaveTileset(SaveDialog1.fileName());
     StaticText1->setText(QString::fromLatin1(ExportedText));
 }

@@ -67,7 +67,7 @@ void addTile(Raster &sheet, int &tileCursor, const Raster &tile)
     ++tileCursor;
 }
 
-void expandAutotile(const Raster &strip, int selectedSet, Raster &sheet, int &tileCursor)
+void expandAutotile(const Raster &strip, int selectedSet, int &tileCursor, const TileSink &addTile)
 {
     const int setX = AutotileSetWidth * selectedSet;
     Raster scratch(32, 32);
@@ -83,8 +83,13 @@ void expandAutotile(const Raster &strip, int selectedSet, Raster &sheet, int &ti
             blockCopy(strip, setX + (q % 6) * QuarterSize, (q / 6) * QuarterSize, QuarterSize, QuarterSize,
                       scratch, QuarterSize * (corner % 2), QuarterSize * (corner / 2));
         }
-        addTile(sheet, tileCursor, scratch);
+        addTile(scratch);
     }
+}
+
+void expandAutotile(const Raster &strip, int selectedSet, Raster &sheet, int &tileCursor)
+{
+    expandAutotile(strip, selectedSet, tileCursor, [&](const Raster &tile) { addTile(sheet, tileCursor, tile); });
 }
 
 } // namespace tessaroll

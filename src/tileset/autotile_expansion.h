@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace tessaroll {
 
@@ -17,8 +18,16 @@ extern const std::array<std::array<std::uint8_t, 4>, 47> AutotileVariants;
 // advances tileCursor. Checks nothing: the caller keeps tileCursor within 0..47.
 void addTile(Raster &sheet, int &tileCursor, const Raster &tile);
 
-// Puts the 47 variants of the autotile set at x = 96 * selectedSet of the strip into sheet cells
-// 0..46. Resets tileCursor first; it stands at 47 afterwards.
+// Receives each finished variant, in order, to put it in the next cell: the window's AddTile.
+using TileSink = std::function<void(const Raster &tile)>;
+
+// Builds the 47 variants of the autotile set at x = 96 * selectedSet of the strip and hands them,
+// variant 0 first, to addTile. Resets tileCursor to 0 first, so a sink that places by the cursor
+// puts variant n into cell n.
+void expandAutotile(const Raster &strip, int selectedSet, int &tileCursor, const TileSink &addTile);
+
+// The same, placing the variants into sheet cells 0..46 with addTile above; tileCursor stands at 47
+// afterwards.
 void expandAutotile(const Raster &strip, int selectedSet, Raster &sheet, int &tileCursor);
 
 } // namespace tessaroll

@@ -1,7 +1,5 @@
 #include "tile_sheet.h"
 
-#include "autotile_expansion.h"
-
 namespace tessaroll {
 
 Raster newTileSheet()
@@ -10,11 +8,13 @@ Raster newTileSheet()
 }
 
 void composeSheet(Raster &sheet, int &tileCursor, SourceFormat format, const Raster &strip,
-                  int selectedSet, const Raster &guidePicture)
+                  int selectedSet, const Raster &guidePicture, const TileSink &addTile)
 {
     sheet.setFillColour(BlankColour);
     sheet.fill(0, 0, SheetWidth, SheetHeight);
-    if (isAutotileFormat(format))
+    if (isAutotileFormat(format) && addTile)
+        expandAutotile(strip, selectedSet, tileCursor, addTile);
+    else if (isAutotileFormat(format))
         expandAutotile(strip, selectedSet, sheet, tileCursor);
     else
         blockCopy(strip, setPitch(format) * selectedSet, 0, 256, 192, sheet, 0, 0);

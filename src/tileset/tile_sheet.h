@@ -1,5 +1,6 @@
 #pragma once
 
+#include "autotile_expansion.h"
 #include "convert/source_format.h"
 #include "platform/raster.h"
 
@@ -24,10 +25,11 @@ inline constexpr int BadgeCellY = 5;
 Raster newTileSheet();
 
 // Composes the sheet for the selected set of a strip: clears it to BlankColour, fills columns 0-7 from
-// the set (the 47 variants for autotile sets, resetting and advancing tileCursor; one block copy for
-// block sets, tileCursor untouched) and puts the badge from (96, 0) of guidePicture at cell (8, 5).
+// the set (one block copy for block sets, tileCursor untouched; for autotile sets the expansion resets
+// tileCursor and hands its 47 variants to addTile, by default addTile on the sheet, which advances it)
+// and puts the badge from (96, 0) of guidePicture at cell (8, 5).
 void composeSheet(Raster &sheet, int &tileCursor, SourceFormat format, const Raster &strip,
-                  int selectedSet, const Raster &guidePicture);
+                  int selectedSet, const Raster &guidePicture, const TileSink &addTile = {});
 
 // "autotiles_" + baseName + ("-f" + (selectedSet + 1) when setCount >= 2) + ".tst".
 std::string proposedFileName(const std::string &baseName, int setCount, int selectedSet);

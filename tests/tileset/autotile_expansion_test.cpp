@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 using namespace tessaroll;
 using namespace tessaroll::test;
@@ -135,3 +136,25 @@ TEST(AddTile, PlacesEightToARowAndAdvances)
 }
 
 } // namespace
+
+// The window's AddTile is the sink: it receives the variants in order, after the cursor was reset,
+// and a sink that places by the cursor builds the same sheet as the library's own placement.
+TEST(Expansion, HandsEachVariantToTheSinkAfterResettingTheCursor)
+{
+    const Expanded reference = expand(2, 1);
+    Raster sheet(SheetWidth, SheetHeight);
+    sheet.fill(0, 0, SheetWidth, SheetHeight, Marker);
+    int tileCursor = 30;
+    std::vector<int> cursorsSeen;
+    expandAutotile(reference.strip, 1, tileCursor, [&](const Raster &tile) {
+        cursorsSeen.push_back(tileCursor);
+        EXPECT_EQ(tile.width(), 32);
+        EXPECT_EQ(tile.height(), 32);
+        addTile(sheet, tileCursor, tile);
+    });
+    ASSERT_EQ(cursorsSeen.size(), 47u);
+    for (int n = 0; n < 47; ++n)
+        EXPECT_EQ(cursorsSeen[std::size_t(n)], n);
+    EXPECT_EQ(tileCursor, 47);
+    EXPECT_EQ(sheet, reference.sheet);
+}
