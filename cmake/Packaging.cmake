@@ -45,6 +45,9 @@ if(TESSAROLL_WINDOW)
     add_custom_target(tessaroll_icons ALL DEPENDS ${icon_files})
 endif()
 
+# The licence, where Debian keeps every package's: /usr/share/doc/<package>/copyright.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessaroll)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaroll)
 set(CPACK_PACKAGE_VENDOR "Tessaroll maintainers")

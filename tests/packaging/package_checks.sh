@@ -67,7 +67,8 @@ contents)
     listing=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's#^\./#/#')
     for path in /usr/bin/tessaroll /usr/bin/tessaroll-cli \
                 '/usr/share/applications/[^/]+\.desktop' '/usr/share/metainfo/[^/]+\.metainfo\.xml' \
-                /usr/share/icons/hicolor/32x32/apps/tessaroll.png /usr/share/icons/hicolor/256x256/apps/tessaroll.png; do
+                /usr/share/icons/hicolor/32x32/apps/tessaroll.png /usr/share/icons/hicolor/256x256/apps/tessaroll.png \
+                /usr/share/doc/tessaroll/copyright; do
         grep -Eqx "$path" <<<"$listing" || fail "the package holds no $path"
     done
     # Nothing beyond the programs and their desktop files: no libraries, headers or build leftovers.
