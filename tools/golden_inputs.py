@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Writes the input pictures of tests/data/golden: one RGB PNG per source layout, in which every pixel
+names its own position (R = x mod 256, G = y mod 256, B = 0x80 | x div 256 | (y div 256) << 3), so that
+a misplaced copy in the expected tilesets shows where it came from.
+
+    tools/golden_inputs.py tests/data/golden
+"""
+import struct
+import sys
+import zlib
+
+PICTURES = {
+    "xp.png": (192, 128),      # RPG Maker XP: two frames
+    "2k.png": (480, 256),      # RPG Maker 2000/2003 chipset
+    "sim.png": (384, 1024),    # Sim RPG Maker tileset
+    "other.png": (256, 384),   # two stacked 8x6 blocks
+}
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def png(width, height):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows += bytes((x & 0xFF, y & 0xFF, 0x80 | (x >> 8) | ((y >> 8) << 3)))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+            + chunk(b"IEND", b""))
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    for name, (width, height) in PICTURES.items():
+        with open(f"{folder}/{name}", "wb") as out:
+            out.write(png(width, height))
+
+
+if __name__ == "__main__":
+    main()
