@@ -6,17 +6,18 @@
 #include "convert/vx_autotiles.h"
 #include "platform/picture_loader.h"
 
+#include "process_status.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace tessaroll;
+using tessaroll::bench::statusBytes;
 
 namespace {
 
@@ -72,19 +73,6 @@ const Bytes &xpFrames()
 {
     static const Bytes png = artPng(96 * 32, 128);
     return png;
-}
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double statusBytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line[length] == ':')
-            return std::stod(line.substr(length + 1)) * 1024.0;
-    }
-    return 0;
 }
 
 // Registered first and run once, so that nothing else of this size has raised the high-water mark:

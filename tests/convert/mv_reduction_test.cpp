@@ -205,6 +205,14 @@ Rgb softSurround(int x, int y)
     return (x / 24 + y / 24) % 2 == 0 ? BlankColour : Rgb{255, 0, 255};
 }
 
+TEST(SmoothReduction, BlendsPatchesOfEqualAndMixedAlphaByTheSameRule)
+{
+    // Patches of 4 x 5 pixels leave some 2 x 2 inputs of one alpha and some of two.
+    constexpr int Levels[] = {0, 255, 1, 200, 255, 77};
+    expectSmoothReduction(makePicture(48, 48, nineColours, [&](int x, int y) { return Levels[(x / 4 + y / 5) % 6]; }));
+    expectSmoothReduction(makePicture(96, 144, softSurround, softAlpha));
+}
+
 TEST(SmoothReduction, SoftEdgesNeverTakeUpTheBlankColour)
 {
     const LoadedPicture out = reduceMvPicture(makePicture(96, 144, softSurround, softAlpha), MvScale::Smooth);
