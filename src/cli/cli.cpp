@@ -12,18 +12,16 @@ namespace tessaroll::cli {
 
 namespace {
 
-// The names --format takes, in the order of the window's list; "auto" leaves the choice to the size tests.
-const std::vector<std::pair<std::string, FormatChoice>> FormatNames{
-    {"xp", sfRpgMakerXP},
-    {"2k", sfRpgMaker2k},
-    {"sim", sfSimRpgMaker},
-    {"other", sfOtherImage},
-    {"auto", std::nullopt},
-};
+// "auto" leaves the choice of layout to the size tests.
+constexpr const char *AutoFormat = "auto";
 
-constexpr const char *FormatHelp =
-    "Source layout: xp (RPG Maker XP), 2k (RPG Maker 2k/2k3), sim (Sim RPG Maker), other (Other / Image), "
-    "or auto: the one layout whose size test the picture passes";
+std::string formatHelp()
+{
+    std::string help = "Source layout:";
+    for (const SourceFormatInfo &info : SourceFormats)
+        help += " " + std::string(info.cliName) + " (" + std::string(info.label) + "),";
+    return help + " or auto: the one layout whose size test the picture passes";
+}
 
 constexpr const char *ExitFooter =
     "Exit status: 0 when every input was converted; otherwise the largest of 1 (a picture refused by its size "
@@ -43,18 +41,10 @@ std::string checkSetNumber(std::string &value)
 void addFormatOption(CLI::App &command, std::string &format)
 {
     std::vector<std::string> names;
-    for (const auto &entry : FormatNames)
-        names.push_back(entry.first);
-    command.add_option("--format", format, FormatHelp)->type_name("NAME")->check(CLI::IsMember(names))->default_str("auto");
-}
-
-FormatChoice formatNamed(const std::string &name)
-{
-    for (const auto &entry : FormatNames) {
-        if (entry.first == name)
-            return entry.second;
-    }
-    return std::nullopt;
+    for (const SourceFormatInfo &info : SourceFormats)
+        names.emplace_back(info.cliName);
+    names.emplace_back(AutoFormat);
+    command.add_option("--format", format, formatHelp())->type_name("NAME")->check(CLI::IsMember(names))->default_str(AutoFormat);
 }
 
 } // namespace
@@ -70,7 +60,7 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     app.require_subcommand(1);
 
     ConvertOptions convert;
-    std::string convertFormat = "auto";
+    std::string convertFormat = AutoFormat;
     CLI::App *convertCommand = app.add_subcommand(
         "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window proposes");
     addFormatOption(*convertCommand, convertFormat);
@@ -103,7 +93,7 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
     renderCommand->add_option("-o,--output", renderOutput, "The PNG to write")->type_name("SHEET.png")->required();
 
     PreviewOptions preview;
-    std::string previewFormat = "auto";
+    std::string previewFormat = AutoFormat;
     CLI::App *previewCommand =
         app.add_subcommand("preview", "Writes the 96x128 preview the window shows for a set (PNG)");
     addFormatOption(*previewCommand, previewFormat);

@@ -3,6 +3,7 @@
 #include "convert/base_name.h"
 #include "convert/flatten.h"
 #include "convert/layout_conversion.h"
+#include "convert/mv_reduction.h"
 #include "platform/picture_loader.h"
 
 #include <array>
@@ -11,9 +12,6 @@
 namespace tessaroll::cli {
 
 namespace {
-
-constexpr std::array<SourceFormat, SourceFormatCount> AllFormats{sfRpgMakerXP, sfRpgMaker2k, sfSimRpgMaker,
-                                                                  sfOtherImage};
 
 std::string sizeOf(int width, int height)
 {
@@ -30,24 +28,12 @@ std::string noSuchSet(int set, int setCount)
 
 const char *layoutName(SourceFormat format)
 {
-    switch (format) {
-    case sfRpgMakerXP: return "RPG Maker XP";
-    case sfRpgMaker2k: return "RPG Maker 2k/2k3";
-    case sfSimRpgMaker: return "Sim RPG Maker";
-    case sfOtherImage: return "Other / Image";
-    }
-    return "";
+    return formatInfo(format).label.data();
 }
 
 const char *acceptedSizes(SourceFormat format)
 {
-    switch (format) {
-    case sfRpgMakerXP: return "128 high and a multiple of 96 wide";
-    case sfRpgMaker2k: return "exactly 480x256";
-    case sfSimRpgMaker: return "exactly 384x1024";
-    case sfOtherImage: return "256 wide and at least 192 high";
-    }
-    return "";
+    return formatInfo(format).sizeDescription.data();
 }
 
 Intake takeInPicture(const std::string &path, FormatChoice format)
@@ -68,28 +54,24 @@ Intake takeInPicture(const std::string &path, FormatChoice format)
             return intake;
         }
     } else {
-        // The four size tests never overlap, so at most one layout accepts.
-        bool found = false;
-        for (SourceFormat candidate : AllFormats) {
-            test = testSize(candidate, width, height);
-            if (test.accepted) {
-                intake.format = candidate;
-                found = true;
-                break;
-            }
-        }
+        // No two layouts accept the same size.
+        const std::optional<SourceFormat> found = formatAccepting(width, height);
         if (!found) {
             intake.refusal = "a " + sizeOf(width, height) + " picture fits no source layout:";
-            for (SourceFormat candidate : AllFormats) {
-                intake.refusal += std::string(candidate == sfRpgMakerXP ? " " : ", ") + layoutName(candidate)
-                                  + " takes " + acceptedSizes(candidate);
+            for (const SourceFormatInfo &candidate : SourceFormats) {
+                intake.refusal += std::string(candidate.format == sfRpgMakerXP ? " " : ", ") + layoutName(candidate.format)
+                                  + " takes " + acceptedSizes(candidate.format);
             }
             return intake;
         }
+        intake.format = *found;
+        test = testSize(*found, width, height);
     }
 
     intake.accepted = true;
     intake.setCount = test.setCount;
+    if (formatInfo(intake.format).reducedToTwoThirds)
+        picture = reduceMvPicture(picture, MvScale::Smooth);
     intake.strip = buildSetStrip(intake.format, flattenOntoBlank(std::move(picture)));
     return intake;
 }

@@ -1,5 +1,6 @@
 #include "layout_conversion.h"
 
+#include "convert/vx_autotiles.h"
 #include "platform/platform_error.h"
 
 #include <array>
@@ -104,9 +105,13 @@ Raster buildSetStrip(SourceFormat format, Raster flattened)
     case sfSimRpgMaker:
         return convertSimRpgMaker(flattened);
     case sfOtherImage:
+        return convertVertical8x6(flattened);
+    case sfRpgMakerVX:
+    case sfRpgMakerMV:
+        // MV/MZ pictures arrive reduced to VX's size.
         break;
     }
-    return convertVertical8x6(flattened);
+    return convertVx(flattened);
 }
 
 Raster convertRpgMaker2k(const Raster &chipset)

@@ -163,14 +163,6 @@ void reduceSharp(const LoadedPicture &in, LoadedPicture &out)
 
 } // namespace
 
-int mvSetCount(int width, int height)
-{
-    // MV's sizes are VX's at one and a half times.
-    if (width % 3 != 0 || height % 3 != 0)
-        return 0;
-    return vxSetCount(width / 3 * 2, height / 3 * 2);
-}
-
 LoadedPicture reduceMvPicture(const LoadedPicture &picture, MvScale scale)
 {
     assert(!picture.hasTransparency()

@@ -7,10 +7,6 @@ namespace tessaroll {
 // How MV/MZ art of 48-pixel tiles comes down to VX's 32: blended, or by keeping two pixels of three.
 enum class MvScale { Smooth, Sharp };
 
-// Sets in an MV/MZ picture, judged on its size before the reduction: 32 for an A2 sheet of exactly
-// 768 x 576, width div 96 for autotiles side by side 144 high, and 0 for any other size.
-int mvSetCount(int width, int height);
-
 // The picture at two thirds of its size in each direction, 2 (width div 3) x 2 (height div 3), for
 // conversion as VX art. Along each axis, output pixel i reads input 3 (i div 2) and the next with
 // weights 2 and 1 when i is even, input 3 (i div 2) + 1 and the next with weights 1 and 2 when odd.

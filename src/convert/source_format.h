@@ -12,6 +12,8 @@ enum SourceFormat : int {
     sfRpgMaker2k = 1,
     sfSimRpgMaker = 2,
     sfOtherImage = 3,
+    sfRpgMakerVX = 4,
+    sfRpgMakerMV = 5,
 };
 
 // Autotile sets are 96 x 128 in the RPG Maker XP arrangement; block sets 256 x 192 of 8 x 6 ready tiles.
@@ -58,6 +60,9 @@ struct SourceFormatInfo {
     SetKind kind;
     int pitch;       // distance between sets in the strip, and a set's width
     int setHeight;   // the strip's height
+    // The picture is reduced to two thirds of its size before it is flattened (48-pixel tiles to 32);
+    // its size test looks at it before the reduction.
+    bool reducedToTwoThirds = false;
 };
 
 namespace format_texts {
@@ -75,7 +80,7 @@ inline constexpr SizeRule NoRule{SizeRule::Exact, 0, 0, 0};
 
 // The source layouts, one row each, in the order of SourceFormat. A new layout is a row here and its
 // conversion in buildSetStrip.
-inline constexpr std::array<SourceFormatInfo, 4> SourceFormats{{
+inline constexpr std::array<SourceFormatInfo, 6> SourceFormats{{
     {sfRpgMakerXP, "RPG Maker XP", "xp",
      "Click Open to select an RPG Maker XP AutoTile image.",
      {{{SizeRule::FramesAcross, 96, 128}, NoRule}},
@@ -101,6 +106,18 @@ inline constexpr std::array<SourceFormatInfo, 4> SourceFormats{{
      "256 wide and at least 192 high",
      format_texts::Stacked, format_texts::Stacked, format_texts::Rejected,
      SetKind::Block, 256, 192},
+    {sfRpgMakerVX, "RPG Maker VX/Ace", "vx",
+     "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
+     {{{SizeRule::Exact, 512, 384, 32}, {SizeRule::FramesAcross, 64, 96}}},
+     "exactly 512x384 (an A2 sheet), or 96 high and a multiple of 64 wide",
+     format_texts::OneFrame, format_texts::SeveralSets, format_texts::Rejected,
+     SetKind::Autotile, 96, 128},
+    {sfRpgMakerMV, "RPG Maker MV/MZ", "mv",
+     "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
+     {{{SizeRule::Exact, 768, 576, 32}, {SizeRule::FramesAcross, 96, 144}}},
+     "exactly 768x576 (an A2 sheet), or 144 high and a multiple of 96 wide",
+     format_texts::OneFrame, format_texts::SeveralSets, format_texts::Rejected,
+     SetKind::Autotile, 96, 128, true},
 }};
 
 inline constexpr int SourceFormatCount = int(SourceFormats.size());

@@ -1,5 +1,6 @@
 #include "vx_autotiles.h"
 
+#include "convert/source_format.h"
 #include "platform/platform_error.h"
 
 #include <array>
@@ -11,12 +12,12 @@ namespace tessaroll {
 
 namespace {
 
-constexpr int SheetWidth = 512;
-constexpr int SheetHeight = 384;
+// The A2 sheet: 8 x 4 autotiles.
+constexpr int SheetWidth = formatInfo(sfRpgMakerVX).sizes[0].width;
+constexpr int SheetHeight = formatInfo(sfRpgMakerVX).sizes[0].height;
 constexpr int SheetColumns = SheetWidth / VxAutotileWidth;
-constexpr int SheetSetCount = SheetColumns * (SheetHeight / VxAutotileHeight);
-constexpr int SetPitch = 96;
-constexpr int SetHeight = 128;
+constexpr int SetPitch = setPitch(sfRpgMakerVX);
+constexpr int SetHeight = setHeight(sfRpgMakerVX);
 constexpr int Quarter = 16;
 
 // The autotile's quarter column and row for the set's quarter columns 0..5 and rows 2..7.
@@ -24,15 +25,6 @@ constexpr std::array<int, 6> QuarterColumn{0, 1, 2, 1, 2, 3};
 constexpr std::array<int, 6> QuarterRow{2, 3, 4, 3, 4, 5};
 
 } // namespace
-
-int vxSetCount(int width, int height)
-{
-    if (width == SheetWidth && height == SheetHeight)
-        return SheetSetCount;
-    if (height == VxAutotileHeight && width > 0 && width % VxAutotileWidth == 0)
-        return width / VxAutotileWidth;
-    return 0;
-}
 
 void placeVxAutotile(const Raster &source, int sx, int sy, Raster &strip, int dx)
 {
@@ -56,7 +48,7 @@ Raster convertVxAutotile(const Raster &autotile)
 
 Raster convertVx(const Raster &picture)
 {
-    const int setCount = vxSetCount(picture.width(), picture.height());
+    const int setCount = acceptedSetCount(sfRpgMakerVX, picture.width(), picture.height());
     const std::int64_t stripWidth = std::int64_t{SetPitch} * setCount;
     if (stripWidth > std::numeric_limits<int>::max()) {
         throw PlatformError("Cannot create a raster of " + std::to_string(stripWidth) + " x "

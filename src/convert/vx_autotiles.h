@@ -8,10 +8,6 @@ namespace tessaroll {
 inline constexpr int VxAutotileWidth = 64;
 inline constexpr int VxAutotileHeight = 96;
 
-// Sets in a VX picture: 32 for an A2 sheet of exactly 512 x 384 (8 x 4 autotiles), width div 64 for
-// autotiles side by side 96 high, and 0 for any other size.
-int vxSetCount(int width, int height);
-
 // Arranges the VX autotile at (sx, sy) of source as an AutotileSet at (dx, 0) of strip: the icon at
 // (0, 0), the inner corners at (64, 0), the lower 96 x 96 from the autotile's lower four tiles. Writes
 // nothing at (dx + 32, 0), which keeps what the strip holds there.

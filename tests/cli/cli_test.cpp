@@ -523,7 +523,7 @@ TEST_F(CliTest, CommandLineUsage)
         {{}, 64, ""},
         {{"explode"}, 64, ""},
         {{"convert"}, 64, ""},
-        {{"convert", "--format", "vx", "a.png"}, 64, ""},
+        {{"convert", "--format", "ace", "a.png"}, 64, ""},
         {{"convert", "--bogus", "a.png"}, 64, ""},
         {{"convert", "--output-dir", path("no-such-folder").string(), "a.png"}, 64, ""},
         {{"inspect"}, 64, ""},

@@ -1,3 +1,4 @@
+#include "convert/layout_conversion.h"
 #include "convert/mv_reduction.h"
 #include "convert/vx_autotiles.h"
 #include "tileset/autotile_expansion.h"
@@ -22,53 +23,57 @@ using namespace tessaroll::test;
 namespace {
 
 struct SetCountCase {
-    const char *format;
-    int (*setCount)(int, int);
+    SourceFormat format;
     int width, height;
     int expected;
 };
 
 const SetCountCase SetCountCases[] = {
-    {"vx", vxSetCount, 512, 384, 32},
-    {"vx", vxSetCount, 64, 96, 1},
-    {"vx", vxSetCount, 192, 96, 3},
-    {"vx", vxSetCount, 512, 96, 8},
-    {"vx", vxSetCount, 512, 383, 0},
-    {"vx", vxSetCount, 511, 384, 0},
-    {"vx", vxSetCount, 1024, 384, 0},
-    {"vx", vxSetCount, 512, 768, 0},
-    {"vx", vxSetCount, 65, 96, 0},
-    {"vx", vxSetCount, 64, 97, 0},
-    {"vx", vxSetCount, 64, 192, 0},
-    {"vx", vxSetCount, 0, 96, 0},
-    {"vx", vxSetCount, -64, 96, 0},
-    {"vx", vxSetCount, INT_MAX / 64 * 64, 96, INT_MAX / 64},
-    {"vx", vxSetCount, 768, 576, 0},
-    {"mv", mvSetCount, 768, 576, 32},
-    {"mv", mvSetCount, 96, 144, 1},
-    {"mv", mvSetCount, 288, 144, 3},
-    {"mv", mvSetCount, 768, 144, 8},
-    {"mv", mvSetCount, 768, 577, 0},
-    {"mv", mvSetCount, 768, 575, 0},
-    {"mv", mvSetCount, 767, 576, 0},
-    {"mv", mvSetCount, 1536, 576, 0},
-    {"mv", mvSetCount, 97, 144, 0},
-    {"mv", mvSetCount, 144, 144, 0},
-    {"mv", mvSetCount, 96, 145, 0},
-    {"mv", mvSetCount, 96, 96, 0},
-    {"mv", mvSetCount, 0, 144, 0},
-    {"mv", mvSetCount, -96, 144, 0},
-    {"mv", mvSetCount, INT_MAX / 96 * 96, 144, INT_MAX / 96},
-    {"mv", mvSetCount, INT_MAX, 144, 0},
-    {"mv", mvSetCount, 512, 384, 0},
-    {"mv", mvSetCount, 64, 96, 0},
+    {sfRpgMakerVX, 512, 384, 32},
+    {sfRpgMakerVX, 64, 96, 1},
+    {sfRpgMakerVX, 192, 96, 3},
+    {sfRpgMakerVX, 512, 96, 8},
+    {sfRpgMakerVX, 512, 383, 0},
+    {sfRpgMakerVX, 511, 384, 0},
+    {sfRpgMakerVX, 1024, 384, 0},
+    {sfRpgMakerVX, 512, 768, 0},
+    {sfRpgMakerVX, 65, 96, 0},
+    {sfRpgMakerVX, 64, 97, 0},
+    {sfRpgMakerVX, 64, 192, 0},
+    {sfRpgMakerVX, 0, 96, 0},
+    {sfRpgMakerVX, -64, 96, 0},
+    {sfRpgMakerVX, INT_MAX / 64 * 64, 96, INT_MAX / 64},
+    {sfRpgMakerVX, 768, 576, 0},
+    {sfRpgMakerMV, 768, 576, 32},
+    {sfRpgMakerMV, 96, 144, 1},
+    {sfRpgMakerMV, 288, 144, 3},
+    {sfRpgMakerMV, 768, 144, 8},
+    {sfRpgMakerMV, 768, 577, 0},
+    {sfRpgMakerMV, 768, 575, 0},
+    {sfRpgMakerMV, 767, 576, 0},
+    {sfRpgMakerMV, 1536, 576, 0},
+    {sfRpgMakerMV, 97, 144, 0},
+    {sfRpgMakerMV, 144, 144, 0},
+    {sfRpgMakerMV, 96, 145, 0},
+    {sfRpgMakerMV, 96, 96, 0},
+    {sfRpgMakerMV, 0, 144, 0},
+    {sfRpgMakerMV, -96, 144, 0},
+    {sfRpgMakerMV, INT_MAX / 96 * 96, 144, INT_MAX / 96},
+    {sfRpgMakerMV, INT_MAX, 144, 0},
+    {sfRpgMakerMV, 512, 384, 0},
+    {sfRpgMakerMV, 64, 96, 0},
 };
 
 TEST(VxMvSizes, SheetsAndStripsAreAcceptedAndNearMissesRefused)
 {
     for (const SetCountCase &c : SetCountCases) {
-        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.width) + " x " + std::to_string(c.height));
-        EXPECT_EQ(c.setCount(c.width, c.height), c.expected);
+        SCOPED_TRACE(std::string(formatInfo(c.format).cliName) + " " + std::to_string(c.width) + " x "
+                     + std::to_string(c.height));
+        EXPECT_EQ(acceptedSetCount(c.format, c.width, c.height), c.expected);
+        const SizeTest test = testSize(c.format, c.width, c.height);
+        EXPECT_EQ(test.accepted, c.expected > 0);
+        EXPECT_EQ(test.text, c.expected == 0 ? format_texts::Rejected
+                             : c.expected == 1 ? format_texts::OneFrame : format_texts::SeveralSets);
     }
 }
 
@@ -198,7 +203,7 @@ TEST(MvStrip, SheetSetsOneNineAndThirtyTwoArePlacedRight)
     for (int y = 0; y < 576; ++y)
         for (int x = 0; x < 768; ++x)
             sheet.colour.setPixel(x, y, uniqueColour(x / 3, y / 3));
-    ASSERT_EQ(mvSetCount(sheet.width(), sheet.height()), 32);
+    ASSERT_EQ(acceptedSetCount(sfRpgMakerMV, sheet.width(), sheet.height()), 32);
     const LoadedPicture reduced = reduceMvPicture(sheet, MvScale::Smooth);
     ASSERT_FALSE(reduced.hasTransparency());
     const Raster strip = convertVx(reduced.colour);
