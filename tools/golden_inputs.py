@@ -14,6 +14,8 @@ PICTURES = {
     "2k.png": (480, 256),      # RPG Maker 2000/2003 chipset
     "sim.png": (384, 1024),    # Sim RPG Maker tileset
     "other.png": (256, 384),   # two stacked 8x6 blocks
+    "vx.png": (512, 384),      # RPG Maker VX/Ace A2 sheet
+    "mv.png": (288, 144),      # three RPG Maker MV/MZ autotiles side by side
 }
 
 

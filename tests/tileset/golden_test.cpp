@@ -4,6 +4,7 @@
 // were made, so a wrong entry in any of those tables fails here.
 #include "convert/flatten.h"
 #include "convert/layout_conversion.h"
+#include "convert/mv_reduction.h"
 #include "platform/picture_loader.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
@@ -43,6 +44,10 @@ const GoldenCase GoldenCases[] = {
     {"2k.png", sfRpgMaker2k, 10, "2k-f10.tst"},   // a copied set
     {"sim.png", sfSimRpgMaker, 3, "sim-f3.tst"},
     {"other.png", sfOtherImage, 2, "other-f2.tst"},
+    {"vx.png", sfRpgMakerVX, 1, "vx-f1.tst"},     // an A2 sheet's first set,
+    {"vx.png", sfRpgMakerVX, 9, "vx-f9.tst"},     // the first of its second row,
+    {"vx.png", sfRpgMakerVX, 32, "vx-f32.tst"},   // and its last
+    {"mv.png", sfRpgMakerMV, 2, "mv-f2.tst"},     // reduced to two thirds, smoothly
 };
 
 TEST(Golden, EachLayoutGivesItsCommittedTileset)
@@ -54,9 +59,12 @@ TEST(Golden, EachLayoutGivesItsCommittedTileset)
     int tileCursor = 0;
     for (const GoldenCase &c : GoldenCases) {
         SCOPED_TRACE(c.tileset);
-        Raster flattened = flattenOntoBlank(loadPicture(Golden + c.picture));
-        const SizeTest test = testSize(c.format, flattened.width(), flattened.height());
+        LoadedPicture picture = loadPicture(Golden + c.picture);
+        const SizeTest test = testSize(c.format, picture.width(), picture.height());
         ASSERT_TRUE(test.accepted);
+        if (formatInfo(c.format).reducedToTwoThirds)
+            picture = reduceMvPicture(picture, MvScale::Smooth);
+        Raster flattened = flattenOntoBlank(std::move(picture));
         ASSERT_LE(c.set, test.setCount);
         const Raster strip = buildSetStrip(c.format, std::move(flattened));
         composeSheet(sheet, tileCursor, c.format, strip, c.set - 1, guide);
