@@ -30,9 +30,10 @@ std::uint32_t littleEndian(const QByteArray &bytes, int at, int size)
     return value;
 }
 
-// What we read of a bitmap's header ourselves, for the two things Qt's reader gets wrong: it widens a
-// channel of n < 8 bits by shifting it left (full red comes out as 248), and it accepts uncompressed
-// pixel data that ends early, leaving the missing rows undefined.
+// What we read of a bitmap's header ourselves, for the things Qt's reader gets wrong: it widens a
+// channel of n < 8 bits by shifting it left (full red comes out as 248), it accepts uncompressed pixel
+// data that ends early, leaving the missing rows undefined, and it swaps the two indices (and colours)
+// of a 1-bit bitmap whose first colour is the darker.
 struct BitmapHeader {
     bool known = false;
     std::int64_t width = 0;
@@ -46,6 +47,9 @@ struct BitmapHeader {
     // Channel masks narrower than 8 bits; 0 where Qt's value is already exact.
     std::uint32_t narrowMasks[3] = {};
     bool anyNarrow = false;
+    // The first two palette entries as 0xRRGGBB, when the bytes read hold them.
+    std::uint32_t firstColours[2] = {};
+    bool firstColoursKnown = false;
 };
 
 BitmapHeader headerOf(const QByteArray &head)
@@ -56,6 +60,13 @@ BitmapHeader headerOf(const QByteArray &head)
     header.pixelOffset = littleEndian(head, 10, 4);
     const std::uint32_t infoSize = littleEndian(head, 14, 4);
     header.infoSize = infoSize;
+    const std::int64_t entrySize = infoSize == 12 ? 3 : 4;
+    const std::int64_t table = 14 + std::int64_t{infoSize};
+    if (table + 2 * entrySize <= head.size()) {
+        for (int i = 0; i < 2; ++i)
+            header.firstColours[i] = littleEndian(head, int(table + i * entrySize), 3);
+        header.firstColoursKnown = true;
+    }
     if (infoSize == 12) {
         header.width = littleEndian(head, 18, 2);
         header.height = littleEndian(head, 20, 2);
@@ -175,6 +186,10 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
     if (format == QImage::Format_Indexed8 || mono)
         picture.index.resize(width * std::size_t(image.height()));
     const QList<QRgb> table = image.colorTable();
+    // Qt's table is the file's the other way round only when it swapped them (they differ then).
+    const std::uint32_t *file = header.firstColours;
+    const std::uint8_t swapped = mono && table.size() == 2 && header.firstColoursKnown && file[0] != file[1]
+                                 && (table[0] & 0xffffff) == file[1] && (table[1] & 0xffffff) == file[0];
     std::vector<QRgb> line(width);
     for (int y = 0; y < image.height(); ++y) {
         std::uint8_t *out = picture.colour.scanLine(y);
@@ -192,7 +207,7 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
                 const uchar *bitsOfRow = image.constScanLine(y);
                 const bool msbFirst = format == QImage::Format_Mono;
                 for (std::size_t x = 0; x < width; ++x)
-                    rowIndex[x] = (bitsOfRow[x / 8] >> (msbFirst ? 7 - x % 8 : x % 8)) & 1;
+                    rowIndex[x] = ((bitsOfRow[x / 8] >> (msbFirst ? 7 - x % 8 : x % 8)) & 1) ^ swapped;
             }
             const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
             if (row.isNull())
@@ -207,7 +222,8 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
 
 LoadedPicture readBmp(QIODevice &device)
 {
-    const BitmapHeader header = headerOf(device.peek(66));
+    // Enough for the largest header and the first two palette entries behind it.
+    const BitmapHeader header = headerOf(device.peek(256));
     // Our own reading of the header gives the size even where Qt's reader refuses it unexplained.
     if (header.known)
         checkPictureSize(header.width, header.height);
