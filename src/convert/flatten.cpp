@@ -17,23 +17,13 @@ Raster flattenOntoBlank(LoadedPicture picture, AlphaRule rule)
     if (alpha.empty())
         return flattened;
     const int width = flattened.width();
-    const bool cut = rule.mode == amCut;
     const int least = rule.leastKeptAlpha();
     const std::uint8_t *a = alpha.data();
     for (int y = 0; y < flattened.height(); ++y) {
         std::uint8_t *p = flattened.scanLine(y);
         for (int x = 0; x < width; ++x, p += 3, ++a) {
-            if (*a >= least)
-                continue;
-            if (cut) {
-                p[0] = BlankColour.r;
-                p[1] = BlankColour.g;
-                p[2] = BlankColour.b;
-            } else {
-                p[0] = blendChannel(p[0], *a, BlankColour.r);
-                p[1] = blendChannel(p[1], *a, BlankColour.g);
-                p[2] = blendChannel(p[2], *a, BlankColour.b);
-            }
+            if (*a < least)
+                flattenPixel(p, *a, rule.mode);
         }
     }
     return flattened;

@@ -41,6 +41,20 @@ struct AlphaRule {
     friend constexpr bool operator==(const AlphaRule &, const AlphaRule &) = default;
 };
 
+// Flattens one pixel (R, G, B in place) whose opacity `a` is below the rule's leastKeptAlpha.
+inline void flattenPixel(std::uint8_t *p, std::uint8_t a, AlphaMode mode)
+{
+    if (mode == amCut) {
+        p[0] = BlankColour.r;
+        p[1] = BlankColour.g;
+        p[2] = BlankColour.b;
+        return;
+    }
+    p[0] = blendChannel(p[0], a, BlankColour.r);
+    p[1] = blendChannel(p[1], a, BlankColour.g);
+    p[2] = blendChannel(p[2], a, BlankColour.b);
+}
+
 // The flattened picture: the loaded picture composited onto a raster of its size filled with
 // BlankColour, by the rule. Opaque pixels keep their colours exactly; fully transparent ones become
 // BlankColour. The picture's alpha and index planes are freed before this returns, so that they do not

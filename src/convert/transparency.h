@@ -90,4 +90,14 @@ struct TransparencyOutcome {
 // flattenOntoBlank(std::move(picture), options.alpha).
 TransparencyOutcome prepareTransparency(LoadedPicture &picture, const TransparencyOptions &options);
 
+struct FlattenedPicture {
+    Raster flattened; // empty when a key was refused
+    TransparencyOutcome outcome;
+};
+
+// All of it in one pass, for when nothing runs between keep-blank and the alpha rule: the same pixels
+// and outcome as prepareTransparency and then flattenOntoBlank, without an alpha plane for the keys.
+// The picture's planes are freed before this returns.
+FlattenedPicture flattenWithOptions(LoadedPicture picture, const TransparencyOptions &options);
+
 } // namespace tessaroll

@@ -107,19 +107,21 @@ void lookUpPalette(PngJob &job, bool hasAlpha)
     LoadedPicture &picture = job.picture;
     const int width = picture.width();
     const std::uint8_t *index = picture.index.data();
-    std::uint8_t *alpha = picture.alpha.data();
     for (int y = 0; y < picture.height(); ++y) {
         std::uint8_t *rgb = picture.colour.scanLine(y);
         for (int x = 0; x < width; ++x, rgb += 3) {
-            const std::uint8_t *entry = job.paletteColours + 3 * *index;
+            const std::uint8_t *entry = job.paletteColours + 3 * index[x];
             rgb[0] = entry[0];
             rgb[1] = entry[1];
             rgb[2] = entry[2];
-            if (hasAlpha)
-                *alpha++ = job.paletteAlpha[*index];
-            ++index;
         }
+        index += width;
     }
+    if (!hasAlpha)
+        return;
+    std::uint8_t *alpha = picture.alpha.data();
+    for (std::size_t at = 0; at < picture.index.size(); ++at)
+        alpha[at] = job.paletteAlpha[picture.index[at]];
 }
 
 // Whether the single transparent grey level or colour of tRNS can occur at all: a value beyond the

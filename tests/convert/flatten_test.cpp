@@ -1,6 +1,7 @@
 #include "png_builder.h"
 
 #include "convert/flatten.h"
+#include "convert/transparency.h"
 #include "platform/picture_loader.h"
 
 #include <gtest/gtest.h>
@@ -243,10 +244,19 @@ TEST(FlattenOntoBlank, FreesTheAlphaAndIndexPlanesBeforeItReturns)
         picture.colour = Raster(Side, Side);
         picture.alpha.assign(std::size_t(Plane), 128);
         picture.index.assign(std::size_t(Plane), 3);
+        LoadedPicture again = picture;
         const std::int64_t before = liveBytes.load();
         const std::int64_t during = liveBytesWhileHolding(flattenOntoBlank(std::move(picture), rule));
         EXPECT_LE(during, before - 2 * Plane) << "mode " << rule.mode;
         EXPECT_GE(during, before - 2 * Plane - 4096) << "mode " << rule.mode << ": the raster is held";
+
+        // The same for the one-pass flattening with options, keys included.
+        TransparencyOptions options;
+        options.alpha = rule;
+        options.keys = {indexKey(3), colourKey(White)};
+        const std::int64_t beforeOnePass = liveBytes.load();
+        const std::int64_t duringOnePass = liveBytesWhileHolding(flattenWithOptions(std::move(again), options).flattened);
+        EXPECT_LE(duringOnePass, beforeOnePass - 2 * Plane) << "mode " << rule.mode;
     }
 }
 

@@ -297,24 +297,31 @@ void PrintTo(const Row &row, std::ostream *out)
 
 class Transparency : public ::testing::TestWithParam<Row> {};
 
+TransparencyOptions optionsOf(const Row &row)
+{
+    TransparencyOptions options;
+    options.alpha = parseAlphaRule(row.alpha).value.value();
+    for (const char *text : row.keys)
+        options.keys.push_back(parseKey(text).value.value());
+    options.keepBlank = row.keepBlank;
+    return options;
+}
+
+void expectRow(const Raster &flat, const Row &row)
+{
+    ASSERT_EQ(flat.width(), int(row.expected.size()));
+    for (int x = 0; x < flat.width(); ++x)
+        EXPECT_EQ(flat.pixel(x, 0), row.expected[std::size_t(x)]) << "pixel " << x << ": " << describe(flat.pixel(x, 0));
+}
+
+// The steps one after the other, as a reduction between keep-blank and the alpha rule needs them.
 TEST_P(Transparency, KeysThenKeepBlankThenTheAlphaRule)
 {
     const Row &row = GetParam();
     LoadedPicture picture;
     ASSERT_NO_THROW(picture = load(row.source));
-    ASSERT_EQ(picture.width(), int(row.expected.size()));
     EXPECT_EQ(picture.hasPalette(), row.source == PalettePng || row.source == PaletteBmp);
-
-    TransparencyOptions options;
-    const Parsed<AlphaRule> alpha = parseAlphaRule(row.alpha);
-    ASSERT_TRUE(alpha.value) << alpha.error;
-    options.alpha = *alpha.value;
-    for (const char *text : row.keys) {
-        const Parsed<TransparencyKey> key = parseKey(text);
-        ASSERT_TRUE(key.value) << key.error;
-        options.keys.push_back(*key.value);
-    }
-    options.keepBlank = row.keepBlank;
+    TransparencyOptions options = optionsOf(row);
 
     const LoadedPicture untouched = picture;
     const TransparencyOutcome outcome = prepareTransparency(picture, options);
@@ -328,9 +335,25 @@ TEST_P(Transparency, KeysThenKeepBlankThenTheAlphaRule)
         EXPECT_FALSE(outcome.refused);
         EXPECT_EQ(outcome.opaqueBlank, row.opaqueBlank);
     }
-    const Raster flat = flattenOntoBlank(std::move(picture), options.alpha);
-    for (int x = 0; x < flat.width(); ++x)
-        EXPECT_EQ(flat.pixel(x, 0), row.expected[std::size_t(x)]) << "pixel " << x << ": " << describe(flat.pixel(x, 0));
+    expectRow(flattenOntoBlank(std::move(picture), options.alpha), row);
+}
+
+// The same in one pass.
+TEST_P(Transparency, AllInOnePass)
+{
+    const Row &row = GetParam();
+    const TransparencyOptions options = optionsOf(row);
+    FlattenedPicture result = flattenWithOptions(load(row.source), options);
+    if (row.refused) {
+        ASSERT_TRUE(result.outcome.refused);
+        EXPECT_EQ(keyText(*result.outcome.refused), row.refused);
+        EXPECT_TRUE(result.flattened.isEmpty());
+        result = flattenWithOptions(load(row.source), {});
+    } else {
+        EXPECT_FALSE(result.outcome.refused);
+        EXPECT_EQ(result.outcome.opaqueBlank, row.opaqueBlank);
+    }
+    expectRow(result.flattened, row);
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySourceKind, Transparency, ::testing::ValuesIn(Rows),
@@ -458,9 +481,12 @@ TEST(ChipsetEndToEnd, EveryBackgroundPixelOfEverySheetIsBlankWithIndexZeroKeyed)
             TransparencyOptions options;
             if (keyed)
                 options.keys = {indexKey(0)};
+            const FlattenedPicture inOnePass = flattenWithOptions(picture, options);
             const TransparencyOutcome outcome = prepareTransparency(picture, options);
             ASSERT_FALSE(outcome.refused);
-            const Raster strip = buildSetStrip(sfRpgMaker2k, flattenOntoBlank(std::move(picture), options.alpha));
+            const Raster flattened = flattenOntoBlank(std::move(picture), options.alpha);
+            EXPECT_TRUE(inOnePass.flattened == flattened);
+            const Raster strip = buildSetStrip(sfRpgMaker2k, flattened);
 
             int background = 0, highlights = 0, wrong = 0;
             for (int set = 0; set < 18; ++set) {
