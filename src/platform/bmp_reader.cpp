@@ -193,7 +193,7 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
     std::vector<QRgb> line(width);
     for (int y = 0; y < image.height(); ++y) {
         std::uint8_t *out = picture.colour.scanLine(y);
-        std::uint8_t *rowIndex = picture.index.data() + width * std::size_t(y);
+        std::uint8_t *rowIndex = picture.hasPalette() ? picture.index.data() + width * std::size_t(y) : nullptr;
         if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
             writeRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), out);
         } else if (format == QImage::Format_Indexed8) {
