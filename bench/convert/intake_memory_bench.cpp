@@ -1,5 +1,6 @@
 // Peak memory of the intake of an "Other / Image" picture of 4000 sets (256 x 768000): load, keys,
 // flatten and the strip, for an RGB, an RGBA and two palette pictures, against the size of the raster.
+#include "process_status.h"
 #include "sample_pictures.h"
 
 #include "convert/flatten.h"
@@ -11,9 +12,6 @@
 
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -21,24 +19,12 @@
 
 using namespace tessaroll;
 using tessaroll::bench::SampleKind;
+using tessaroll::bench::statusBytes;
 
 namespace {
 
 constexpr int Width = 256;
 constexpr int Height = 192 * 4000;
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double statusBytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line[length] == ':')
-            return std::stod(line.substr(length + 1)) * 1024.0;
-    }
-    return 0;
-}
 
 struct Case {
     const char *name;

@@ -1,29 +1,16 @@
 // Vertical 8x6 conversion of a 2000-set picture: time, and peak memory against the picture's size.
+#include "process_status.h"
+
 #include "convert/layout_conversion.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
 
 using namespace tessaroll;
+using tessaroll::bench::statusBytes;
 
 namespace {
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double statusBytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0 && line[length] == ':')
-            return std::stod(line.substr(length + 1)) * 1024.0;
-    }
-    return 0;
-}
 
 constexpr int Sets = 2000;
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,79 +39,77 @@ std::string describe(Rgb colour)
 
 // ---- Text forms ----
 
+// A text, and what it reads as: a value, or no value and the error.
+template <typename T>
+struct ParseRow {
+    const char *text;
+    std::optional<T> value;
+    std::string error;
+};
+
+template <typename T>
+void expectParses(const std::vector<ParseRow<T>> &rows, Parsed<T> (*parse)(std::string_view))
+{
+    for (const ParseRow<T> &row : rows) {
+        const Parsed<T> parsed = parse(row.text);
+        EXPECT_EQ(parsed.value, row.value) << row.text;
+        EXPECT_EQ(parsed.error, row.error) << row.text;
+    }
+}
+
 TEST(ParseAlphaRule, ReadsEachFormAndExplainsTheRest)
 {
-    struct Row {
-        const char *text;
-        bool valid;
-        AlphaRule rule;
-        const char *error;
-    };
-    const Row rows[] = {
-        {"blend", true, {amBlend, DefaultCutThreshold}, ""},
-        {"cut", true, {amCut, 128}, ""},
-        {"cut:1", true, {amCut, 1}, ""},
-        {"cut:255", true, {amCut, 255}, ""},
-        {"cut:064", true, {amCut, 64}, ""},
-        {"cut:0", false, {}, "cut:N takes a whole number N from 1 to 255, not \"0\""},
-        {"cut:256", false, {}, "cut:N takes a whole number N from 1 to 255, not \"256\""},
-        {"cut:", false, {}, "cut:N takes a whole number N from 1 to 255, not \"\""},
-        {"cut:+5", false, {}, "cut:N takes a whole number N from 1 to 255, not \"+5\""},
-        {"cut:-5", false, {}, "cut:N takes a whole number N from 1 to 255, not \"-5\""},
-        {"cut:12x", false, {}, "cut:N takes a whole number N from 1 to 255, not \"12x\""},
-        {"cut:99999999999", false, {}, "cut:N takes a whole number N from 1 to 255, not \"99999999999\""},
-        {"Blend", false, {}, "the alpha rule is blend, cut or cut:N; \"Blend\" is none of these"},
-        {"blend:5", false, {}, "the alpha rule is blend, cut or cut:N; \"blend:5\" is none of these"},
-        {"", false, {}, "the alpha rule is blend, cut or cut:N; \"\" is none of these"},
-    };
-    for (const Row &row : rows) {
-        const Parsed<AlphaRule> parsed = parseAlphaRule(row.text);
-        ASSERT_EQ(parsed.value.has_value(), row.valid) << row.text;
-        if (row.valid) {
-            EXPECT_EQ(*parsed.value, row.rule) << row.text;
-            EXPECT_EQ(parsed.error, "") << row.text;
-        } else {
-            EXPECT_EQ(parsed.error, row.error) << row.text;
-        }
-    }
+    const std::string badThreshold = "cut:N takes a whole number N from 1 to 255, not ";
+    const std::string notARule = "the alpha rule is blend, cut or cut:N; ";
+    expectParses<AlphaRule>(
+        {
+            {"blend", AlphaRule{amBlend, DefaultCutThreshold}, ""},
+            {"cut", AlphaRule{amCut, 128}, ""},
+            {"cut:1", AlphaRule{amCut, 1}, ""},
+            {"cut:255", AlphaRule{amCut, 255}, ""},
+            {"cut:064", AlphaRule{amCut, 64}, ""},
+            {"cut:0", std::nullopt, badThreshold + "\"0\""},
+            {"cut:256", std::nullopt, badThreshold + "\"256\""},
+            {"cut:", std::nullopt, badThreshold + "\"\""},
+            {"cut:+5", std::nullopt, badThreshold + "\"+5\""},
+            {"cut:-5", std::nullopt, badThreshold + "\"-5\""},
+            {"cut:12x", std::nullopt, badThreshold + "\"12x\""},
+            {"cut:99999999999", std::nullopt, badThreshold + "\"99999999999\""},
+            {"Blend", std::nullopt, notARule + "\"Blend\" is none of these"},
+            {"blend:5", std::nullopt, notARule + "\"blend:5\" is none of these"},
+            {"", std::nullopt, notARule + "\"\" is none of these"},
+        },
+        parseAlphaRule);
 }
 
 TEST(ParseKey, ReadsEachFormAndExplainsTheRest)
 {
-    struct Row {
-        const char *text;
-        bool valid;
-        TransparencyKey key;
-        const char *error;
+    const std::string badIndex = "index:N takes a whole number N from 0 to 255, not ";
+    auto notAKey = [](const char *text) {
+        return "a key is RRGGBB (six hex digits), index:N or top-left; \"" + std::string(text) + "\" is none of these";
     };
-    const char *notAKey = "a key is RRGGBB (six hex digits), index:N or top-left; ";
-    const Row rows[] = {
-        {"ff00FF", true, colourKey({255, 0, 255}), ""},
-        {"000102", true, colourKey(BlankColour), ""},
-        {"C86432", true, colourKey(Art), ""},
-        {"index:0", true, indexKey(0), ""},
-        {"index:255", true, indexKey(255), ""},
-        {"top-left", true, topLeftKey(), ""},
-        {"index:256", false, {}, "index:N takes a whole number N from 0 to 255, not \"256\""},
-        {"index:", false, {}, "index:N takes a whole number N from 0 to 255, not \"\""},
-        {"index:-1", false, {}, "index:N takes a whole number N from 0 to 255, not \"-1\""},
-        {"ff00f", false, {}, ""},
-        {"ff00fff", false, {}, ""},
-        {"#ff00ff", false, {}, ""},
-        {"gg0000", false, {}, ""},
-        {"Top-Left", false, {}, ""},
-        {"", false, {}, ""},
+    const std::vector<ParseRow<TransparencyKey>> rows = {
+        {"ff00FF", colourKey({255, 0, 255}), ""},
+        {"000102", colourKey(BlankColour), ""},
+        {"C86432", colourKey(Art), ""},
+        {"index:0", indexKey(0), ""},
+        {"index:255", indexKey(255), ""},
+        {"top-left", topLeftKey(), ""},
+        {"index:256", std::nullopt, badIndex + "\"256\""},
+        {"index:", std::nullopt, badIndex + "\"\""},
+        {"index:-1", std::nullopt, badIndex + "\"-1\""},
+        {"ff00f", std::nullopt, notAKey("ff00f")},
+        {"ff00fff", std::nullopt, notAKey("ff00fff")},
+        {"#ff00ff", std::nullopt, notAKey("#ff00ff")},
+        {"gg0000", std::nullopt, notAKey("gg0000")},
+        {"Top-Left", std::nullopt, notAKey("Top-Left")},
+        {"", std::nullopt, notAKey("")},
     };
-    for (const Row &row : rows) {
-        const Parsed<TransparencyKey> parsed = parseKey(row.text);
-        ASSERT_EQ(parsed.value.has_value(), row.valid) << row.text;
-        if (row.valid) {
-            EXPECT_EQ(*parsed.value, row.key) << row.text;
-            // The text form reads back as the same key.
-            EXPECT_EQ(parseKey(keyText(*parsed.value)).value, row.key) << row.text;
-        } else {
-            const std::string expected = *row.error ? row.error : notAKey + ("\"" + std::string(row.text) + "\" is none of these");
-            EXPECT_EQ(parsed.error, expected) << row.text;
+    expectParses(rows, parseKey);
+    // The text form reads back as the same key.
+    for (const ParseRow<TransparencyKey> &row : rows) {
+        if (row.value) {
+            EXPECT_EQ(parseKey(keyText(*row.value)).value, row.value) << row.text;
         }
     }
     EXPECT_EQ(keyText(colourKey({255, 0, 171})), "FF00AB");
