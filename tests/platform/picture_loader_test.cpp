@@ -716,6 +716,22 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
         EXPECT_TRUE(flipped.colour == ours.colour);
         EXPECT_EQ(flipped.index, ours.index);
 
+        // The same picture under the 12-byte header of OS/2, whose palette entries are three bytes.
+        const std::size_t rows = bytes.size() - pixels;
+        std::vector<std::uint8_t> core = {'B', 'M'};
+        const std::uint32_t coreSize = 14 + 12 + 12 + std::uint32_t(rows);
+        for (const auto &[value, size] : {std::pair{coreSize, 4}, {0u, 4}, {38u, 4}, {12u, 4},
+                                          {std::uint32_t(ours.width()), 2}, {std::uint32_t(ours.height()), 2}, {1u, 2}, {2u, 2}}) {
+            for (int i = 0; i < size; ++i)
+                core.push_back(std::uint8_t(value >> (8 * i)));
+        }
+        for (std::size_t entry = 0; entry < 4; ++entry)
+            core.insert(core.end(), bytes.begin() + std::ptrdiff_t(54 + 4 * entry), bytes.begin() + std::ptrdiff_t(54 + 4 * entry + 3));
+        core.insert(core.end(), bytes.begin() + std::ptrdiff_t(pixels), bytes.end());
+        const LoadedPicture fromCore = loadPictureFromMemory(core.data(), core.size(), "bmp");
+        EXPECT_TRUE(fromCore.colour == ours.colour);
+        EXPECT_EQ(fromCore.index, ours.index);
+
         std::vector<std::uint8_t> shortFile = bytes;
         shortFile.resize(bytes.size() - 10);
         std::vector<std::uint8_t> fiveColours = bytes;
