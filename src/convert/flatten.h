@@ -36,7 +36,6 @@ struct AlphaRule {
             return 255;
         return threshold < MinCutThreshold ? MinCutThreshold : threshold > MaxCutThreshold ? MaxCutThreshold : threshold;
     }
-    constexpr bool keepsOwnColour(std::uint8_t alpha) const { return alpha >= leastKeptAlpha(); }
 
     friend constexpr bool operator==(const AlphaRule &, const AlphaRule &) = default;
 };

@@ -65,7 +65,7 @@ std::string keyText(const TransparencyKey &key);
 struct KeyResult {
     // The first index key given for a picture without a palette; the picture is then left unchanged.
     std::optional<TransparencyKey> refused;
-    std::int64_t keyed = 0; // pixels the keys made transparent
+    std::int64_t keyed = 0; // pixels that matched a key
 };
 
 // Sets the alpha of every pixel that matches a key to 0, keeping its colour and index; a picture
@@ -95,9 +95,10 @@ struct FlattenedPicture {
     TransparencyOutcome outcome;
 };
 
-// All of it in one pass, for when nothing runs between keep-blank and the alpha rule: the same pixels
-// and outcome as prepareTransparency and then flattenOntoBlank, without an alpha plane for the keys.
-// The picture's planes are freed before this returns.
+// All of it at once, for when nothing runs between keep-blank and the alpha rule: the same pixels and
+// outcome as prepareTransparency and then flattenOntoBlank, in one pass over the pixels (after a search
+// of the index plane for index keys) and without an alpha plane for the keys. The picture's planes are
+// freed before this returns.
 FlattenedPicture flattenWithOptions(LoadedPicture picture, const TransparencyOptions &options);
 
 } // namespace tessaroll
