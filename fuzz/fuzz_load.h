@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/flatten.h"
+#include "convert/transparency.h"
 #include "platform/picture_loader.h"
 #include "platform/platform_error.h"
 
@@ -15,7 +16,21 @@ inline int fuzzLoad(const std::uint8_t *data, std::size_t size, const char *exte
     try {
         tessaroll::LoadedPicture picture = tessaroll::loadPictureFromMemory(data, size, extension);
         const std::size_t pixels = std::size_t(picture.width()) * std::size_t(picture.height());
-        if (picture.colour.isEmpty() || (picture.hasTransparency() && picture.alpha.size() != pixels))
+        if (picture.colour.isEmpty() || (picture.hasTransparency() && picture.alpha.size() != pixels)
+            || (picture.hasPalette() && picture.index.size() != pixels))
+            std::abort();
+        // The transparency steps one by one and in one pass must agree.
+        tessaroll::TransparencyOptions options;
+        options.alpha = {tessaroll::amCut, 1 + data[size / 2] % 255};
+        options.keys = {tessaroll::topLeftKey()};
+        if (picture.hasPalette())
+            options.keys.push_back(tessaroll::indexKey(data[size / 3]));
+        options.keepBlank = data[size / 4] & 1;
+        const tessaroll::FlattenedPicture inOnePass = tessaroll::flattenWithOptions(picture, options);
+        tessaroll::LoadedPicture stepped = picture;
+        const tessaroll::TransparencyOutcome outcome = tessaroll::prepareTransparency(stepped, options);
+        if (outcome.refused || outcome.opaqueBlank != inOnePass.outcome.opaqueBlank
+            || !(tessaroll::flattenOntoBlank(std::move(stepped), options.alpha) == inOnePass.flattened))
             std::abort();
         const tessaroll::Raster flat = tessaroll::flattenOntoBlank(std::move(picture));
         if (std::size_t(flat.width()) * std::size_t(flat.height()) != pixels)

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the memory benchmarks read of the process's own status.
+
 #include <cstring>
 #include <fstream>
 #include <string>

@@ -1,6 +1,10 @@
-// Loading and flattening a PNG beside libpng alone decoding the same file into memory.
+// Loading and flattening a PNG beside libpng alone decoding the same file into memory, and loading
+// with the transparency options beside loading with the defaults.
+
+#include "sample_pictures.h"
 
 #include "convert/flatten.h"
+#include "convert/transparency.h"
 #include "platform/picture_loader.h"
 
 #include <benchmark/benchmark.h>
@@ -17,50 +21,25 @@
 
 namespace {
 
+using tessaroll::bench::SampleKind;
+
 struct Sample {
     const char *name;
     int width;
     int height;
-    bool alpha;
+    SampleKind kind;
 };
 
-// An RGBA autotile strip of 18 frames, and a tall RGB block-set picture.
-constexpr Sample Samples[] = {{"1728x128 RGBA", 1728, 128, true}, {"256x19200 RGB", 256, 19200, false}};
+// An RGBA autotile strip of 18 frames and a tall RGB block-set picture, and the same two as palette
+// pictures (the strip with a transparency table).
+constexpr Sample Samples[] = {{"1728x128 RGBA", 1728, 128, SampleKind::Rgba},
+                              {"256x19200 RGB", 256, 19200, SampleKind::Rgb},
+                              {"1728x128 palette+tRNS", 1728, 128, SampleKind::PaletteAlpha},
+                              {"256x19200 palette", 256, 19200, SampleKind::Palette}};
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
 };
-
-// Pixel-art-like content: 8x8 blocks of flat colour with a little detail, alpha in three levels.
-void writeSample(const std::string &path, const Sample &sample)
-{
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (!file || !png || !info || setjmp(png_jmpbuf(png)))
-        throw std::runtime_error("cannot write " + path);
-    png_init_io(png, file.get());
-    const int channels = sample.alpha ? 4 : 3;
-    png_set_IHDR(png, info, png_uint_32(sample.width), png_uint_32(sample.height), 8,
-                 sample.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t(sample.width) * std::size_t(channels));
-    for (int y = 0; y < sample.height; ++y) {
-        for (int x = 0; x < sample.width; ++x) {
-            const unsigned block = unsigned(x / 8) * 7919u + unsigned(y / 8) * 104729u;
-            png_byte *p = &row[std::size_t(x) * std::size_t(channels)];
-            p[0] = png_byte(block * 37u + ((x ^ y) & 3u));
-            p[1] = png_byte(block * 91u);
-            p[2] = png_byte(block * 13u + unsigned(y % 8));
-            if (sample.alpha)
-                p[3] = png_byte(block % 3 == 0 ? 0 : block % 3 == 1 ? 128 : 255);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-}
 
 // libpng alone: the file's own samples into one buffer, no transforms.
 std::size_t libpngDecode(const std::string &path, std::vector<png_byte> &pixels)
@@ -90,7 +69,7 @@ public:
     {
         for (const Sample &sample : Samples) {
             m_paths.push_back(m_folder.filePath(QString::number(m_paths.size()) + ".png").toStdString());
-            writeSample(m_paths.back(), sample);
+            tessaroll::bench::writeSample(m_paths.back(), sample.width, sample.height, sample.kind);
         }
     }
     const std::string &path(std::size_t index) const { return m_paths[index]; }
@@ -143,8 +122,60 @@ void BM_LoadAndFlatten(benchmark::State &state)
     state.counters["ratio"] = oursSeconds / libpngSeconds;
 }
 
-BENCHMARK(BM_LibpngDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadAndFlatten)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Load, then keys, keep-blank (or its count, for the converter's warning) and the alpha rule in one pass.
+tessaroll::Raster intake(const std::string &path, const tessaroll::TransparencyOptions &options)
+{
+    tessaroll::FlattenedPicture result = tessaroll::flattenWithOptions(tessaroll::loadPicture(path), options);
+    if (result.outcome.refused)
+        throw std::runtime_error("a key was refused for " + path);
+    return std::move(result.flattened);
+}
+
+// Each iteration times the default intake and the intake with --alpha cut and a key (index 0 for
+// palette pictures, the top-left colour for the others), taking turns at going first; the benchmark's
+// own time is the one with options.
+void BM_LoadWithOptions(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const Sample &sample = Samples[state.range(0)];
+    const std::string &path = sampleFiles().path(std::size_t(state.range(0)));
+    state.SetLabel(sample.name);
+    const bool palette = sample.kind == SampleKind::Palette || sample.kind == SampleKind::PaletteAlpha;
+    tessaroll::TransparencyOptions options;
+    options.alpha = {tessaroll::amCut, tessaroll::DefaultCutThreshold};
+    options.keys = {palette ? tessaroll::indexKey(0) : tessaroll::topLeftKey()};
+    const tessaroll::TransparencyOptions defaults;
+    double defaultSeconds = 0;
+    double optionSeconds = 0;
+    bool optionsFirst = false;
+    for (auto _ : state) {
+        auto timed = [&path](const tessaroll::TransparencyOptions &chosen) {
+            const auto start = Clock::now();
+            tessaroll::Raster flat = intake(path, chosen);
+            benchmark::DoNotOptimize(flat.scanLine(0));
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double withOptions = 0;
+        if (optionsFirst) {
+            withOptions = timed(options);
+            defaultSeconds += timed(defaults);
+        } else {
+            defaultSeconds += timed(defaults);
+            withOptions = timed(options);
+        }
+        optionsFirst = !optionsFirst;
+        state.SetIterationTime(withOptions);
+        optionSeconds += withOptions;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["default_ms"] = defaultSeconds / iterations * 1e3;
+    state.counters["options_ms"] = optionSeconds / iterations * 1e3;
+    state.counters["ratio"] = optionSeconds / defaultSeconds;
+}
+
+BENCHMARK(BM_LibpngDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndFlatten)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWithOptions)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,25 +1,29 @@
 #include "flatten.h"
 
+#include <utility>
+#include <vector>
+
 namespace tessaroll {
 
-Raster flattenOntoBlank(LoadedPicture picture)
+Raster flattenOntoBlank(LoadedPicture picture, AlphaRule rule)
 {
     // Opaque pictures are already their flattened selves; transparent ones are composited in place,
-    // so no second raster of the picture's size is made.
+    // so no second raster of the picture's size is made. The index plane goes at once and the alpha
+    // plane when this returns: a by-value parameter may live on to the end of the caller's full
+    // expression, beside the strip built from the result.
     Raster flattened = std::move(picture.colour);
-    if (!picture.hasTransparency())
+    const std::vector<std::uint8_t> alpha = std::move(picture.alpha);
+    std::vector<std::uint8_t>().swap(picture.index);
+    if (alpha.empty())
         return flattened;
     const int width = flattened.width();
-    const std::uint8_t *alpha = picture.alpha.data();
+    const int least = rule.leastKeptAlpha();
+    const std::uint8_t *a = alpha.data();
     for (int y = 0; y < flattened.height(); ++y) {
         std::uint8_t *p = flattened.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            const std::uint8_t a = *alpha++;
-            if (a == 255)
-                continue;
-            p[0] = blendChannel(p[0], a, BlankColour.r);
-            p[1] = blendChannel(p[1], a, BlankColour.g);
-            p[2] = blendChannel(p[2], a, BlankColour.b);
+        for (int x = 0; x < width; ++x, p += 3, ++a) {
+            if (*a < least)
+                flattenPixel(p, *a, rule.mode);
         }
     }
     return flattened;

@@ -13,8 +13,51 @@ constexpr std::uint8_t blendChannel(std::uint8_t s, std::uint8_t a, std::uint8_t
     return std::uint8_t((s * a + 255 + b * (255 - a)) / 256);
 }
 
+// How flattening treats a pixel that is not fully opaque.
+enum AlphaMode : int {
+    amBlend = 0, // composited onto BlankColour by blendChannel
+    amCut = 1,   // its own colour when its opacity reaches the threshold, BlankColour otherwise
+};
+
+inline constexpr int DefaultCutThreshold = 128;
+inline constexpr int MinCutThreshold = 1;
+inline constexpr int MaxCutThreshold = 255;
+
+struct AlphaRule {
+    AlphaMode mode = amBlend;
+    // For amCut, from MinCutThreshold to MaxCutThreshold; values outside count as the nearest end,
+    // so that a fully transparent pixel never keeps its colour.
+    int threshold = DefaultCutThreshold;
+
+    // The least opacity that comes out in its own colour, exactly: 255 under amBlend.
+    constexpr int leastKeptAlpha() const
+    {
+        if (mode != amCut)
+            return 255;
+        return threshold < MinCutThreshold ? MinCutThreshold : threshold > MaxCutThreshold ? MaxCutThreshold : threshold;
+    }
+
+    friend constexpr bool operator==(const AlphaRule &, const AlphaRule &) = default;
+};
+
+// Flattens one pixel (R, G, B in place) whose opacity `a` is below the rule's leastKeptAlpha.
+inline void flattenPixel(std::uint8_t *p, std::uint8_t a, AlphaMode mode)
+{
+    if (mode == amCut) {
+        p[0] = BlankColour.r;
+        p[1] = BlankColour.g;
+        p[2] = BlankColour.b;
+        return;
+    }
+    p[0] = blendChannel(p[0], a, BlankColour.r);
+    p[1] = blendChannel(p[1], a, BlankColour.g);
+    p[2] = blendChannel(p[2], a, BlankColour.b);
+}
+
 // The flattened picture: the loaded picture composited onto a raster of its size filled with
-// BlankColour. Opaque pixels keep their colours exactly; fully transparent ones become BlankColour.
-Raster flattenOntoBlank(LoadedPicture picture);
+// BlankColour, by the rule. Opaque pixels keep their colours exactly; fully transparent ones become
+// BlankColour. The picture's alpha and index planes are freed before this returns, so that they do not
+// live on beside whatever the caller builds from the result.
+Raster flattenOntoBlank(LoadedPicture picture, AlphaRule rule = {});
 
 } // namespace tessaroll

@@ -30,9 +30,10 @@ std::uint32_t littleEndian(const QByteArray &bytes, int at, int size)
     return value;
 }
 
-// What we read of a bitmap's header ourselves, for the two things Qt's reader gets wrong: it widens a
-// channel of n < 8 bits by shifting it left (full red comes out as 248), and it accepts uncompressed
-// pixel data that ends early, leaving the missing rows undefined.
+// What we read of a bitmap's header ourselves, for the things Qt's reader gets wrong: it widens a
+// channel of n < 8 bits by shifting it left (full red comes out as 248), it accepts uncompressed pixel
+// data that ends early, leaving the missing rows undefined, and it swaps the two indices (and colours)
+// of a 1-bit bitmap whose first colour is the darker.
 struct BitmapHeader {
     bool known = false;
     std::int64_t width = 0;
@@ -40,9 +41,15 @@ struct BitmapHeader {
     std::uint32_t bitCount = 0;
     std::uint32_t compression = 0;
     std::uint32_t pixelOffset = 0;
+    std::uint32_t infoSize = 0;
+    std::uint32_t coloursUsed = 0;
+    bool topDown = false;
     // Channel masks narrower than 8 bits; 0 where Qt's value is already exact.
     std::uint32_t narrowMasks[3] = {};
     bool anyNarrow = false;
+    // The first two palette entries as 0xRRGGBB, when the bytes read hold them.
+    std::uint32_t firstColours[2] = {};
+    bool firstColoursKnown = false;
 };
 
 BitmapHeader headerOf(const QByteArray &head)
@@ -52,6 +59,14 @@ BitmapHeader headerOf(const QByteArray &head)
         return header;
     header.pixelOffset = littleEndian(head, 10, 4);
     const std::uint32_t infoSize = littleEndian(head, 14, 4);
+    header.infoSize = infoSize;
+    const std::int64_t entrySize = infoSize == 12 ? 3 : 4;
+    const std::int64_t table = 14 + std::int64_t{infoSize};
+    if (table + 2 * entrySize <= head.size()) {
+        for (int i = 0; i < 2; ++i)
+            header.firstColours[i] = littleEndian(head, int(table + i * entrySize), 3);
+        header.firstColoursKnown = true;
+    }
     if (infoSize == 12) {
         header.width = littleEndian(head, 18, 2);
         header.height = littleEndian(head, 20, 2);
@@ -64,8 +79,10 @@ BitmapHeader headerOf(const QByteArray &head)
     header.width = std::int32_t(littleEndian(head, 18, 4));
     const std::int64_t height = std::int32_t(littleEndian(head, 22, 4));
     header.height = height < 0 ? -height : height;
+    header.topDown = height < 0;
     header.bitCount = littleEndian(head, 28, 2);
     header.compression = littleEndian(head, 30, 4);
+    header.coloursUsed = littleEndian(head, 46, 4);
     header.known = true;
 
     std::uint32_t *masks = header.narrowMasks;
@@ -108,14 +125,110 @@ std::uint8_t widen(std::uint8_t shifted, int bits)
     return std::uint8_t((value * 255 + maximum / 2) / maximum);
 }
 
+// A 2-bit bitmap, which Qt's reader does not know, as the 8-bit indexed image Qt makes of the others.
+QImage twoBitImage(QIODevice &device, const BitmapHeader &header)
+{
+    if (header.width <= 0 || header.height <= 0 || pixelDataEndsEarly(header, device.size()))
+        invalidBitmap();
+    const QByteArray file = device.readAll();
+    const bool core = header.infoSize == 12;
+    const std::int64_t entrySize = core ? 3 : 4;
+    const std::int64_t entries = core || header.coloursUsed == 0 ? 4 : header.coloursUsed;
+    const std::int64_t tableStart = 14 + std::int64_t{header.infoSize};
+    if (entries > 4 || tableStart + entries * entrySize > std::int64_t{header.pixelOffset})
+        invalidBitmap();
+
+    QImage image(int(header.width), int(header.height), QImage::Format_Indexed8);
+    if (image.isNull())
+        throw PlatformError("Out of memory for a bitmap image");
+    QList<QRgb> table;
+    for (std::int64_t i = 0; i < entries; ++i) {
+        const qsizetype at = qsizetype(tableStart + i * entrySize);
+        table.append(qRgb(std::uint8_t(file[at + 2]), std::uint8_t(file[at + 1]), std::uint8_t(file[at])));
+    }
+    image.setColorTable(table);
+    const std::int64_t rowBytes = (header.width * 2 + 31) / 32 * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const int fileRow = header.topDown ? y : image.height() - 1 - y;
+        const auto *in = reinterpret_cast<const std::uint8_t *>(file.constData()) + header.pixelOffset + rowBytes * fileRow;
+        uchar *out = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = (in[x / 4] >> (6 - 2 * (x % 4))) & 3;
+    }
+    return image;
+}
+
+// The picture of a decoded bitmap: its colours, and its indices when Qt kept them.
+LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
+{
+    LoadedPicture picture;
+    picture.colour = Raster(image.width(), image.height());
+    const std::uint32_t *masks = header.narrowMasks;
+    const int bits[3] = {std::popcount(masks[0]), std::popcount(masks[1]), std::popcount(masks[2])};
+    // A fourth byte of 32-bit pixels is not alpha to us, whatever the header says: it is dropped.
+    auto writeRow = [&](const QRgb *in, std::uint8_t *out) {
+        for (int x = 0; x < image.width(); ++x, out += 3) {
+            out[0] = std::uint8_t(qRed(in[x]));
+            out[1] = std::uint8_t(qGreen(in[x]));
+            out[2] = std::uint8_t(qBlue(in[x]));
+            if (header.anyNarrow) {
+                for (int c = 0; c < 3; ++c) {
+                    if (masks[c])
+                        out[c] = widen(out[c], bits[c]);
+                }
+            }
+        }
+    };
+    // Palettes and other forms are widened a row at a time, so that no second full-size image is made.
+    const QImage::Format format = image.format();
+    const bool mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    const std::size_t width = std::size_t(image.width());
+    if (format == QImage::Format_Indexed8 || mono)
+        picture.index.resize(width * std::size_t(image.height()));
+    const QList<QRgb> table = image.colorTable();
+    // Qt's table is the file's the other way round only when it swapped them (they differ then).
+    const std::uint32_t *file = header.firstColours;
+    const std::uint8_t swapped = mono && table.size() == 2 && header.firstColoursKnown && file[0] != file[1]
+                                 && (table[0] & 0xffffff) == file[1] && (table[1] & 0xffffff) == file[0];
+    std::vector<QRgb> line(width);
+    for (int y = 0; y < image.height(); ++y) {
+        std::uint8_t *out = picture.colour.scanLine(y);
+        std::uint8_t *rowIndex = picture.hasPalette() ? picture.index.data() + width * std::size_t(y) : nullptr;
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+            writeRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), out);
+        } else if (format == QImage::Format_Indexed8) {
+            const uchar *indices = image.constScanLine(y);
+            std::memcpy(rowIndex, indices, width);
+            for (std::size_t x = 0; x < width; ++x)
+                line[x] = indices[x] < table.size() ? table[indices[x]] : qRgb(0, 0, 0);
+            writeRow(line.data(), out);
+        } else {
+            if (mono) {
+                const uchar *bitsOfRow = image.constScanLine(y);
+                const bool msbFirst = format == QImage::Format_Mono;
+                for (std::size_t x = 0; x < width; ++x)
+                    rowIndex[x] = ((bitsOfRow[x / 8] >> (msbFirst ? 7 - x % 8 : x % 8)) & 1) ^ swapped;
+            }
+            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
+            if (row.isNull())
+                throw PlatformError("Out of memory for a bitmap image");
+            writeRow(reinterpret_cast<const QRgb *>(row.constScanLine(0)), out);
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 LoadedPicture readBmp(QIODevice &device)
 {
-    const BitmapHeader header = headerOf(device.peek(66));
+    // Enough for the largest header and the first two palette entries behind it.
+    const BitmapHeader header = headerOf(device.peek(256));
     // Our own reading of the header gives the size even where Qt's reader refuses it unexplained.
     if (header.known)
         checkPictureSize(header.width, header.height);
+    if (header.known && header.bitCount == 2 && header.compression == 0)
+        return pictureOf(twoBitImage(device, header), header);
 
     QImageReader::setAllocationLimit(QtAllocationLimitMb);
     QImageReader reader(&device);
@@ -138,45 +251,7 @@ LoadedPicture readBmp(QIODevice &device)
     if (!reader.read(&image) || image.isNull())
         invalidBitmap();
 
-    LoadedPicture picture;
-    picture.colour = Raster(image.width(), image.height());
-    const std::uint32_t *masks = header.narrowMasks;
-    const int bits[3] = {std::popcount(masks[0]), std::popcount(masks[1]), std::popcount(masks[2])};
-    // A fourth byte of 32-bit pixels is not alpha to us, whatever the header says: it is dropped.
-    auto writeRow = [&](const QRgb *in, std::uint8_t *out) {
-        for (int x = 0; x < image.width(); ++x, out += 3) {
-            out[0] = std::uint8_t(qRed(in[x]));
-            out[1] = std::uint8_t(qGreen(in[x]));
-            out[2] = std::uint8_t(qBlue(in[x]));
-            if (header.anyNarrow) {
-                for (int c = 0; c < 3; ++c) {
-                    if (masks[c])
-                        out[c] = widen(out[c], bits[c]);
-                }
-            }
-        }
-    };
-    // Palettes and other forms are widened a row at a time, so that no second full-size image is made.
-    const QImage::Format format = image.format();
-    const QList<QRgb> table = image.colorTable();
-    std::vector<QRgb> line(std::size_t(image.width()));
-    for (int y = 0; y < image.height(); ++y) {
-        std::uint8_t *out = picture.colour.scanLine(y);
-        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
-            writeRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), out);
-        } else if (format == QImage::Format_Indexed8) {
-            const uchar *indices = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                line[std::size_t(x)] = indices[x] < table.size() ? table[indices[x]] : qRgb(0, 0, 0);
-            writeRow(line.data(), out);
-        } else {
-            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
-            if (row.isNull())
-                throw PlatformError("Out of memory for a bitmap image");
-            writeRow(reinterpret_cast<const QRgb *>(row.constScanLine(0)), out);
-        }
-    }
-    return picture;
+    return pictureOf(image, header);
 }
 
 } // namespace tessaroll::detail

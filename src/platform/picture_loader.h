@@ -15,10 +15,14 @@ struct LoadedPicture {
     // Opacity of each pixel, 0 to 255, row by row; empty when the file has no transparency of any kind
     // (Windows bitmaps never have any).
     std::vector<std::uint8_t> alpha;
+    // The palette index of each pixel, row by row, for pictures that store indices (PNG colour type 3,
+    // bitmaps of 1, 2, 4 or 8 bits); empty otherwise. `colour` holds each index's palette colour.
+    std::vector<std::uint8_t> index;
 
     int width() const { return colour.width(); }
     int height() const { return colour.height(); }
     bool hasTransparency() const { return !alpha.empty(); }
+    bool hasPalette() const { return !index.empty(); }
 };
 
 // Loads a picture, choosing the reader by the name's extension alone (what follows the last dot,

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
@@ -21,6 +22,10 @@ struct PngJob {
     LoadedPicture picture;
     std::vector<std::uint8_t> rowBuffer;
     std::vector<png_bytep> rows;
+    // A palette picture's colours and opacities by index; indices beyond the file's palette are black,
+    // beyond its transparency table opaque, as libpng's own expansion makes them.
+    std::uint8_t paletteColours[256 * 3] = {};
+    std::uint8_t paletteAlpha[256] = {};
 };
 
 // Frees the read structures on every way out, exceptions included.
@@ -95,6 +100,30 @@ void joinRgbaRow(const std::uint8_t *rgb, const std::uint8_t *alpha, std::uint8_
     }
 }
 
+// Gives every pixel of a palette picture the colour and, when the file has a transparency table, the
+// opacity of its index.
+void lookUpPalette(PngJob &job, bool hasAlpha)
+{
+    LoadedPicture &picture = job.picture;
+    const int width = picture.width();
+    const std::uint8_t *index = picture.index.data();
+    for (int y = 0; y < picture.height(); ++y) {
+        std::uint8_t *rgb = picture.colour.scanLine(y);
+        for (int x = 0; x < width; ++x, rgb += 3) {
+            const std::uint8_t *entry = job.paletteColours + 3 * index[x];
+            rgb[0] = entry[0];
+            rgb[1] = entry[1];
+            rgb[2] = entry[2];
+        }
+        index += width;
+    }
+    if (!hasAlpha)
+        return;
+    std::uint8_t *alpha = picture.alpha.data();
+    for (std::size_t at = 0; at < picture.index.size(); ++at)
+        alpha[at] = job.paletteAlpha[picture.index[at]];
+}
+
 // Whether the single transparent grey level or colour of tRNS can occur at all: a value beyond the
 // bit depth matches no pixel, so the picture is opaque (libpng would otherwise mask it into range).
 bool transparentColourInRange(const png_color_16 &colour, int colourType, int bitDepth)
@@ -131,23 +160,36 @@ bool decode(PngHandles &handles, PngJob &job)
         png_error(png, job.message);
     }
 
+    const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;
     bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
     if (png_get_valid(png, info, PNG_INFO_tRNS)) {
         png_bytep table = nullptr;
         int entries = 0;
         png_color_16p colour = nullptr;
         png_get_tRNS(png, info, &table, &entries, &colour);
-        const bool usable = colourType == PNG_COLOR_TYPE_PALETTE
-                                ? entries > 0
-                                : colour && transparentColourInRange(*colour, colourType, bitDepth);
-        if (usable) {
+        if (palette && entries > 0) {
+            std::memset(job.paletteAlpha, 255, sizeof job.paletteAlpha);
+            std::memcpy(job.paletteAlpha, table, std::size_t(std::min(entries, 256)));
+            hasAlpha = true;
+        } else if (!palette && colour && transparentColourInRange(*colour, colourType, bitDepth)) {
             // Expansion compares the file's own samples, before 16-bit samples are cut to 8.
             png_set_tRNS_to_alpha(png);
             hasAlpha = true;
         }
     }
-    if (colourType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
+    if (palette) {
+        // Indices are read as they stand, one a byte, and looked up in the palette afterwards.
+        png_colorp entries = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &entries, &count);
+        for (int i = 0; i < std::min(count, 256); ++i) {
+            job.paletteColours[3 * i] = entries[i].red;
+            job.paletteColours[3 * i + 1] = entries[i].green;
+            job.paletteColours[3 * i + 2] = entries[i].blue;
+        }
+        if (bitDepth < 8)
+            png_set_packing(png);
+    }
     if ((colourType & PNG_COLOR_MASK_COLOR) == 0) {
         if (bitDepth < 8)
             png_set_expand_gray_1_2_4_to_8(png);
@@ -158,22 +200,31 @@ bool decode(PngHandles &handles, PngJob &job)
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    const std::size_t channels = hasAlpha ? 4 : 3;
+    const std::size_t channels = palette ? 1 : hasAlpha ? 4 : 3;
     if (png_get_rowbytes(png, info) != std::size_t(width) * channels || png_get_bit_depth(png, info) != 8)
         failWith(png, job, "unexpected sample layout after decoding");
 
     const int w = int(width);
     const int h = int(height);
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
     job.picture.colour = Raster(w, h);
     Raster &colour = job.picture.colour;
-    if (!hasAlpha) {
+    if (hasAlpha)
+        job.picture.alpha.resize(pixels);
+    if (palette) {
+        job.picture.index.resize(pixels);
+        job.rows.resize(std::size_t(h));
+        for (int y = 0; y < h; ++y)
+            job.rows[std::size_t(y)] = job.picture.index.data() + std::size_t(y) * std::size_t(w);
+        png_read_image(png, job.rows.data());
+        lookUpPalette(job, hasAlpha);
+    } else if (!hasAlpha) {
         // RGB rows go straight into the raster.
         job.rows.resize(std::size_t(h));
         for (int y = 0; y < h; ++y)
             job.rows[std::size_t(y)] = colour.scanLine(y);
         png_read_image(png, job.rows.data());
     } else {
-        job.picture.alpha.resize(std::size_t(w) * std::size_t(h));
         std::uint8_t *alpha = job.picture.alpha.data();
         job.rowBuffer.resize(std::size_t(w) * 4);
         std::uint8_t *rgba = job.rowBuffer.data();

@@ -1,12 +1,47 @@
 #include "png_builder.h"
 
 #include "convert/flatten.h"
+#include "convert/transparency.h"
 #include "platform/picture_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every allocation through operator new is counted, so that a test can see what a full expression keeps
+// alive. Each block carries its size in front of it.
+namespace {
+std::atomic<std::int64_t> liveBytes{0};
+constexpr std::size_t BlockHeader = alignof(std::max_align_t);
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    void *block = std::malloc(size + BlockHeader);
+    if (!block)
+        throw std::bad_alloc();
+    *static_cast<std::size_t *>(block) = size;
+    liveBytes += std::int64_t(size);
+    return static_cast<char *>(block) + BlockHeader;
+}
+
+void operator delete(void *pointer) noexcept
+{
+    if (!pointer)
+        return;
+    void *block = static_cast<char *>(pointer) - BlockHeader;
+    liveBytes -= std::int64_t(*static_cast<std::size_t *>(block));
+    std::free(block);
+}
+
+void operator delete(void *pointer, std::size_t) noexcept
+{
+    operator delete(pointer);
+}
 
 namespace tessaroll {
 namespace {
@@ -122,6 +157,60 @@ TEST(FlattenOntoBlank, FormulaKeepsOpaqueColoursAndBlanksTransparentOnes)
     }
 }
 
+// Half-transparent channels, worked out by hand from (s * a + 255 + b * (255 - a)) div 256. Each of the
+// near misses (dividing by 255, rounding to nearest, leaving out the 255) gets at least one row wrong.
+TEST(FlattenOntoBlank, FormulaRoundsHalfTransparentChannelsDown)
+{
+    struct Row {
+        std::uint8_t s, a, b, expected;
+    };
+    const Row rows[] = {
+        {255, 128, 0, 128}, {255, 128, 2, 129}, {0, 128, 1, 1}, {0, 128, 2, 1}, {200, 64, 0, 50}, {100, 64, 1, 26},
+        {50, 64, 2, 14},    {255, 1, 0, 1},     {0, 1, 2, 2},   {255, 254, 0, 254}, {17, 200, 2, 14}, {240, 3, 0, 3},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(int(blendChannel(row.s, row.a, row.b)), int(row.expected))
+            << "s " << int(row.s) << ", a " << int(row.a) << ", b " << int(row.b);
+    }
+}
+
+// One pixel of each opacity, flattened by each rule: under cut:N a pixel keeps its colour from alpha N
+// on and is BlankColour below it; thresholds outside 1..255 count as the nearest end.
+TEST(FlattenOntoBlank, AppliesEachAlphaRuleToEachOpacity)
+{
+    const Rgb art{200, 100, 50};
+    const std::uint8_t opacities[] = {0, 1, 64, 127, 128, 254, 255};
+    struct Row {
+        const char *name;
+        AlphaRule rule;
+        std::vector<Rgb> expected; // one per opacity above
+    };
+    const Rgb Blank = BlankColour;
+    const Row rows[] = {
+        {"blend", {amBlend, DefaultCutThreshold},
+         {Blank, {1, 2, 3}, {50, 26, 14}, {100, 51, 26}, {100, 51, 26}, {199, 100, 50}, art}},
+        {"cut", {amCut, DefaultCutThreshold}, {Blank, Blank, Blank, Blank, art, art, art}},
+        {"cut:127", {amCut, 127}, {Blank, Blank, Blank, art, art, art, art}},
+        {"cut:1", {amCut, 1}, {Blank, art, art, art, art, art, art}},
+        {"cut:255", {amCut, 255}, {Blank, Blank, Blank, Blank, Blank, Blank, art}},
+        {"cut:0 counts as cut:1", {amCut, 0}, {Blank, art, art, art, art, art, art}},
+        {"cut:300 counts as cut:255", {amCut, 300}, {Blank, Blank, Blank, Blank, Blank, Blank, art}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        LoadedPicture picture;
+        picture.colour = Raster(int(std::size(opacities)), 1);
+        picture.colour.fill(0, 0, picture.width(), 1, art);
+        picture.alpha.assign(std::begin(opacities), std::end(opacities));
+        const Raster flat = flattenOntoBlank(std::move(picture), row.rule);
+        for (int x = 0; x < flat.width(); ++x) {
+            const Rgb got = flat.pixel(x, 0);
+            EXPECT_EQ(got, row.expected[std::size_t(x)])
+                << "alpha " << int(opacities[x]) << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b);
+        }
+    }
+}
+
 // The flattened picture is the loaded colour raster itself, composited in place.
 TEST(FlattenOntoBlank, ReusesTheLoadedRaster)
 {
@@ -137,6 +226,38 @@ TEST(FlattenOntoBlank, ReusesTheLoadedRaster)
     EXPECT_EQ(flat.pixel(0, 0), BlankColour);
     EXPECT_EQ(flat.pixel(1, 1), (Rgb{7, 8, 9}));
     EXPECT_EQ(flat.pixel(3, 1), BlankColour);
+}
+
+std::int64_t liveBytesWhileHolding(const Raster &)
+{
+    return liveBytes.load();
+}
+
+// A by-value parameter lives to the end of the caller's full expression, here past the call that takes
+// the result; by then only the flattened raster may still be held.
+TEST(FlattenOntoBlank, FreesTheAlphaAndIndexPlanesBeforeItReturns)
+{
+    constexpr int Side = 1000;
+    constexpr std::int64_t Plane = std::int64_t(Side) * Side;
+    for (const AlphaRule rule : {AlphaRule{amBlend, DefaultCutThreshold}, AlphaRule{amCut, DefaultCutThreshold}}) {
+        LoadedPicture picture;
+        picture.colour = Raster(Side, Side);
+        picture.alpha.assign(std::size_t(Plane), 128);
+        picture.index.assign(std::size_t(Plane), 3);
+        LoadedPicture again = picture;
+        const std::int64_t before = liveBytes.load();
+        const std::int64_t during = liveBytesWhileHolding(flattenOntoBlank(std::move(picture), rule));
+        EXPECT_LE(during, before - 2 * Plane) << "mode " << rule.mode;
+        EXPECT_GE(during, before - 2 * Plane - 4096) << "mode " << rule.mode << ": the raster is held";
+
+        // The same for the one-pass flattening with options, keys included.
+        TransparencyOptions options;
+        options.alpha = rule;
+        options.keys = {indexKey(3), colourKey(White)};
+        const std::int64_t beforeOnePass = liveBytes.load();
+        const std::int64_t duringOnePass = liveBytesWhileHolding(flattenWithOptions(std::move(again), options).flattened);
+        EXPECT_LE(duringOnePass, beforeOnePass - 2 * Plane) << "mode " << rule.mode;
+    }
 }
 
 TEST(FlattenOntoBlank, CopiesBitmapsAndOpaquePngsUnchanged)

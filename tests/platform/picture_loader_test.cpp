@@ -477,5 +477,273 @@ TEST(BmpSuite, FourthByteOfThirtyTwoBitPixelsIsIgnored)
     }
 }
 
+
+// The index a palette picture stores for pixel (x, y), or -1 when it stores none.
+int indexAt(const LoadedPicture &picture, int x, int y)
+{
+    if (!picture.hasPalette())
+        return -1;
+    return picture.index[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)];
+}
+
+// Qt's PNG reader keeps the indices of palette files too (as Indexed8, or Mono for one bit): a second
+// reading of every palette file of the suite, interlaced ones included.
+TEST(PngSuite, PaletteFilesKeepEachPixelsIndex)
+{
+    int palettes = 0;
+    for (const std::string &name : filesIn(PngSuiteDir, "*.png")) {
+        if (name[0] == 'x')
+            continue;
+        const std::vector<std::uint8_t> file = fileBytes(PngSuiteDir + name);
+        const LoadedPicture ours = loadPicture(PngSuiteDir + name);
+        if (file[25] != 3) {
+            EXPECT_FALSE(ours.hasPalette()) << name;
+            continue;
+        }
+        ++palettes;
+        const QImage qt(QString::fromStdString(PngSuiteDir + name), "png");
+        ASSERT_TRUE(qt.format() == QImage::Format_Indexed8 || qt.format() == QImage::Format_Mono) << name;
+        ASSERT_TRUE(ours.hasPalette()) << name;
+        ASSERT_EQ(ours.index.size(), std::size_t(qt.width()) * std::size_t(qt.height())) << name;
+        int wrong = 0;
+        for (int y = 0; y < qt.height(); ++y) {
+            for (int x = 0; x < qt.width(); ++x)
+                wrong += indexAt(ours, x, y) != qt.pixelIndex(x, y);
+        }
+        EXPECT_EQ(wrong, 0) << name;
+    }
+    EXPECT_GE(palettes, 60);
+}
+
+// Packs indices as a PNG row of the given bit depth stores them, leftmost in the highest bits.
+std::vector<std::uint8_t> packedRow(const std::vector<int> &indices, int bitDepth)
+{
+    std::vector<std::uint8_t> row((indices.size() * std::size_t(bitDepth) + 7) / 8);
+    for (std::size_t x = 0; x < indices.size(); ++x) {
+        const std::size_t bit = x * std::size_t(bitDepth);
+        row[bit / 8] |= std::uint8_t(indices[x] << (8 - bitDepth - int(bit % 8)));
+    }
+    return row;
+}
+
+// Every pixel keeps its index at every depth, gets its entry's colour, and the opacity of its entry in
+// the transparency table (255 past the table's end); an index past the palette's end is black.
+TEST(PictureFromMemory, PalettePngsKeepTheIndexOfEveryPixelAtEveryDepth)
+{
+    constexpr int Width = 11; // rows that end inside a byte at every depth
+    for (const int bitDepth : {1, 2, 4, 8}) {
+        SCOPED_TRACE(bitDepth);
+        const int entries = std::min(1 << bitDepth, 12);
+        std::vector<std::uint8_t> palette;
+        for (int i = 0; i < entries; ++i)
+            palette.insert(palette.end(), {std::uint8_t(20 * i), std::uint8_t(255 - i), std::uint8_t(7 + i)});
+        auto indexOf = [&](int x, int y) {
+            if (bitDepth == 8 && x == Width - 1)
+                return 200; // past the palette
+            return (x + 3 * y) % (1 << bitDepth) % entries;
+        };
+        for (const bool table : {false, true}) {
+            PngPicture picture;
+            picture.width = Width;
+            picture.height = 3;
+            picture.colourType = 3;
+            picture.bitDepth = bitDepth;
+            for (int y = 0; y < 3; ++y) {
+                std::vector<int> indices;
+                for (int x = 0; x < Width; ++x)
+                    indices.push_back(indexOf(x, y));
+                picture.rows.push_back(packedRow(indices, bitDepth));
+            }
+            picture.extra = {{"PLTE", palette}};
+            if (table)
+                picture.extra.push_back({"tRNS", {0}});
+            if (table && bitDepth > 1)
+                picture.extra.back().data.push_back(128);
+            const std::vector<std::uint8_t> bytes = buildPng(picture);
+            const LoadedPicture loaded = loadPictureFromMemory(bytes.data(), bytes.size(), "png");
+            ASSERT_TRUE(loaded.hasPalette());
+            EXPECT_EQ(loaded.hasTransparency(), table);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < Width; ++x) {
+                    const int index = indexOf(x, y);
+                    ASSERT_EQ(indexAt(loaded, x, y), index) << x << "," << y;
+                    const Rgb colour = index < entries ? Rgb{std::uint8_t(20 * index), std::uint8_t(255 - index), std::uint8_t(7 + index)}
+                                                       : Rgb{0, 0, 0};
+                    EXPECT_EQ(loaded.colour.pixel(x, y), colour) << x << "," << y;
+                    if (table) {
+                        const int alpha = index == 0 ? 0 : index == 1 && bitDepth > 1 ? 128 : 255;
+                        EXPECT_EQ(loaded.alpha[std::size_t(y * Width + x)], alpha) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+std::uint32_t le(const std::vector<std::uint8_t> &file, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | file[at + std::size_t(i)];
+    return value;
+}
+
+// Reads an uncompressed palette bitmap's indices and palette straight from its bytes, and checks that the
+// loaded picture holds each pixel's index and that index's colour.
+std::string differenceFromBitmapBytes(const std::string &path)
+{
+    const std::vector<std::uint8_t> file = fileBytes(path);
+    const std::uint32_t infoSize = le(file, 14, 4);
+    const bool core = infoSize == 12;
+    const int width = core ? int(le(file, 18, 2)) : int(std::int32_t(le(file, 18, 4)));
+    const int declaredHeight = core ? int(le(file, 20, 2)) : int(std::int32_t(le(file, 22, 4)));
+    const int height = std::abs(declaredHeight);
+    const int bits = int(le(file, core ? 24 : 28, 2));
+    const std::size_t entrySize = core ? 3 : 4;
+    const std::uint32_t used = core ? 0 : le(file, 46, 4);
+    const std::size_t entries = used ? used : std::size_t(1) << bits;
+    const std::size_t pixels = le(file, 10, 4);
+    const std::size_t rowBytes = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
+
+    const LoadedPicture picture = loadPicture(path);
+    if (!picture.hasPalette() || picture.width() != width || picture.height() != height)
+        return "no palette, or another size";
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = pixels + rowBytes * std::size_t(declaredHeight < 0 ? y : height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t bit = std::size_t(x) * std::size_t(bits);
+            const int index = (file[row + bit / 8] >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
+            const std::string where = " at " + std::to_string(x) + "," + std::to_string(y);
+            if (indexAt(picture, x, y) != index)
+                return "index " + std::to_string(indexAt(picture, x, y)) + " instead of " + std::to_string(index) + where;
+            const std::size_t entry = 14 + infoSize + entrySize * std::size_t(index);
+            const Rgb colour = std::size_t(index) < entries ? Rgb{file[entry + 2], file[entry + 1], file[entry]} : Rgb{0, 0, 0};
+            if (picture.colour.pixel(x, y) != colour)
+                return "colour differs" + where;
+        }
+    }
+    return "";
+}
+
+TEST(BmpSuite, PaletteBitmapsKeepTheFilesIndices)
+{
+    for (const char *file : {"g/pal1.bmp", "g/pal1bg.bmp", "g/pal1wb.bmp", "q/pal1p1.bmp", "q/pal2.bmp",
+                             "q/pal2color.bmp", "g/pal4.bmp", "g/pal4gs.bmp", "g/pal8.bmp", "g/pal8-0.bmp",
+                             "g/pal8gs.bmp", "g/pal8nonsquare.bmp", "g/pal8os2.bmp", "g/pal8topdown.bmp",
+                             "g/pal8v4.bmp", "g/pal8v5.bmp", "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp",
+                             "b/pal8badindex.bmp"}) {
+        std::string difference;
+        ASSERT_NO_THROW(difference = differenceFromBitmapBytes(BmpSuiteDir + file)) << file;
+        EXPECT_EQ(difference, "") << file;
+    }
+}
+
+// Run-length encoded bitmaps hold the same indices as the uncompressed files of the same picture.
+TEST(BmpSuite, RunLengthBitmapsKeepTheIndicesOfTheirUncompressedTwins)
+{
+    for (const auto &[rle, plain] : {std::pair{"pal4rle.bmp", "pal4.bmp"}, std::pair{"pal8rle.bmp", "pal8.bmp"}}) {
+        const LoadedPicture coded = loadPicture(BmpSuiteDir + "g/" + rle);
+        const LoadedPicture twin = loadPicture(BmpSuiteDir + "g/" + plain);
+        ASSERT_TRUE(coded.hasPalette()) << rle;
+        EXPECT_EQ(coded.index, twin.index) << rle;
+        EXPECT_TRUE(coded.colour == twin.colour) << rle;
+    }
+}
+
+// Only palette pictures carry indices, and only transparent ones an alpha plane: everything else costs
+// its colour raster alone.
+TEST(PictureFromMemory, PlanesOnlyWhereThePictureHasThem)
+{
+    struct Case {
+        std::string file;
+        bool palette;
+        bool transparency;
+    };
+    const Case cases[] = {
+        {BmpSuiteDir + "g/rgb24.bmp", false, false},    {BmpSuiteDir + "g/rgb24pal.bmp", false, false},
+        {BmpSuiteDir + "g/rgb32.bmp", false, false},    {BmpSuiteDir + "g/rgb16-565pal.bmp", false, false},
+        {BmpSuiteDir + "g/pal8.bmp", true, false},      {BmpSuiteDir + "g/pal1.bmp", true, false},
+        {PngSuiteDir + "basn2c08.png", false, false},   {PngSuiteDir + "basn0g08.png", false, false},
+        {PngSuiteDir + "basn6a08.png", false, true},    {PngSuiteDir + "tbrn2c08.png", false, true},
+        {PngSuiteDir + "basn3p08.png", true, false},    {PngSuiteDir + "tbbn3p08.png", true, true},
+    };
+    for (const Case &c : cases) {
+        const LoadedPicture picture = loadPicture(c.file);
+        EXPECT_EQ(picture.hasPalette(), c.palette) << c.file;
+        EXPECT_EQ(picture.hasTransparency(), c.transparency) << c.file;
+        EXPECT_EQ(picture.index.capacity(), c.palette ? std::size_t(picture.width()) * std::size_t(picture.height()) : 0u)
+            << c.file;
+        EXPECT_EQ(picture.alpha.capacity(),
+                  c.transparency ? std::size_t(picture.width()) * std::size_t(picture.height()) : 0u)
+            << c.file;
+    }
+}
+
+// Qt's reader knows no 2-bit bitmaps; ours reads them as the suite renders them, bottom-up and top-down,
+// and refuses damaged ones.
+TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
+{
+    for (const auto &[file, rendering] : {std::pair{"pal2.bmp", "pal2.png"}, std::pair{"pal2color.bmp", "pal2color.png"}}) {
+        SCOPED_TRACE(file);
+        const std::vector<std::uint8_t> bytes = fileBytes(BmpSuiteDir + "q/" + file);
+        const LoadedPicture ours = loadPictureFromMemory(bytes.data(), bytes.size(), "bmp");
+        const QImage expected = QImage(QString::fromStdString(BmpSuiteDir + "reference/" + rendering))
+                                    .convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(ours.width(), expected.width());
+        ASSERT_EQ(ours.height(), expected.height());
+        EXPECT_FALSE(ours.hasTransparency());
+        int wrong = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb p = expected.pixel(x, y);
+                wrong += ours.colour.pixel(x, y) != Rgb{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+
+        // The same rows stored top-down, under a negative height.
+        std::vector<std::uint8_t> topDown = bytes;
+        const std::size_t pixels = le(bytes, 10, 4);
+        const std::size_t rowBytes = (std::size_t(ours.width()) * 2 + 31) / 32 * 4;
+        for (int y = 0; y < ours.height(); ++y) {
+            std::copy_n(bytes.begin() + std::ptrdiff_t(pixels + rowBytes * std::size_t(ours.height() - 1 - y)), rowBytes,
+                        topDown.begin() + std::ptrdiff_t(pixels + rowBytes * std::size_t(y)));
+        }
+        const std::uint32_t negative = std::uint32_t(-ours.height());
+        for (int i = 0; i < 4; ++i)
+            topDown[22 + std::size_t(i)] = std::uint8_t(negative >> (8 * i));
+        const LoadedPicture flipped = loadPictureFromMemory(topDown.data(), topDown.size(), "bmp");
+        EXPECT_TRUE(flipped.colour == ours.colour);
+        EXPECT_EQ(flipped.index, ours.index);
+
+        // The same picture under the 12-byte header of OS/2, whose palette entries are three bytes.
+        const std::size_t rows = bytes.size() - pixels;
+        std::vector<std::uint8_t> core = {'B', 'M'};
+        const std::uint32_t coreSize = 14 + 12 + 12 + std::uint32_t(rows);
+        for (const auto &[value, size] : {std::pair{coreSize, 4}, {0u, 4}, {38u, 4}, {12u, 4},
+                                          {std::uint32_t(ours.width()), 2}, {std::uint32_t(ours.height()), 2}, {1u, 2}, {2u, 2}}) {
+            for (int i = 0; i < size; ++i)
+                core.push_back(std::uint8_t(value >> (8 * i)));
+        }
+        for (std::size_t entry = 0; entry < 4; ++entry)
+            core.insert(core.end(), bytes.begin() + std::ptrdiff_t(54 + 4 * entry), bytes.begin() + std::ptrdiff_t(54 + 4 * entry + 3));
+        core.insert(core.end(), bytes.begin() + std::ptrdiff_t(pixels), bytes.end());
+        const LoadedPicture fromCore = loadPictureFromMemory(core.data(), core.size(), "bmp");
+        EXPECT_TRUE(fromCore.colour == ours.colour);
+        EXPECT_EQ(fromCore.index, ours.index);
+
+        std::vector<std::uint8_t> shortFile = bytes;
+        shortFile.resize(bytes.size() - 10);
+        std::vector<std::uint8_t> fiveColours = bytes;
+        fiveColours[46] = 5;
+        std::vector<std::uint8_t> paletteOverPixels = bytes;
+        paletteOverPixels[10] = std::uint8_t(14 + 40 + 8);
+        for (const auto &damaged : {shortFile, fiveColours, paletteOverPixels}) {
+            EXPECT_EQ(messageOf([&] { loadPictureFromMemory(damaged.data(), damaged.size(), "bmp"); }),
+                      "Bitmap image is not valid");
+        }
+    }
+}
+
 } // namespace
 } // namespace tessaroll
