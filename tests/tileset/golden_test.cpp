@@ -2,9 +2,8 @@
 // (tools/golden_inputs.py), converted as the window and the converter do, gives the committed tileset.
 // The expected files were checked against the layouts' copy tables and the variant table when they
 // were made, so a wrong entry in any of those tables fails here.
-#include "convert/flatten.h"
 #include "convert/layout_conversion.h"
-#include "convert/mv_reduction.h"
+#include "convert/prepare_picture.h"
 #include "platform/picture_loader.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
@@ -62,9 +61,7 @@ TEST(Golden, EachLayoutGivesItsCommittedTileset)
         LoadedPicture picture = loadPicture(Golden + c.picture);
         const SizeTest test = testSize(c.format, picture.width(), picture.height());
         ASSERT_TRUE(test.accepted);
-        if (formatInfo(c.format).reducedToTwoThirds)
-            picture = reduceMvPicture(picture, MvScale::Smooth);
-        Raster flattened = flattenOntoBlank(std::move(picture));
+        Raster flattened = preparePicture(std::move(picture), c.format, {}).flattened;
         ASSERT_LE(c.set, test.setCount);
         const Raster strip = buildSetStrip(c.format, std::move(flattened));
         composeSheet(sheet, tileCursor, c.format, strip, c.set - 1, guide);
