@@ -31,11 +31,18 @@ int HintTimingStyle::styleHint(StyleHint hint, const QStyleOption *option, const
 
 namespace {
 
+int hintHidePause = 0;
+
+HintDisplay &hintDisplay()
+{
+    static HintDisplay display;
+    return display;
+}
+
 // Shows a control's own hint for the hide pause instead of Qt's length-dependent time.
 class HintDisplayFilter final : public QObject {
 public:
     explicit HintDisplayFilter(QObject *parent) : QObject(parent) {}
-    int hidePause = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -45,8 +52,7 @@ protected:
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->toolTip().isEmpty() || widget->toolTipDuration() >= 0)
             return false;
-        const auto *help = static_cast<QHelpEvent *>(event);
-        QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), hidePause);
+        showHint(widget, static_cast<const QHelpEvent *>(event)->globalPos(), widget->toolTip());
         return true;
     }
 };
@@ -66,7 +72,20 @@ void setHintTimings(int pause, int hidePause)
         installedFilter = new HintDisplayFilter(qApp);
         qApp->installEventFilter(installedFilter);
     }
-    installedFilter->hidePause = hidePause;
+    hintHidePause = hidePause;
+}
+
+void showHint(QWidget *control, const QPoint &globalPos, const QString &text, const QRect &area)
+{
+    if (const HintDisplay &display = hintDisplay())
+        display(control, globalPos, text, area, hintHidePause);
+    else
+        QToolTip::showText(globalPos, text, control, area, hintHidePause);
+}
+
+void setHintDisplay(HintDisplay display)
+{
+    hintDisplay() = std::move(display);
 }
 
 } // namespace tessaroll

@@ -1,25 +1,51 @@
 #include "window_fixture.h"
 
+#include "tileset/tile_sheet.h"
+#include "tileset/tileset_file.h"
 #include "view/paint_box.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
 using namespace tessaroll;
 
-std::optional<QString> ScriptedDialogs::run(QWidget *, const FileDialogSettings &settings, const QString &fileName)
+std::optional<QString> ScriptedDialogs::run(QWidget *, const FileDialogSettings &settings, const QString &fileName,
+                                            const QString &folder)
 {
-    calls.push_back({settings, fileName});
+    calls.push_back({settings, fileName, folder, false});
+    return answer();
+}
+
+std::optional<QString> ScriptedDialogs::chooseFolder(QWidget *, const QString &folder)
+{
+    calls.push_back({{}, QString(), folder, true});
+    return answer();
+}
+
+std::optional<QString> ScriptedDialogs::answer()
+{
     if (answers.empty())
         return std::nullopt;
+    // (Copying the optional itself trips GCC's maybe-uninitialized warning.)
     const bool confirmed = answers.front().has_value();
     const QString path = answers.front().value_or(QString());
     answers.pop_front();
     if (!confirmed)
         return std::nullopt;
     return path;
+}
+
+bool ScriptedQuestions::ask(QWidget *, const QString &caption, const QString &text)
+{
+    asked.push_back({caption, text});
+    if (answers.empty())
+        return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
 }
 
 void RecordingErrorBox::show(QWidget *, const QString &caption, const QString &text)
@@ -42,6 +68,23 @@ QImage grabbed(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
+{
+    Raster sheet = newTileSheet();
+    int cursor = 0;
+    composeSheet(sheet, cursor, format, strip, set, guide);
+    saveTileset(sheet, path.toStdString());
+    return fileBytes(path);
+}
+
 QRgb rgbOf(Rgb colour)
 {
     return qRgb(colour.r, colour.g, colour.b);
@@ -57,6 +100,9 @@ void WindowTest::SetUp()
     auto box = std::make_unique<RecordingErrorBox>();
     errors = box.get();
     form->setErrorBox(std::move(box));
+    auto scriptedQuestions = std::make_unique<ScriptedQuestions>();
+    questions = scriptedQuestions.get();
+    form->setQuestionBox(std::move(scriptedQuestions));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

@@ -20,18 +20,38 @@ namespace tessaroll {
 class PaintBox;
 }
 
-// Answers the window's file dialogs from a script and remembers what each was asked.
+// Answers the window's file and folder dialogs from one script, in the order asked, and remembers
+// what each was asked.
 class ScriptedDialogs : public tessaroll::FileDialogRunner {
 public:
     struct Call {
-        tessaroll::FileDialogSettings settings;
+        tessaroll::FileDialogSettings settings;   // empty for a folder dialog
         QString offered;
+        QString folder;
+        bool forFolder = false;
     };
     std::deque<std::optional<QString>> answers;
     std::vector<Call> calls;
 
     std::optional<QString> run(QWidget *owner, const tessaroll::FileDialogSettings &settings,
-                               const QString &fileName) override;
+                               const QString &fileName, const QString &folder) override;
+    std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) override;
+
+private:
+    std::optional<QString> answer();
+};
+
+// Answers the window's questions from a script (No once it runs out) and remembers them.
+class ScriptedQuestions : public tessaroll::QuestionBox {
+public:
+    struct Asked {
+        QString caption;
+        QString text;
+    };
+    std::deque<bool> answers;
+    std::vector<Asked> asked;
+
+    bool ask(QWidget *owner, const QString &caption, const QString &text) override;
 };
 
 // Keeps the error boxes the window shows instead of showing them.
@@ -51,6 +71,11 @@ public:
 QImage patternPicture(int width, int height);
 // The grabbed pixels of a widget as 32-bit RGB.
 QImage grabbed(QWidget *widget);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// The tileset the library writes for a set of a strip, as the window should write it.
+QByteArray libraryTileset(const QString &path, tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set,
+                          const tessaroll::Raster &guide);
 QRgb rgbOf(tessaroll::Rgb colour);
 
 // The real window, shown offscreen, with scripted dialogs and a recorded error box.
@@ -79,4 +104,5 @@ protected:
     std::unique_ptr<TForm1> form;
     ScriptedDialogs *dialogs = nullptr;
     RecordingErrorBox *errors = nullptr;
+    ScriptedQuestions *questions = nullptr;
 };

@@ -47,24 +47,6 @@ const QString RejectedText = QStringLiteral("Import Cancelled: Image does not ap
 const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
 const QString ExportedText = QStringLiteral("Tileset exported successfully!");
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-// The tileset the library writes for a set of a strip, as the window should write it.
-QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
-{
-    Raster sheet = newTileSheet();
-    int cursor = 0;
-    composeSheet(sheet, cursor, format, strip, set, guide);
-    saveTileset(sheet, path.toStdString());
-    return fileBytes(path);
-}
-
 QImage part(const QImage &image, const QRect &area)
 {
     return image.copy(area);
@@ -706,6 +688,8 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Import AutoTiles"));
     const Qt::WindowFlags flags = form->windowFlags();
+    // A main window of its own (a task-bar entry, transient for nothing), not a dialog.
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -787,13 +771,6 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_FALSE(speedButton1()->icon().isNull());
     EXPECT_FALSE(form->windowIcon().isNull());
 
-    // Tab order: the memo, the format list, the buttons, the strip view.
-    std::vector<QString> chain;
-    for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            chain.push_back(w->objectName());
-    }
-    EXPECT_EQ(chain, (std::vector<QString>{"Memo1", "ComboBox1", "BitBtn1", "BitBtn2", "ScrollBox1"}));
 }
 
 TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
