@@ -148,7 +148,7 @@ TForm1::TForm1(QWidget *parent)
     for (QWidget *heading : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                              static_cast<QWidget *>(SpeedButton2)})
         drawTahomaBoldFromBitmaps(*heading);
-    applyInstructionColours();
+    followPalette();
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { ComboBox1Change(ComboBox1); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(BitBtn1); }); });
@@ -223,14 +223,15 @@ void TForm1::placeCentred()
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()));
 }
 
-// The instruction box in the colours of a hint, following the palette when it changes. Style sheets
-// know no hint colours and would paint over the box's own palette, so the box gets the colours in a
-// style sheet of its own.
-void TForm1::applyInstructionColours()
+// The instruction box in the colours of a hint, following the application's palette. Style sheets
+// know no hint colours and would paint over the box's own palette, so the box gets them in a style
+// sheet of its own.
+void TForm1::followPalette()
 {
+    const QPalette colours = QGuiApplication::palette();
     StaticText1->setStyleSheet(QStringLiteral("#StaticText1 { background-color: %1; color: %2; }")
-                                   .arg(QGuiApplication::palette().color(QPalette::ToolTipBase).name(QColor::HexArgb),
-                                        QGuiApplication::palette().color(QPalette::ToolTipText).name(QColor::HexArgb)));
+                                   .arg(colours.color(QPalette::ToolTipBase).name(QColor::HexArgb),
+                                        colours.color(QPalette::ToolTipText).name(QColor::HexArgb)));
 }
 
 void TForm1::FormCreate(QObject * /*Sender*/)
@@ -609,7 +610,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     // Widgets under a style sheet keep the palette they were polished with; the application hears
     // the change.
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-        applyInstructionColours();
+        followPalette();
     if (watched == Memo1 && event->type() == QEvent::FocusIn) {
         guarded([this] { Memo1Enter(Memo1); });
         return true;

@@ -109,7 +109,7 @@ private:
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;
     void showSaved(const QString &what);
-    void applyInstructionColours();
+    void followPalette();
     void placeCentred();
 
     // Runs one event's handler; a failure stops it there and is shown once it has stopped.

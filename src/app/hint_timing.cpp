@@ -1,5 +1,7 @@
 #include "hint_timing.h"
 
+#include "app/window_style.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPointer>
@@ -7,27 +9,6 @@
 #include <QWidget>
 
 namespace tessaroll {
-
-HintTimingStyle::HintTimingStyle(const QString &baseStyle, int pause, int hidePause)
-    : QProxyStyle(baseStyle), m_pause(pause), m_hidePause(hidePause)
-{
-}
-
-void HintTimingStyle::setTimings(int pause, int hidePause)
-{
-    m_pause = pause;
-    m_hidePause = hidePause;
-}
-
-int HintTimingStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                               QStyleHintReturn *returnData) const
-{
-    if (hint == SH_ToolTip_WakeUpDelay)
-        return m_pause;
-    if (hint == SH_ToolTip_FallAsleepDelay)
-        return m_hidePause;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-}
 
 namespace {
 
@@ -63,10 +44,10 @@ QPointer<HintDisplayFilter> installedFilter;
 
 void setHintTimings(int pause, int hidePause)
 {
-    if (auto *style = qobject_cast<HintTimingStyle *>(QApplication::style()))
+    if (auto *style = qobject_cast<WindowStyle *>(QApplication::style()))
         style->setTimings(pause, hidePause);
     else
-        QApplication::setStyle(new HintTimingStyle(QApplication::style()->name(), pause, hidePause));
+        QApplication::setStyle(new WindowStyle(QApplication::style()->name(), pause, hidePause));
 
     if (!installedFilter) {
         installedFilter = new HintDisplayFilter(qApp);

@@ -6,6 +6,11 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -88,6 +93,39 @@ QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster
 QRgb rgbOf(Rgb colour)
 {
     return qRgb(colour.r, colour.g, colour.b);
+}
+
+void expectEveryTextFitsItsBox(TForm1 &form)
+{
+    auto *text = form.findChild<QLabel *>("StaticText1");
+    const QRect box = text->contentsRect();
+    const QStringList texts = {
+        XpInstruction,
+        "Click Open to select an RPG Maker 2000/2003 Chipset.",
+        "Click Open to select a Sim RPG Maker Tileset.",
+        "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
+        OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText,
+        "18 tilesets exported successfully!"};
+    const QFontMetrics metrics(text->font());
+    for (const QString &t : texts) {
+        const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
+        EXPECT_LE(needed.height(), box.height()) << t.toStdString();
+        EXPECT_LE(needed.width(), box.width()) << t.toStdString();
+    }
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
+        auto *label = form.findChild<QLabel *>(name);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
+        EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
+    }
+    auto *import = form.findChild<QToolButton *>("SpeedButton2");
+    EXPECT_LE(QFontMetrics(import->font()).horizontalAdvance(import->text()) + 16 + 8, import->width());
+
+    auto *memo = form.findChild<QPlainTextEdit *>("Memo1");
+    ASSERT_EQ(memo->document()->blockCount(), 11);
+    for (int i = 0; i < 11; ++i) {
+        const QTextBlock block = memo->document()->findBlockByNumber(i);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
 }
 
 void WindowTest::SetUp()

@@ -20,6 +20,20 @@ namespace tessaroll {
 class PaintBox;
 }
 
+// The window's texts, as they stand in the system's description.
+inline const QString XpInstruction = QStringLiteral("Click Open to select an RPG Maker XP AutoTile image.");
+inline const QString OneFrameText = QStringLiteral("Click /Import!/ to save to Tileset!");
+inline const QString SeveralFramesText =
+    QStringLiteral("Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.");
+inline const QString SeveralSetsText = QStringLiteral(
+    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.");
+inline const QString BlockStackText =
+    QStringLiteral("Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.");
+inline const QString RejectedText = QStringLiteral("Import Cancelled: Image does not appear to be in the format selected.");
+inline const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
+inline const QString ExportedText = QStringLiteral("Tileset exported successfully!");
+
+
 // Answers the window's file and folder dialogs from one script, in the order asked, and remembers
 // what each was asked.
 class ScriptedDialogs : public tessaroll::FileDialogRunner {
@@ -77,6 +91,10 @@ QByteArray fileBytes(const QString &path);
 QByteArray libraryTileset(const QString &path, tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set,
                           const tessaroll::Raster &guide);
 QRgb rgbOf(tessaroll::Rgb colour);
+// Checks that every text the window shows keeps to its box in the fonts it is drawn with: the
+// instruction texts, the headings, captions and the version line, and each information line on one
+// line of the memo.
+void expectEveryTextFitsItsBox(TForm1 &form);
 
 // The real window, shown offscreen, with scripted dialogs and a recorded error box.
 class WindowTest : public ::testing::Test {

@@ -35,18 +35,6 @@ using namespace tessaroll;
 
 namespace {
 
-const QString XpInstruction = QStringLiteral("Click Open to select an RPG Maker XP AutoTile image.");
-const QString OneFrameText = QStringLiteral("Click /Import!/ to save to Tileset!");
-const QString SeveralFramesText =
-    QStringLiteral("Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.");
-const QString SeveralSetsText = QStringLiteral(
-    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.");
-const QString BlockStackText =
-    QStringLiteral("Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.");
-const QString RejectedText = QStringLiteral("Import Cancelled: Image does not appear to be in the format selected.");
-const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
-const QString ExportedText = QStringLiteral("Tileset exported successfully!");
-
 QImage part(const QImage &image, const QRect &area)
 {
     return image.copy(area);
@@ -750,13 +738,6 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
-    // Each of the eleven lines takes one line of the memo.
-    ASSERT_EQ(memo->document()->blockCount(), 11);
-    for (int i = 0; i < 11; ++i) {
-        const QTextBlock block = memo->document()->findBlockByNumber(i);
-        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
-    }
-
     EXPECT_EQ(form->findChild<QLabel *>("Label1")->text(), QStringLiteral("What are AutoTiles?"));
     EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), QStringLiteral("Import..."));
     EXPECT_EQ(form->findChild<QLabel *>("Label3")->text(), QStringLiteral("Tessaroll v1.0.0"));
@@ -797,28 +778,7 @@ TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
             EXPECT_EQ(drawn.family(), QStringLiteral("Tahoma")) << row.name;
     }
 
-    // Every text the instruction box can show fits inside its frame.
-    QLabel *text = staticText1();
-    const QRect box = text->contentsRect();
-    const QStringList texts = {
-        XpInstruction,
-        "Click Open to select an RPG Maker 2000/2003 Chipset.",
-        "Click Open to select a Sim RPG Maker Tileset.",
-        "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
-        OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText};
-    const QFontMetrics metrics(text->font());
-    for (const QString &t : texts) {
-        const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
-        EXPECT_LE(needed.height(), box.height()) << t.toStdString();
-        EXPECT_LE(needed.width(), box.width()) << t.toStdString();
-    }
-    // Headings, captions and the version line fit their boxes on one line.
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
-        auto *label = form->findChild<QLabel *>(name);
-        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
-        EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
-    }
-    EXPECT_LE(QFontMetrics(speedButton2()->font()).horizontalAdvance(speedButton2()->text()) + 16 + 8, speedButton2()->width());
+    expectEveryTextFitsItsBox(*form);
 }
 
 TEST_F(WindowTest, HintsShowAfterTheirPauseInTooltipAndStatusBar)
