@@ -16,6 +16,7 @@
 #include "view/strip_view.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -174,6 +176,13 @@ TForm1::TForm1(QWidget *parent)
         guarded([&] { ScrollBox1KeyDown(ScrollBox1, code, key->modifiers()); });
         if (code == 0)
             key->accept();
+    });
+    // Scrolling moves another set under a resting pointer.
+    connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!PaintBox1->underMouse())
+            return;
+        const QPoint at = PaintBox1->mapFromGlobal(QCursor::pos());
+        guarded([&] { PaintBox1MouseMove(PaintBox1, at.x(), at.y()); });
     });
     connect(ScrollBox1, &ScrollBox::keyboardPopup, this, [this] { guarded([this] { ScrollBox1ContextPopup(ScrollBox1); }); });
     Memo1->installEventFilter(this);

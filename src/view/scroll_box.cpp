@@ -7,14 +7,30 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace tessaroll {
 
 ScrollBox::ScrollBox(QWidget *parent) : QScrollArea(parent) {}
 
+namespace {
+
+// Moves `bar` as little as needed to show first ... first + length - 1 in a view `shown` long; where
+// they do not fit, their start is shown.
+void bringIntoView(QScrollBar &bar, int first, int length, int shown)
+{
+    if (first < bar.value())
+        bar.setValue(first);
+    else if (first + length > bar.value() + shown)
+        bar.setValue(std::min(first, first + length - shown));
+}
+
+} // namespace
+
 void ScrollBox::scrollIntoView(const QRect &area)
 {
-    const QPoint centre = area.center();
-    ensureVisible(centre.x(), centre.y(), area.width() / 2, area.height() / 2);
+    bringIntoView(*horizontalScrollBar(), area.left(), area.width(), viewport()->width());
+    bringIntoView(*verticalScrollBar(), area.top(), area.height(), viewport()->height());
 }
 
 bool ScrollBox::event(QEvent *event)

@@ -3,8 +3,11 @@
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 #include "view/paint_box.h"
+#include "view/scroll_box.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStatusBar>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -174,9 +177,29 @@ void WindowTest::chooseFormat(int index)
     comboBox1()->setCurrentIndex(index);
 }
 
+void WindowTest::activate()
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+void WindowTest::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : form.get(), key, modifiers);
+}
+
+QString WindowTest::focused() const
+{
+    QWidget *widget = QApplication::focusWidget();
+    return widget && widget != form.get() ? widget->objectName() : QString();
+}
+
 QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }
 QLabel *WindowTest::staticText1() const { return form->findChild<QLabel *>("StaticText1"); }
 QToolButton *WindowTest::speedButton1() const { return form->findChild<QToolButton *>("SpeedButton1"); }
 QToolButton *WindowTest::speedButton2() const { return form->findChild<QToolButton *>("SpeedButton2"); }
 PaintBox *WindowTest::paintBox1() const { return form->findChild<PaintBox *>("PaintBox1"); }
 PaintBox *WindowTest::paintBox2() const { return form->findChild<PaintBox *>("PaintBox2"); }
+ScrollBox *WindowTest::scrollBox1() const { return form->findChild<ScrollBox *>("ScrollBox1"); }
+QStatusBar *WindowTest::statusBar1() const { return form->findChild<QStatusBar *>("StatusBar1"); }

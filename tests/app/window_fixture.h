@@ -15,9 +15,11 @@
 
 class QComboBox;
 class QLabel;
+class QStatusBar;
 class QToolButton;
 namespace tessaroll {
 class PaintBox;
+class ScrollBox;
 }
 
 // The window's texts, as they stand in the system's description.
@@ -109,6 +111,12 @@ protected:
     // Presses "Import!", the save dialog answering `path` (or cancelled).
     void exportTo(const std::optional<QString> &path);
     void chooseFormat(int index);
+    // Makes the window the active one, so that its controls take the keyboard focus.
+    void activate();
+    // A key pressed and released on the control with the focus, or on the window when none has it.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The name of the control with the focus; empty when none has it.
+    QString focused() const;
 
     TForm1::WorkingState state() const { return form->workingState(); }
     QComboBox *comboBox1() const;
@@ -117,6 +125,8 @@ protected:
     QToolButton *speedButton2() const;
     tessaroll::PaintBox *paintBox1() const;
     tessaroll::PaintBox *paintBox2() const;
+    tessaroll::ScrollBox *scrollBox1() const;
+    QStatusBar *statusBar1() const;
 
     QTemporaryDir folder;
     std::unique_ptr<TForm1> form;

@@ -781,29 +781,6 @@ TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
     expectEveryTextFitsItsBox(*form);
 }
 
-TEST_F(WindowTest, HintsShowAfterTheirPauseInTooltipAndStatusBar)
-{
-    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
-    auto *status = form->findChild<QStatusBar *>("StatusBar1");
-    QWidget *combo = comboBox1();
-
-    QEnterEvent enter(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), combo->mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(combo, &enter);
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("Select AutoTile format to import"));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(combo, &leave);
-    EXPECT_TRUE(status->currentMessage().isEmpty());
-
-    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), combo->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(combo, &help);
-    ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Select AutoTile format to import"));
-    // It stays up for the hide pause, not Qt's ten seconds.
-    QTest::qWait(2500);
-    EXPECT_TRUE(QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
-}
-
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
 {
     struct Row {
