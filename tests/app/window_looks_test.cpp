@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tessaroll;
@@ -92,4 +93,46 @@ TEST_F(WindowTest, BoldTextsAreDrawnBold)
         // Strokes of the bold face are about twice as wide as the regular face's.
         EXPECT_GT(inkOf(row.text, font), inkOf(row.text, regular) * 14 / 10) << row.name;
     }
+}
+
+TEST_F(WindowTest, BevelsStayVisibleInADarkPalette)
+{
+    // A dark palette built the usual way: its light and dark edges lie close to the face colour.
+    QPalette dark(QColor(53, 53, 53), QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Text, Qt::white);
+    ASSERT_LT(qGray(dark.color(QPalette::Light).rgb()) - 53, 40);
+    const PaletteScope scope(dark);
+    TForm1 window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage image = grabbed(&window);
+    const int face = qGray(image.pixel(305, 100));   // the gap beside the strip shows the face colour
+    ASSERT_EQ(face, 53);
+
+    struct Edge {
+        const char *what;
+        QPoint at;   // in the window
+        bool lighter;
+    };
+    const Edge edges[] = {
+        {"strip area, top-left", {0, 100}, false},      {"strip area, bottom-right", {303, 100}, true},
+        {"Panel2, top-left", {307, 100}, true},         {"Panel2, bottom-right", {588, 100}, false},
+        {"Panel3 around the preview", {324, 200}, false}, {"Memo1, bottom-right", {316 + 264, 60}, true},
+    };
+    for (const Edge &edge : edges) {
+        const int grey = qGray(image.pixel(edge.at));
+        if (edge.lighter) {
+            EXPECT_GE(grey, face + 40) << edge.what;
+        } else {
+            EXPECT_LE(grey, face - 40) << edge.what;
+        }
+    }
+}
+
+TEST_F(WindowTest, OpensCentredOnTheScreen)
+{
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 2);
 }
