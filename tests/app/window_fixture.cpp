@@ -195,6 +195,19 @@ QString WindowTest::focused() const
     return widget && widget != form.get() ? widget->objectName() : QString();
 }
 
+std::vector<QString> WindowTest::paintsDuring(const std::function<void()> &act)
+{
+    std::vector<QString> order;
+    // Connected on their own, so that the window's own paint handlers stay connected.
+    const QMetaObject::Connection strip = QObject::connect(paintBox1(), &PaintBox::paint, [&] { order.push_back("strip"); });
+    const QMetaObject::Connection preview =
+        QObject::connect(paintBox2(), &PaintBox::paint, [&] { order.push_back("preview"); });
+    act();
+    QObject::disconnect(strip);
+    QObject::disconnect(preview);
+    return order;
+}
+
 QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }
 QLabel *WindowTest::staticText1() const { return form->findChild<QLabel *>("StaticText1"); }
 QToolButton *WindowTest::speedButton1() const { return form->findChild<QToolButton *>("SpeedButton1"); }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,6 +118,8 @@ protected:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The name of the control with the focus; empty when none has it.
     QString focused() const;
+    // The views that paint while `act` runs, in the order they paint: "strip", "preview".
+    std::vector<QString> paintsDuring(const std::function<void()> &act);
 
     TForm1::WorkingState state() const { return form->workingState(); }
     QComboBox *comboBox1() const;

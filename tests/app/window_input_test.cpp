@@ -202,12 +202,7 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE("key " + std::to_string(row.key) + " to set " + std::to_string(row.set));
-        std::vector<QString> order;
-        const auto strip = QObject::connect(paintBox1(), &PaintBox::paint, [&] { order.push_back("strip"); });
-        const auto preview = QObject::connect(paintBox2(), &PaintBox::paint, [&] { order.push_back("preview"); });
-        pressKey(row.key);
-        QObject::disconnect(strip);
-        QObject::disconnect(preview);
+        const std::vector<QString> order = paintsDuring([&] { pressKey(row.key); });
         EXPECT_EQ(state().SelectedSet, row.set);
         // As a click does: the strip, then the preview repaint at once.
         EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));

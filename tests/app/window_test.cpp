@@ -266,12 +266,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
     for (const Row &row : rows) {
         chooseFormat(row.format);
         const QString path = writePicture(row.name, patternPicture(row.size.width(), row.size.height()));
-        std::vector<QString> order;
-        QObject::connect(paintBox1(), &PaintBox::paint, form.get(), [&] { order.push_back("strip"); });
-        QObject::connect(paintBox2(), &PaintBox::paint, form.get(), [&] { order.push_back("preview"); });
-        open(path);
-        QObject::disconnect(paintBox1(), &PaintBox::paint, form.get(), nullptr);
-        QObject::disconnect(paintBox2(), &PaintBox::paint, form.get(), nullptr);
+        const std::vector<QString> order = paintsDuring([&] { open(path); });
 
         SCOPED_TRACE(row.name.toStdString());
         ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
@@ -377,13 +372,10 @@ TEST_F(WindowTest, PressesSelectBySetColumnsWithAnyButton)
             QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(other * (row.format == 0 ? 96 : 256) + 3, 3));
             ASSERT_EQ(state().SelectedSet, other);
 
-            std::vector<QString> order;
-            QObject::connect(paintBox1(), &PaintBox::paint, form.get(), [&] { order.push_back("strip"); });
-            QObject::connect(paintBox2(), &PaintBox::paint, form.get(), [&] { order.push_back("preview"); });
-            QTest::mousePress(paintBox1(), button, {}, QPoint(row.x, row.y));
-            QTest::mouseRelease(paintBox1(), button, {}, QPoint(row.x, row.y));
-            QObject::disconnect(paintBox1(), &PaintBox::paint, form.get(), nullptr);
-            QObject::disconnect(paintBox2(), &PaintBox::paint, form.get(), nullptr);
+            const std::vector<QString> order = paintsDuring([&] {
+                QTest::mousePress(paintBox1(), button, {}, QPoint(row.x, row.y));
+                QTest::mouseRelease(paintBox1(), button, {}, QPoint(row.x, row.y));
+            });
             EXPECT_EQ(state().SelectedSet, row.set) << "x " << row.x << " button " << int(button);
             EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
         }
