@@ -67,8 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # dpkg-shlibdeps finds the Qt, libpng and C++ runtime packages the programs link; the window
 # also needs a Qt platform plugin, which nothing links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-# The window's fonts: Tahoma (from Wine) and a serif with Times New Roman's widths, so its texts fit
-# their boxes; without them it falls back to DejaVu.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-liberation2")
+# The window's fonts too: Tahoma (from Wine), and Liberation Sans and Serif with the widths of Arial
+# and Times New Roman, so its texts fit their boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wine, fonts-liberation2")
 include(CPack)

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "app/command_line.h"
 #include "app/hint_timing.h"
 #include "app/pictures/window_pictures.h"
 #include "app/window_fonts.h"
@@ -16,12 +17,18 @@
 #include "view/strip_view.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTextDocument>
@@ -42,6 +49,37 @@ constexpr const char *FormatInstructions[SourceFormatCount] = {
 };
 
 const char *const ExportedText = "Tileset exported successfully!";
+
+// The application title: the caption of the error box and of the question box.
+const char *const ApplicationTitle = "Tessaroll";
+
+QString exportedCountText(int count)
+{
+    return count == 1 ? QStringLiteral("1 tileset exported successfully!")
+                      : QStringLiteral("%1 tilesets exported successfully!").arg(count);
+}
+
+QString replaceQuestion(int existing)
+{
+    return existing == 1 ? QStringLiteral("Replace 1 existing tileset in this folder?")
+                         : QStringLiteral("Replace %1 existing tilesets in this folder?").arg(existing);
+}
+
+// The format whose size test accepts a picture of this size; the tests never overlap.
+std::optional<SourceFormat> formatAcceptingSize(int width, int height)
+{
+    for (int format = 0; format < SourceFormatCount; ++format) {
+        if (testSize(SourceFormat(format), width, height).accepted)
+            return SourceFormat(format);
+    }
+    return std::nullopt;
+}
+
+bool isEnterKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+           && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 FileDialogSettings openDialogSettings()
 {
@@ -81,17 +119,20 @@ TForm1::TForm1(QWidget *parent)
       OpenDialog1(openDialogSettings()),
       SaveDialog1(saveDialogSettings()),
       m_dialogRunner(makeQtFileDialogRunner()),
-      m_errorBox(makeQtErrorBox())
+      m_errorBox(makeQtErrorBox()),
+      m_questionBox(makeQtQuestionBox())
 {
     loadWindowFonts();
     initWindowPictures();
     setupUi(this);
     setObjectName(QStringLiteral("Form1"));
 
-    // A fixed dialog frame with a close box only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    // A fixed dialog frame with a close box only, as a main window: a task-bar entry of its own and
+    // no window it stands in front of.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(589, 341);
+    placeCentred();
     setAcceptDrops(true);
 
     // The pictures stored with the window: the icons drawn transparent, the speed buttons' two-image
@@ -107,6 +148,10 @@ TForm1::TForm1(QWidget *parent)
     // wrap the information lines that are meant to fill the memo's width.
     Memo1->viewport()->setCursor(Memo1->cursor());
     Memo1->document()->setDocumentMargin(2);
+    for (QWidget *heading : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
+                             static_cast<QWidget *>(SpeedButton2)})
+        drawTahomaBoldFromBitmaps(*heading);
+    followPalette();
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { ComboBox1Change(ComboBox1); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(BitBtn1); }); });
@@ -119,7 +164,38 @@ TForm1::TForm1(QWidget *parent)
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
                 guarded([&] { PaintBox1MouseDown(PaintBox1, button, modifiers, x, y); });
             });
+    connect(PaintBox1, &PaintBox::mouseMove, this, [this](int x, int y) { guarded([&] { PaintBox1MouseMove(PaintBox1, x, y); }); });
+    connect(PaintBox1, &PaintBox::mouseLeave, this, [this] { guarded([this] { PaintBox1MouseMove(PaintBox1, -1, -1); }); });
+    connect(PaintBox1, &PaintBox::hint, this, [this](int x, int y, const QPoint &screenPos) {
+        guarded([&] { PaintBox1Hint(PaintBox1, x, y, screenPos); });
+    });
+    connect(PaintBox1, &PaintBox::contextPopup, this, [this](int x, int y, const QPoint &screenPos) {
+        guarded([&] { PaintBox1ContextPopup(PaintBox1, x, y, screenPos); });
+    });
+    connect(ScrollBox1, &ScrollBox::keyDown, this, [this](QKeyEvent *key) {
+        int code = key->key();
+        guarded([&] { ScrollBox1KeyDown(ScrollBox1, code, key->modifiers()); });
+        if (code == 0)
+            key->accept();
+    });
+    // Scrolling moves another set under a resting pointer.
+    connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!PaintBox1->underMouse())
+            return;
+        const QPoint at = PaintBox1->mapFromGlobal(QCursor::pos());
+        guarded([&] { PaintBox1MouseMove(PaintBox1, at.x(), at.y()); });
+    });
+    connect(ScrollBox1, &ScrollBox::keyboardPopup, this, [this] { guarded([this] { ScrollBox1ContextPopup(ScrollBox1); }); });
     Memo1->installEventFilter(this);
+    qApp->installEventFilter(this);
+    SpeedButton1->installEventFilter(this);
+    SpeedButton2->installEventFilter(this);
+
+    // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
+    auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(openKey, &QShortcut::activated, SpeedButton1, &QToolButton::click);
+    auto *importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(importKey, &QShortcut::activated, SpeedButton2, &QToolButton::click);
 
     guarded([this] { FormCreate(this); });
 }
@@ -142,6 +218,30 @@ void TForm1::setFileDialogRunner(std::unique_ptr<FileDialogRunner> runner)
 void TForm1::setErrorBox(std::unique_ptr<ErrorBox> box)
 {
     m_errorBox = std::move(box);
+}
+
+void TForm1::setQuestionBox(std::unique_ptr<QuestionBox> box)
+{
+    m_questionBox = std::move(box);
+}
+
+// Centred on the screen, as the window's position says: the client area's centre at the centre of
+// the screen's free area.
+void TForm1::placeCentred()
+{
+    if (const QScreen *place = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()));
+}
+
+// The instruction box in the colours of a hint, following the application's palette. Style sheets
+// know no hint colours and would paint over the box's own palette, so the box gets them in a style
+// sheet of its own.
+void TForm1::followPalette()
+{
+    const QPalette colours = QGuiApplication::palette();
+    StaticText1->setStyleSheet(QStringLiteral("#StaticText1 { background-color: %1; color: %2; }")
+                                   .arg(colours.color(QPalette::ToolTipBase).name(QColor::HexArgb),
+                                        colours.color(QPalette::ToolTipText).name(QColor::HexArgb)));
 }
 
 void TForm1::FormCreate(QObject * /*Sender*/)
@@ -196,7 +296,24 @@ void TForm1::SpeedButton1Click(QObject * /*Sender*/)
 
 void TForm1::openChosenFile(const QString &path)
 {
+    openPicture(path, false);
+}
+
+void TForm1::openFromCommandLine(std::optional<tessaroll::SourceFormat> format, const QString &path)
+{
+    guarded([&] {
+        if (format)
+            ComboBox1->setCurrentIndex(*format);
+        if (!path.isEmpty())
+            openPicture(path, !format);
+    });
+}
+
+void TForm1::openPicture(const QString &path, bool formatFromSize)
+{
     OpenDialog1.setFileName(path);
+    // The next Open dialog starts in this picture's folder.
+    OpenDialog1.setFolder(QFileInfo(path).absolutePath());
     LoadState = lsEmpty;
     SpeedButton2->setEnabled(false);
 
@@ -208,6 +325,11 @@ void TForm1::openChosenFile(const QString &path)
     holdInImage2(flattenOntoBlank(std::move(picture)));
 
     PaintBox1->resize(0, 0);
+    if (formatFromSize) {
+        if (const std::optional<tessaroll::SourceFormat> format =
+                formatAcceptingSize(Image2Picture.width(), Image2Picture.height()))
+            ComboBox1->setCurrentIndex(*format);
+    }
     convertLoadedPicture();
 }
 
@@ -231,6 +353,7 @@ void TForm1::convertLoadedPicture()
 
 void TForm1::readyTail()
 {
+    m_hoveredSet = -1;
     LoadState = lsReady;
     SpeedButton2->setEnabled(true);
     SelectedSet = 0;
@@ -246,17 +369,62 @@ void TForm1::holdInImage2(Raster picture)
         Image2->resize(Image2Picture.width(), Image2Picture.height());
 }
 
+// Saving starts where this run last saved, else beside the opened picture.
+QString TForm1::exportFolder() const
+{
+    if (!m_lastSaveFolder.isEmpty())
+        return m_lastSaveFolder;
+    return QFileInfo(OpenDialog1.fileName()).absolutePath();
+}
+
 void TForm1::SpeedButton2Click(QObject * /*Sender*/)
 {
     if (LoadState != lsReady || SelectedSet == -1)
         return;
     SaveDialog1.setFileName(QString::fromStdString(proposedFileName(BaseName, SetCount, SelectedSet)));
+    SaveDialog1.setFolder(exportFolder());
     if (!SaveDialog1.execute(*m_dialogRunner, this))
         return;
     composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, SelectedSet, Image1Picture,
                  [this](const Raster &tile) { AddTile(tile); });
     SaveTileset(SaveDialog1.fileName());
     StaticText1->setText(QString::fromLatin1(ExportedText));
+    m_lastSaveFolder = QFileInfo(SaveDialog1.fileName()).absolutePath();
+    showSaved(QDir::toNativeSeparators(SaveDialog1.fileName()));
+}
+
+void TForm1::importEverySet()
+{
+    if (LoadState != lsReady)
+        return;
+    const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, exportFolder());
+    if (!folder)
+        return;
+    const QDir target(*folder);
+    QStringList paths;
+    int existing = 0;
+    for (int set = 0; set < SetCount; ++set) {
+        paths << target.filePath(QString::fromStdString(proposedFileName(BaseName, SetCount, set)));
+        if (QFileInfo::exists(paths.constLast()))
+            ++existing;
+    }
+    if (existing > 0 && !m_questionBox->ask(this, QString::fromLatin1(ApplicationTitle), replaceQuestion(existing)))
+        return;
+    // A failure stops here with the error box naming that file; the sets written before it stay.
+    for (int set = 0; set < SetCount; ++set) {
+        composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, set, Image1Picture);
+        SaveTileset(paths[set]);
+    }
+    StaticText1->setText(exportedCountText(SetCount));
+    m_lastSaveFolder = target.absolutePath();
+    showSaved(QStringLiteral("%1 in %2").arg(SetCount == 1 ? QStringLiteral("1 tileset") : QStringLiteral("%1 tilesets").arg(SetCount),
+                                             QDir::toNativeSeparators(m_lastSaveFolder)));
+}
+
+void TForm1::showSaved(const QString &what)
+{
+    StatusBar1->showMessage(QStringLiteral("Saved ") + what);
+    m_statusShowsSaved = true;
 }
 
 void TForm1::AddTile(const Raster &tile)
@@ -288,9 +456,95 @@ void TForm1::PaintBox1MouseDown(QObject * /*Sender*/, Qt::MouseButton /*Button*/
     const int set = setAtX(SourceFormat, SetCount, X);
     if (set < 0)
         return;
+    selectSet(set);
+}
+
+void TForm1::selectSet(int set)
+{
     SelectedSet = set;
     PaintBox1->repaint();
     PaintBox2->repaint();
+}
+
+QString TForm1::setHint(int set) const
+{
+    return QStringLiteral("Set %1 of %2: %3")
+        .arg(set + 1)
+        .arg(SetCount)
+        .arg(QString::fromStdString(proposedFileName(BaseName, SetCount, set)));
+}
+
+// The status bar names the set under the pointer, as it shows the hint of any other control.
+void TForm1::PaintBox1MouseMove(QObject * /*Sender*/, int X, int Y)
+{
+    const bool over = LoadState == lsReady && Y >= 0 && Y < PaintBox1->height();
+    const int set = over ? setAtX(SourceFormat, SetCount, X) : -1;
+    if (set == m_hoveredSet)
+        return;
+    m_hoveredSet = set;
+    QStatusTipEvent tip(set >= 0 ? setHint(set) : QString());
+    QApplication::sendEvent(PaintBox1, &tip);
+}
+
+void TForm1::PaintBox1Hint(QObject * /*Sender*/, int X, int /*Y*/, const QPoint &ScreenPos)
+{
+    if (LoadState != lsReady)
+        return;
+    const int set = setAtX(SourceFormat, SetCount, X);
+    if (set >= 0)
+        showHint(PaintBox1, ScreenPos, setHint(set), setRect(SourceFormat, set));
+}
+
+void TForm1::PaintBox1ContextPopup(QObject * /*Sender*/, int X, int /*Y*/, const QPoint &ScreenPos)
+{
+    // The press that asked for the menu has selected the set under it.
+    if (LoadState != lsReady || setAtX(SourceFormat, SetCount, X) != SelectedSet)
+        return;
+    popupSetMenu(ScreenPos);
+}
+
+void TForm1::ScrollBox1ContextPopup(QObject * /*Sender*/)
+{
+    if (LoadState != lsReady || SelectedSet < 0)
+        return;
+    // At the selected set, or at the nearest part of it that the box shows.
+    const QRect shown = setRect(SourceFormat, SelectedSet)
+                            .translated(PaintBox1->pos())
+                            .intersected(ScrollBox1->viewport()->rect());
+    const QPoint at = shown.isEmpty() ? QPoint(0, 0) : shown.topLeft() + QPoint(8, 8);
+    popupSetMenu(ScrollBox1->viewport()->mapToGlobal(at));
+}
+
+// The one place that lists the strip's context menu.
+std::vector<SetMenuEntry> TForm1::setMenuEntries()
+{
+    return {
+        {.text = QStringLiteral("Import this set…"), .command = [this](int) { guarded([this] { SpeedButton2Click(this); }); }},
+        {.text = QStringLiteral("Import every set…"), .command = [this](int) { guarded([this] { importEverySet(); }); }},
+    };
+}
+
+void TForm1::popupSetMenu(const QPoint &screenPos)
+{
+    if (!m_setMenu) {
+        m_setMenu = new QMenu(this);
+        m_setMenu->setObjectName(QStringLiteral("SetMenu"));
+    }
+    fillSetMenu(*m_setMenu, setMenuEntries(), SelectedSet);
+    m_setMenu->popup(screenPos);
+}
+
+void TForm1::ScrollBox1KeyDown(QObject * /*Sender*/, int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (LoadState != lsReady || (Shift & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    const int page = ScrollBox1->viewport()->width() / setPitch(SourceFormat);
+    const int set = setForKey(Key, SelectedSet, SetCount, page);
+    if (set < 0)
+        return;
+    Key = 0;
+    ScrollBox1->scrollIntoView(setRect(SourceFormat, set));
+    selectSet(set);
 }
 
 void TForm1::PaintBox2Paint(QObject * /*Sender*/)
@@ -343,14 +597,20 @@ void TForm1::guardedPaint(Handler &&handler)
 
 void TForm1::showError(const QString &text)
 {
-    m_errorBox->show(this, QGuiApplication::applicationDisplayName(), text);
+    m_errorBox->show(this, QString::fromLatin1(ApplicationTitle), text);
 }
 
 bool TForm1::event(QEvent *event)
 {
-    // The status bar shows the hint of the control under the pointer.
+
+    // The status bar shows the hint of the control under the pointer; "Saved …" stays until a
+    // control with a hint replaces it.
     if (event->type() == QEvent::StatusTip) {
-        StatusBar1->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        if (tip.isEmpty() && m_statusShowsSaved)
+            return true;
+        m_statusShowsSaved = false;
+        StatusBar1->showMessage(tip);
         return true;
     }
     return QDialog::event(event);
@@ -358,8 +618,18 @@ bool TForm1::event(QEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Widgets under a style sheet keep the palette they were polished with; the application hears
+    // the change.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        followPalette();
     if (watched == Memo1 && event->type() == QEvent::FocusIn) {
         guarded([this] { Memo1Enter(Memo1); });
+        return true;
+    }
+    // Enter on a focused speed button presses it, as Space does.
+    if ((watched == SpeedButton1 || watched == SpeedButton2) && event->type() == QEvent::KeyPress
+        && isEnterKey(*static_cast<QKeyEvent *>(event))) {
+        static_cast<QToolButton *>(watched)->click();
         return true;
     }
     return QDialog::eventFilter(watched, event);

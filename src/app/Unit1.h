@@ -4,13 +4,19 @@
 
 #include "app/error_box.h"
 #include "app/file_dialog.h"
+#include "app/question_box.h"
+#include "app/set_menu.h"
 #include "convert/source_format.h"
 #include "platform/raster.h"
 
 #include <QDialog>
+#include <QMenu>
+#include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 enum TLoadState : int {
     lsEmpty = 0,
@@ -45,11 +51,14 @@ public:
     const tessaroll::Raster &image2Picture() const { return Image2Picture; }
     const tessaroll::Raster *tileSheet() const { return TileSheet.get(); }
 
-    // The dialogs and the error box; Qt's own unless replaced.
+    // The dialogs, the error box and the question box; Qt's own unless replaced.
     void setFileDialogRunner(std::unique_ptr<tessaroll::FileDialogRunner> runner);
     void setErrorBox(std::unique_ptr<tessaroll::ErrorBox> box);
+    void setQuestionBox(std::unique_ptr<tessaroll::QuestionBox> box);
     const tessaroll::FileDialog &openDialog() const { return OpenDialog1; }
     const tessaroll::FileDialog &saveDialog() const { return SaveDialog1; }
+    // The context menu of the strip, while one has been opened.
+    QMenu *setMenu() const { return m_setMenu; }
 
     // The handlers; each takes the sending object and ignores it.
     void FormCreate(QObject *Sender);
@@ -62,10 +71,21 @@ public:
     void SpeedButton2Click(QObject *Sender);
     void PaintBox1Paint(QObject *Sender);
     void PaintBox1MouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void PaintBox1MouseMove(QObject *Sender, int X, int Y);
+    void PaintBox1Hint(QObject *Sender, int X, int Y, const QPoint &ScreenPos);
+    void PaintBox1ContextPopup(QObject *Sender, int X, int Y, const QPoint &ScreenPos);
     void PaintBox2Paint(QObject *Sender);
+    // Key is set to 0 when the strip takes it.
+    void ScrollBox1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void ScrollBox1ContextPopup(QObject *Sender);
 
     // The Open command once a file has been chosen: by the Open dialog, or dropped on the window.
     void openChosenFile(const QString &path);
+    // The program's arguments: the format to choose, then the file to open as if chosen in the Open
+    // dialog. Without a format, the list first takes the format that accepts the picture's size.
+    void openFromCommandLine(std::optional<tessaroll::SourceFormat> format, const QString &path);
+    // "Import every set…": every set into one folder, under its proposed name.
+    void importEverySet();
 
 protected:
     bool event(QEvent *event) override;
@@ -78,9 +98,19 @@ private:
     void AddTile(const tessaroll::Raster &tile);
     void SaveTileset(const QString &fileName);
 
+    void openPicture(const QString &path, bool formatFromSize);
     void convertLoadedPicture();
     void readyTail();
     void holdInImage2(tessaroll::Raster picture);
+    void selectSet(int set);
+    QString setHint(int set) const;
+    void showStripHint(int set);
+    std::vector<tessaroll::SetMenuEntry> setMenuEntries();
+    void popupSetMenu(const QPoint &screenPos);
+    QString exportFolder() const;
+    void showSaved(const QString &what);
+    void followPalette();
+    void placeCentred();
 
     // Runs one event's handler; a failure stops it there and is shown once it has stopped.
     template <typename Handler>
@@ -107,5 +137,11 @@ private:
     tessaroll::FileDialog SaveDialog1;
     std::unique_ptr<tessaroll::FileDialogRunner> m_dialogRunner;
     std::unique_ptr<tessaroll::ErrorBox> m_errorBox;
+    std::unique_ptr<tessaroll::QuestionBox> m_questionBox;
     bool m_paintErrorPending = false;
+
+    QPointer<QMenu> m_setMenu;
+    int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
+    QString m_lastSaveFolder;       // where this run last wrote a tileset
+    bool m_statusShowsSaved = false; // an empty hint leaves "Saved …" standing
 };

@@ -4,27 +4,57 @@
 
 namespace tessaroll {
 
+void configureFileDialog(QFileDialog &dialog, const FileDialogSettings &settings, const QString &fileName,
+                         const QString &folder)
+{
+    dialog.setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A typed name that does not exist is returned too; the load then reports it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The label is shown as it is; Qt reads the patterns from the last parentheses.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(settings.filterLabel + " (" + settings.filterPatterns.join(' ') + ")");
+    if (!settings.defaultExtension.isEmpty())
+        dialog.setDefaultSuffix(settings.defaultExtension);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    // A bare name is offered in that folder; a path opens the dialog in the path's own folder.
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+}
+
+void configureFolderDialog(QFileDialog &dialog, const QString &folder)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+}
+
 namespace {
+
+std::optional<QString> chosenPath(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
 
 class QtFileDialogRunner final : public FileDialogRunner {
 public:
-    std::optional<QString> run(QWidget *owner, const FileDialogSettings &settings,
-                               const QString &fileName) override
+    std::optional<QString> run(QWidget *owner, const FileDialogSettings &settings, const QString &fileName,
+                               const QString &folder) override
     {
         QFileDialog dialog(owner);
-        dialog.setAcceptMode(settings.forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        // A typed name that does not exist is returned too; the load then reports it.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // The label is shown as it is; Qt reads the patterns from the last parentheses.
-        dialog.setOption(QFileDialog::HideNameFilterDetails);
-        dialog.setNameFilter(settings.filterLabel + " (" + settings.filterPatterns.join(' ') + ")");
-        if (!settings.defaultExtension.isEmpty())
-            dialog.setDefaultSuffix(settings.defaultExtension);
-        if (!fileName.isEmpty())
-            dialog.selectFile(fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        configureFileDialog(dialog, settings, fileName, folder);
+        return chosenPath(dialog);
+    }
+
+    std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) override
+    {
+        QFileDialog dialog(owner);
+        configureFolderDialog(dialog, folder);
+        return chosenPath(dialog);
     }
 };
 
@@ -37,7 +67,7 @@ std::unique_ptr<FileDialogRunner> makeQtFileDialogRunner()
 
 bool FileDialog::execute(FileDialogRunner &runner, QWidget *owner)
 {
-    const std::optional<QString> chosen = runner.run(owner, m_settings, m_fileName);
+    const std::optional<QString> chosen = runner.run(owner, m_settings, m_fileName, m_folder);
     if (!chosen)
         return false;
     m_fileName = *chosen;

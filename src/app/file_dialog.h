@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace tessaroll {
@@ -19,20 +20,28 @@ struct FileDialogSettings {
     bool forSaving = false;     // asks before returning the name of a file that exists
 };
 
-// Runs a file dialog modally and answers the chosen path, or nothing when cancelled. The window's
-// seam: tests answer the dialogs without a person.
+// Runs the window's dialogs modally: a file dialog answers the chosen path, a folder dialog the
+// chosen folder, each nothing when cancelled. The window's seam: tests answer the dialogs without a
+// person.
 class FileDialogRunner {
 public:
     virtual ~FileDialogRunner() = default;
-    virtual std::optional<QString> run(QWidget *owner, const FileDialogSettings &settings,
-                                       const QString &fileName) = 0;
+    // `fileName` is the name offered; `folder` the folder the dialog opens in (empty: Qt's choice).
+    virtual std::optional<QString> run(QWidget *owner, const FileDialogSettings &settings, const QString &fileName,
+                                       const QString &folder) = 0;
+    virtual std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) = 0;
 };
 
-// Qt's own file dialog.
+// Qt's own dialogs.
 std::unique_ptr<FileDialogRunner> makeQtFileDialogRunner();
 
-// One dialog of the window: its fixed settings and the file name it offers, which is the last
-// chosen one unless the window proposes another.
+// The settings of Qt's file and folder dialogs as the runner above makes them, before they run.
+void configureFileDialog(QFileDialog &dialog, const FileDialogSettings &settings, const QString &fileName,
+                         const QString &folder);
+void configureFolderDialog(QFileDialog &dialog, const QString &folder);
+
+// One dialog of the window: its fixed settings, the file name it offers (the last chosen one unless
+// the window proposes another) and the folder it opens in.
 class FileDialog {
 public:
     explicit FileDialog(FileDialogSettings settings) : m_settings(std::move(settings)) {}
@@ -40,6 +49,8 @@ public:
     const FileDialogSettings &settings() const { return m_settings; }
     const QString &fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
+    const QString &folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
 
     // Confirmed: true, and fileName() is the chosen path. Cancelled: false, nothing changes.
     bool execute(FileDialogRunner &runner, QWidget *owner);
@@ -47,6 +58,7 @@ public:
 private:
     FileDialogSettings m_settings;
     QString m_fileName;
+    QString m_folder;
 };
 
 } // namespace tessaroll

@@ -1,15 +1,53 @@
 #include "Unit1.h"
 
+#include "app/command_line.h"
+
 #include <QApplication>
 
-// Program start: the application and its title, the main window, then the event loop until the
-// window closes.
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
+// Program start: the arguments, the application, the main window, then the event loop until the
+// window closes. Help and version are printed before the application opens a display.
 int main(int argc, char *argv[])
 {
+    using tessaroll::CommandLine;
+    auto answered = [](const CommandLine &line) {
+        if (line.outcome == CommandLine::PrintAndExit) {
+            std::fputs(line.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        std::fputs(line.text.toLocal8Bit().constData(), stderr);
+        return tessaroll::UsageErrorStatus;
+    };
+    const CommandLine early = tessaroll::readCommandLine(argumentsOf(argc, argv));
+    if (early.outcome == CommandLine::PrintAndExit)
+        return answered(early);
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessaroll"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessaroll"));
+    // The arguments that Qt's own options (-style, -platform...) leave.
+    const CommandLine line = tessaroll::readCommandLine(QApplication::arguments());
+    if (line.outcome != CommandLine::StartWindow)
+        return answered(line);
+
     TForm1 Form1;
     Form1.show();
+    if (line.format || !line.file.isEmpty()) {
+        // Once the window is up, so that an error box has it to stand on.
+        QMetaObject::invokeMethod(&Form1, [&Form1, &line] { Form1.openFromCommandLine(line.format, line.file); },
+                                  Qt::QueuedConnection);
+    }
     return application.exec();
 }

@@ -1,5 +1,7 @@
 #include "paint_box.h"
 
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +10,16 @@
 namespace tessaroll {
 
 PaintBox::PaintBox(QWidget *parent) : QWidget(parent) {}
+
+bool PaintBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        emit hint(help->pos().x(), help->pos().y(), help->globalPos());
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void PaintBox::paintEvent(QPaintEvent *event)
 {
@@ -32,6 +44,26 @@ void PaintBox::mousePressEvent(QMouseEvent *event)
 void PaintBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    emit mouseMove(qFloor(at.x()), qFloor(at.y()));
+}
+
+void PaintBox::leaveEvent(QEvent * /*event*/)
+{
+    emit mouseLeave();
+}
+
+void PaintBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        event->ignore();
+        return;
+    }
+    emit contextPopup(event->pos().x(), event->pos().y(), event->globalPos());
 }
 
 } // namespace tessaroll

@@ -6,7 +6,7 @@ class QPainter;
 
 namespace tessaroll {
 
-// A control that draws nothing itself: its owner paints it when asked and hears its mouse presses.
+// A control that draws nothing itself: its owner paints it when asked and hears the mouse over it.
 // While `paint` runs, canvas() draws on the box and clipRect() is the area that needs drawing.
 class PaintBox : public QWidget {
     Q_OBJECT
@@ -20,13 +20,25 @@ public:
 
 signals:
     void paint();
-    // A press of any button, in the box's own coordinates.
+    // Positions are in the box's own coordinates.
+    // A press of any button.
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    // The pointer moved over the box (with mouse tracking on, also with no button held), or left it.
+    void mouseMove(int x, int y);
+    void mouseLeave();
+    // The pointer has rested at (x, y): the moment to show a hint, at `globalPos` on the screen.
+    void hint(int x, int y, const QPoint &globalPos);
+    // The context menu is asked for by the mouse at (x, y).
+    void contextPopup(int x, int y, const QPoint &globalPos);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QPainter *m_canvas = nullptr;

@@ -56,4 +56,25 @@ int setAtX(SourceFormat format, int setCount, int x)
     return x / pitch;
 }
 
+QRect setRect(SourceFormat format, int set)
+{
+    return QRect(set * setPitch(format), 0, setPitch(format), setHeight(format));
+}
+
+int setForKey(int key, int selectedSet, int setCount, int page)
+{
+    const int step = std::max(1, page);
+    int set = 0;
+    switch (key) {
+    case Qt::Key_Left: set = selectedSet - 1; break;
+    case Qt::Key_Right: set = selectedSet + 1; break;
+    case Qt::Key_Home: set = 0; break;
+    case Qt::Key_End: set = setCount - 1; break;
+    case Qt::Key_PageUp: set = selectedSet - step; break;
+    case Qt::Key_PageDown: set = selectedSet + step; break;
+    default: return -1;
+    }
+    return std::clamp(set, 0, std::max(0, setCount - 1));
+}
+
 } // namespace tessaroll

@@ -34,4 +34,12 @@ void paintSetStrip(QPainter &painter, const QRect &exposed, const StripPicture &
 // The set whose columns hold x, or -1 when x lies outside the strip's SetCount sets.
 int setAtX(SourceFormat format, int setCount, int x);
 
+// The part of the view that set `set` covers.
+QRect setRect(SourceFormat format, int set);
+
+// The set a key moves the selection to from `selectedSet`: Left and Right the previous and next set,
+// Home and End the first and last, Page Up and Page Down `page` sets back and on (at least one). The
+// answer stays within the strip; -1 for any other key.
+int setForKey(int key, int selectedSet, int setCount, int page);
+
 } // namespace tessaroll

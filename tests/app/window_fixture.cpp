@@ -1,25 +1,59 @@
 #include "window_fixture.h"
 
+#include "tileset/tile_sheet.h"
+#include "tileset/tileset_file.h"
 #include "view/paint_box.h"
+#include "view/scroll_box.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStatusBar>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
 using namespace tessaroll;
 
-std::optional<QString> ScriptedDialogs::run(QWidget *, const FileDialogSettings &settings, const QString &fileName)
+std::optional<QString> ScriptedDialogs::run(QWidget *, const FileDialogSettings &settings, const QString &fileName,
+                                            const QString &folder)
 {
-    calls.push_back({settings, fileName});
+    calls.push_back({settings, fileName, folder, false});
+    return answer();
+}
+
+std::optional<QString> ScriptedDialogs::chooseFolder(QWidget *, const QString &folder)
+{
+    calls.push_back({{}, QString(), folder, true});
+    return answer();
+}
+
+std::optional<QString> ScriptedDialogs::answer()
+{
     if (answers.empty())
         return std::nullopt;
+    // (Copying the optional itself trips GCC's maybe-uninitialized warning.)
     const bool confirmed = answers.front().has_value();
     const QString path = answers.front().value_or(QString());
     answers.pop_front();
     if (!confirmed)
         return std::nullopt;
     return path;
+}
+
+bool ScriptedQuestions::ask(QWidget *, const QString &caption, const QString &text)
+{
+    asked.push_back({caption, text});
+    if (answers.empty())
+        return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
 }
 
 void RecordingErrorBox::show(QWidget *, const QString &caption, const QString &text)
@@ -42,9 +76,59 @@ QImage grabbed(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
+{
+    Raster sheet = newTileSheet();
+    int cursor = 0;
+    composeSheet(sheet, cursor, format, strip, set, guide);
+    saveTileset(sheet, path.toStdString());
+    return fileBytes(path);
+}
+
 QRgb rgbOf(Rgb colour)
 {
     return qRgb(colour.r, colour.g, colour.b);
+}
+
+void expectEveryTextFitsItsBox(TForm1 &form)
+{
+    auto *text = form.findChild<QLabel *>("StaticText1");
+    const QRect box = text->contentsRect();
+    const QStringList texts = {
+        XpInstruction,
+        "Click Open to select an RPG Maker 2000/2003 Chipset.",
+        "Click Open to select a Sim RPG Maker Tileset.",
+        "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
+        OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText,
+        "18 tilesets exported successfully!"};
+    const QFontMetrics metrics(text->font());
+    for (const QString &t : texts) {
+        const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
+        EXPECT_LE(needed.height(), box.height()) << t.toStdString();
+        EXPECT_LE(needed.width(), box.width()) << t.toStdString();
+    }
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
+        auto *label = form.findChild<QLabel *>(name);
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
+        EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
+    }
+    auto *import = form.findChild<QToolButton *>("SpeedButton2");
+    EXPECT_LE(QFontMetrics(import->font()).horizontalAdvance(import->text()) + 16 + 8, import->width());
+
+    auto *memo = form.findChild<QPlainTextEdit *>("Memo1");
+    ASSERT_EQ(memo->document()->blockCount(), 11);
+    for (int i = 0; i < 11; ++i) {
+        const QTextBlock block = memo->document()->findBlockByNumber(i);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
 }
 
 void WindowTest::SetUp()
@@ -57,6 +141,9 @@ void WindowTest::SetUp()
     auto box = std::make_unique<RecordingErrorBox>();
     errors = box.get();
     form->setErrorBox(std::move(box));
+    auto scriptedQuestions = std::make_unique<ScriptedQuestions>();
+    questions = scriptedQuestions.get();
+    form->setQuestionBox(std::move(scriptedQuestions));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -90,9 +177,42 @@ void WindowTest::chooseFormat(int index)
     comboBox1()->setCurrentIndex(index);
 }
 
+void WindowTest::activate()
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+void WindowTest::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : form.get(), key, modifiers);
+}
+
+QString WindowTest::focused() const
+{
+    QWidget *widget = QApplication::focusWidget();
+    return widget && widget != form.get() ? widget->objectName() : QString();
+}
+
+std::vector<QString> WindowTest::paintsDuring(const std::function<void()> &act)
+{
+    std::vector<QString> order;
+    // Connected on their own, so that the window's own paint handlers stay connected.
+    const QMetaObject::Connection strip = QObject::connect(paintBox1(), &PaintBox::paint, [&] { order.push_back("strip"); });
+    const QMetaObject::Connection preview =
+        QObject::connect(paintBox2(), &PaintBox::paint, [&] { order.push_back("preview"); });
+    act();
+    QObject::disconnect(strip);
+    QObject::disconnect(preview);
+    return order;
+}
+
 QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }
 QLabel *WindowTest::staticText1() const { return form->findChild<QLabel *>("StaticText1"); }
 QToolButton *WindowTest::speedButton1() const { return form->findChild<QToolButton *>("SpeedButton1"); }
 QToolButton *WindowTest::speedButton2() const { return form->findChild<QToolButton *>("SpeedButton2"); }
 PaintBox *WindowTest::paintBox1() const { return form->findChild<PaintBox *>("PaintBox1"); }
 PaintBox *WindowTest::paintBox2() const { return form->findChild<PaintBox *>("PaintBox2"); }
+ScrollBox *WindowTest::scrollBox1() const { return form->findChild<ScrollBox *>("ScrollBox1"); }
+QStatusBar *WindowTest::statusBar1() const { return form->findChild<QStatusBar *>("StatusBar1"); }

@@ -9,29 +9,66 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QComboBox;
 class QLabel;
+class QStatusBar;
 class QToolButton;
 namespace tessaroll {
 class PaintBox;
+class ScrollBox;
 }
 
-// Answers the window's file dialogs from a script and remembers what each was asked.
+// The window's texts, as they stand in the system's description.
+inline const QString XpInstruction = QStringLiteral("Click Open to select an RPG Maker XP AutoTile image.");
+inline const QString OneFrameText = QStringLiteral("Click /Import!/ to save to Tileset!");
+inline const QString SeveralFramesText =
+    QStringLiteral("Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.");
+inline const QString SeveralSetsText = QStringLiteral(
+    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.");
+inline const QString BlockStackText =
+    QStringLiteral("Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.");
+inline const QString RejectedText = QStringLiteral("Import Cancelled: Image does not appear to be in the format selected.");
+inline const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
+inline const QString ExportedText = QStringLiteral("Tileset exported successfully!");
+
+
+// Answers the window's file and folder dialogs from one script, in the order asked, and remembers
+// what each was asked.
 class ScriptedDialogs : public tessaroll::FileDialogRunner {
 public:
     struct Call {
-        tessaroll::FileDialogSettings settings;
+        tessaroll::FileDialogSettings settings;   // empty for a folder dialog
         QString offered;
+        QString folder;
+        bool forFolder = false;
     };
     std::deque<std::optional<QString>> answers;
     std::vector<Call> calls;
 
     std::optional<QString> run(QWidget *owner, const tessaroll::FileDialogSettings &settings,
-                               const QString &fileName) override;
+                               const QString &fileName, const QString &folder) override;
+    std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) override;
+
+private:
+    std::optional<QString> answer();
+};
+
+// Answers the window's questions from a script (No once it runs out) and remembers them.
+class ScriptedQuestions : public tessaroll::QuestionBox {
+public:
+    struct Asked {
+        QString caption;
+        QString text;
+    };
+    std::deque<bool> answers;
+    std::vector<Asked> asked;
+
+    bool ask(QWidget *owner, const QString &caption, const QString &text) override;
 };
 
 // Keeps the error boxes the window shows instead of showing them.
@@ -51,7 +88,16 @@ public:
 QImage patternPicture(int width, int height);
 // The grabbed pixels of a widget as 32-bit RGB.
 QImage grabbed(QWidget *widget);
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+// The tileset the library writes for a set of a strip, as the window should write it.
+QByteArray libraryTileset(const QString &path, tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set,
+                          const tessaroll::Raster &guide);
 QRgb rgbOf(tessaroll::Rgb colour);
+// Checks that every text the window shows keeps to its box in the fonts it is drawn with: the
+// instruction texts, the headings, captions and the version line, and each information line on one
+// line of the memo.
+void expectEveryTextFitsItsBox(TForm1 &form);
 
 // The real window, shown offscreen, with scripted dialogs and a recorded error box.
 class WindowTest : public ::testing::Test {
@@ -66,6 +112,14 @@ protected:
     // Presses "Import!", the save dialog answering `path` (or cancelled).
     void exportTo(const std::optional<QString> &path);
     void chooseFormat(int index);
+    // Makes the window the active one, so that its controls take the keyboard focus.
+    void activate();
+    // A key pressed and released on the control with the focus, or on the window when none has it.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The name of the control with the focus; empty when none has it.
+    QString focused() const;
+    // The views that paint while `act` runs, in the order they paint: "strip", "preview".
+    std::vector<QString> paintsDuring(const std::function<void()> &act);
 
     TForm1::WorkingState state() const { return form->workingState(); }
     QComboBox *comboBox1() const;
@@ -74,9 +128,12 @@ protected:
     QToolButton *speedButton2() const;
     tessaroll::PaintBox *paintBox1() const;
     tessaroll::PaintBox *paintBox2() const;
+    tessaroll::ScrollBox *scrollBox1() const;
+    QStatusBar *statusBar1() const;
 
     QTemporaryDir folder;
     std::unique_ptr<TForm1> form;
     ScriptedDialogs *dialogs = nullptr;
     RecordingErrorBox *errors = nullptr;
+    ScriptedQuestions *questions = nullptr;
 };

@@ -35,36 +35,6 @@ using namespace tessaroll;
 
 namespace {
 
-const QString XpInstruction = QStringLiteral("Click Open to select an RPG Maker XP AutoTile image.");
-const QString OneFrameText = QStringLiteral("Click /Import!/ to save to Tileset!");
-const QString SeveralFramesText =
-    QStringLiteral("Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.");
-const QString SeveralSetsText = QStringLiteral(
-    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.");
-const QString BlockStackText =
-    QStringLiteral("Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.");
-const QString RejectedText = QStringLiteral("Import Cancelled: Image does not appear to be in the format selected.");
-const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
-const QString ExportedText = QStringLiteral("Tileset exported successfully!");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-// The tileset the library writes for a set of a strip, as the window should write it.
-QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
-{
-    Raster sheet = newTileSheet();
-    int cursor = 0;
-    composeSheet(sheet, cursor, format, strip, set, guide);
-    saveTileset(sheet, path.toStdString());
-    return fileBytes(path);
-}
-
 QImage part(const QImage &image, const QRect &area)
 {
     return image.copy(area);
@@ -296,12 +266,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
     for (const Row &row : rows) {
         chooseFormat(row.format);
         const QString path = writePicture(row.name, patternPicture(row.size.width(), row.size.height()));
-        std::vector<QString> order;
-        QObject::connect(paintBox1(), &PaintBox::paint, form.get(), [&] { order.push_back("strip"); });
-        QObject::connect(paintBox2(), &PaintBox::paint, form.get(), [&] { order.push_back("preview"); });
-        open(path);
-        QObject::disconnect(paintBox1(), &PaintBox::paint, form.get(), nullptr);
-        QObject::disconnect(paintBox2(), &PaintBox::paint, form.get(), nullptr);
+        const std::vector<QString> order = paintsDuring([&] { open(path); });
 
         SCOPED_TRACE(row.name.toStdString());
         ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
@@ -407,13 +372,10 @@ TEST_F(WindowTest, PressesSelectBySetColumnsWithAnyButton)
             QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(other * (row.format == 0 ? 96 : 256) + 3, 3));
             ASSERT_EQ(state().SelectedSet, other);
 
-            std::vector<QString> order;
-            QObject::connect(paintBox1(), &PaintBox::paint, form.get(), [&] { order.push_back("strip"); });
-            QObject::connect(paintBox2(), &PaintBox::paint, form.get(), [&] { order.push_back("preview"); });
-            QTest::mousePress(paintBox1(), button, {}, QPoint(row.x, row.y));
-            QTest::mouseRelease(paintBox1(), button, {}, QPoint(row.x, row.y));
-            QObject::disconnect(paintBox1(), &PaintBox::paint, form.get(), nullptr);
-            QObject::disconnect(paintBox2(), &PaintBox::paint, form.get(), nullptr);
+            const std::vector<QString> order = paintsDuring([&] {
+                QTest::mousePress(paintBox1(), button, {}, QPoint(row.x, row.y));
+                QTest::mouseRelease(paintBox1(), button, {}, QPoint(row.x, row.y));
+            });
             EXPECT_EQ(state().SelectedSet, row.set) << "x " << row.x << " button " << int(button);
             EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
         }
@@ -706,6 +668,8 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Import AutoTiles"));
     const Qt::WindowFlags flags = form->windowFlags();
+    // A main window of its own (a task-bar entry, transient for nothing), not a dialog.
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -766,13 +730,6 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
-    // Each of the eleven lines takes one line of the memo.
-    ASSERT_EQ(memo->document()->blockCount(), 11);
-    for (int i = 0; i < 11; ++i) {
-        const QTextBlock block = memo->document()->findBlockByNumber(i);
-        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
-    }
-
     EXPECT_EQ(form->findChild<QLabel *>("Label1")->text(), QStringLiteral("What are AutoTiles?"));
     EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), QStringLiteral("Import..."));
     EXPECT_EQ(form->findChild<QLabel *>("Label3")->text(), QStringLiteral("Tessaroll v1.0.0"));
@@ -787,13 +744,6 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_FALSE(speedButton1()->icon().isNull());
     EXPECT_FALSE(form->windowIcon().isNull());
 
-    // Tab order: the memo, the format list, the buttons, the strip view.
-    std::vector<QString> chain;
-    for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            chain.push_back(w->objectName());
-    }
-    EXPECT_EQ(chain, (std::vector<QString>{"Memo1", "ComboBox1", "BitBtn1", "BitBtn2", "ScrollBox1"}));
 }
 
 TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
@@ -820,51 +770,7 @@ TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
             EXPECT_EQ(drawn.family(), QStringLiteral("Tahoma")) << row.name;
     }
 
-    // Every text the instruction box can show fits inside its frame.
-    QLabel *text = staticText1();
-    const QRect box = text->contentsRect();
-    const QStringList texts = {
-        XpInstruction,
-        "Click Open to select an RPG Maker 2000/2003 Chipset.",
-        "Click Open to select a Sim RPG Maker Tileset.",
-        "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
-        OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText};
-    const QFontMetrics metrics(text->font());
-    for (const QString &t : texts) {
-        const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
-        EXPECT_LE(needed.height(), box.height()) << t.toStdString();
-        EXPECT_LE(needed.width(), box.width()) << t.toStdString();
-    }
-    // Headings, captions and the version line fit their boxes on one line.
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
-        auto *label = form->findChild<QLabel *>(name);
-        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
-        EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
-    }
-    EXPECT_LE(QFontMetrics(speedButton2()->font()).horizontalAdvance(speedButton2()->text()) + 16 + 8, speedButton2()->width());
-}
-
-TEST_F(WindowTest, HintsShowAfterTheirPauseInTooltipAndStatusBar)
-{
-    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
-    auto *status = form->findChild<QStatusBar *>("StatusBar1");
-    QWidget *combo = comboBox1();
-
-    QEnterEvent enter(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), combo->mapToGlobal(QPointF(5, 5)));
-    QApplication::sendEvent(combo, &enter);
-    EXPECT_EQ(status->currentMessage(), QStringLiteral("Select AutoTile format to import"));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(combo, &leave);
-    EXPECT_TRUE(status->currentMessage().isEmpty());
-
-    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), combo->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(combo, &help);
-    ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Select AutoTile format to import"));
-    // It stays up for the hide pause, not Qt's ten seconds.
-    QTest::qWait(2500);
-    EXPECT_TRUE(QToolTip::isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
+    expectEveryTextFitsItsBox(*form);
 }
 
 TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)

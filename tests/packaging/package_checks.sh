@@ -51,13 +51,12 @@ control)
     [ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
     [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
     [ -n "$(field Description)" ] || fail "no Description"
-    [[ "$(field Recommends)" == *fonts-wine* && "$(field Recommends)" == *fonts-liberation2* ]] \
-        || fail "Recommends is '$(field Recommends)', without the window's fonts"
     depends=$(field Depends)
     echo "Depends: $depends"
-    # Every Qt module the programs link and the PNG library must be named, and the platform plugins.
+    # Every Qt module the programs link and the PNG library must be named, the platform plugins, and
+    # the fonts the window is laid out in.
     for package in 'libqt6core6[a-z0-9]*' 'libqt6gui6[a-z0-9]*' 'libqt6widgets6[a-z0-9]*' 'libpng16-16[a-z0-9]*' \
-                   'qt6-qpa-plugins'; do
+                   'qt6-qpa-plugins' 'fonts-wine' 'fonts-liberation2'; do
         grep -Eq "(^|, )${package}( \(|,|$)" <<<"$depends" || fail "Depends names no ${package%%\[*}"
     done
     ;;
@@ -115,6 +114,8 @@ tree)
     done
     command=$(desktop_key "$desktop" Exec | awk '{print $1}')
     [ -x "$prefix/bin/$command" ] || fail "Exec runs '$command', which is not in $prefix/bin"
+    # "Open with" passes the one chosen file.
+    [ "$(desktop_key "$desktop" Exec)" = "$command %f" ] || fail "Exec is '$(desktop_key "$desktop" Exec)', not '$command %f'"
 
     # The icon is found in the hicolor theme at both sizes, each PNG really of its folder's size.
     icon=$(desktop_key "$desktop" Icon)
@@ -138,7 +139,12 @@ window-starts)
     prefix=$1
     desktop=$(only_file "$prefix"/share/applications/*.desktop)
     [ -n "$desktop" ] || { fail "no desktop entry"; finish; }
-    read -ra command <<<"$(desktop_key "$desktop" Exec)"
+    # The command as a menu starts it: without a file, so without its field codes (%f and the like).
+    read -ra words <<<"$(desktop_key "$desktop" Exec)"
+    command=()
+    for word in "${words[@]}"; do
+        [[ "$word" =~ ^%[a-zA-Z]$ ]] || command+=("$word")
+    done
     [ "$(PATH="$prefix/bin:$PATH" command -v "${command[0]}")" = "$prefix/bin/${command[0]}" ] \
         || fail "Exec does not run the packaged program"
     # A window that starts keeps running until it is closed; the timeout ends it.

@@ -105,3 +105,33 @@ TEST(StripView, SetAtXNamesTheSetUnderThePointerOrNone)
     for (const Row &row : rows)
         EXPECT_EQ(setAtX(row.format, row.sets, row.x), row.set) << row.x;
 }
+
+TEST(StripView, SetRectCoversTheSetsColumnsAndHeight)
+{
+    EXPECT_EQ(setRect(sfRpgMakerXP, 0), QRect(0, 0, 96, 128));
+    EXPECT_EQ(setRect(sfRpgMaker2k, 17), QRect(1632, 0, 96, 128));
+    EXPECT_EQ(setRect(sfSimRpgMaker, 3), QRect(768, 0, 256, 192));
+    EXPECT_EQ(setRect(sfOtherImage, 1), QRect(256, 0, 256, 192));
+}
+
+TEST(StripView, KeysMoveTheSelectionWithinTheStrip)
+{
+    struct Row {
+        int key;
+        int selected;
+        int sets;
+        int page;
+        int set;
+    };
+    const Row rows[] = {
+        {Qt::Key_Right, 0, 18, 3, 1},    {Qt::Key_Right, 17, 18, 3, 17},  {Qt::Key_Left, 5, 18, 3, 4},
+        {Qt::Key_Left, 0, 18, 3, 0},     {Qt::Key_Home, 9, 18, 3, 0},     {Qt::Key_End, 2, 18, 3, 17},
+        {Qt::Key_PageDown, 2, 18, 3, 5}, {Qt::Key_PageDown, 16, 18, 3, 17}, {Qt::Key_PageUp, 5, 18, 3, 2},
+        {Qt::Key_PageUp, 1, 18, 3, 0},   {Qt::Key_PageDown, 0, 4, 1, 1},  {Qt::Key_PageDown, 0, 4, 0, 1},
+        {Qt::Key_End, 0, 1, 3, 0},       {Qt::Key_Right, 0, 1, 3, 0},     {Qt::Key_Up, 3, 18, 3, -1},
+        {Qt::Key_Down, 3, 18, 3, -1},    {Qt::Key_A, 3, 18, 3, -1},       {Qt::Key_Return, 3, 18, 3, -1},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(setForKey(row.key, row.selected, row.sets, row.page), row.set)
+            << "key " << row.key << " from " << row.selected << " of " << row.sets;
+}

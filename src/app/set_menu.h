@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace tessaroll {
+
+// One entry of the context menu of a set: a command run for that set, a submenu of further entries,
+// or, with neither, a separator.
+struct SetMenuEntry {
+    QString text;
+    std::function<void(int set)> command = {};
+    std::vector<SetMenuEntry> submenu = {};
+    std::function<bool(int set)> enabled = {};   // empty: always enabled
+};
+
+// Replaces what `menu` holds by the entries for `set`: commands become actions that run for that set,
+// submenus nested menus, and an entry that is not enabled for the set is greyed.
+void fillSetMenu(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set);
+
+} // namespace tessaroll

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The window on a real X server with a window manager, driven as a person would drive it:
+#
+#   tools/desktop_session.sh BUILD_DIR OUT_DIR
+#
+# Starts Xvfb on a free display with openbox, then
+#   1. keyboard only: `tessaroll PICTURE`, Shift+Tab to the strip, Right twice (set 3), Ctrl+S, the
+#      file name typed, Enter;
+#   2. by mouse: the same picture, a click on set 3, a click on "Import!", the name, Enter;
+# and fails unless both sessions wrote the same bytes. Into OUT_DIR go the two tilesets, screenshots
+# of the start state, of the strip's context menu and, when Qt's GTK platform theme is installed, of
+# Adwaita's dark palette, and the window manager's view of the window and of the save dialog (xprop).
+# Needs: xvfb openbox xdotool x11-utils imagemagick.
+set -euo pipefail
+
+build=$(realpath "$1")
+out=$(mkdir -p "$2" && realpath "$2")
+program=$build/src/app/tessaroll
+[ -x "$program" ] || { echo "no $program" >&2; exit 2; }
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert cmp; do
+    command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
+done
+
+# A display nobody uses, and the processes started here, ended on the way out.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+export DISPLAY=:$display
+started=()
+cleanup() { for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+started+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$out/openbox.log" 2>&1 &
+started+=($!)
+sleep 1
+
+# Four RPG Maker XP sets in which no two pixels are alike.
+picture=$out/plasma.png
+convert -size 384x128 -seed 11 plasma:green-blue "PNG24:$picture"
+
+window_of() {   # waits for the main window of the program started last
+    xdotool search --sync --onlyvisible --name '^Import AutoTiles$' | head -n 1
+}
+save_as() {     # waits for the save dialog, types the path, confirms
+    xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.1; done
+    [ -s "$1" ] || { echo "nothing was written to $1" >&2; exit 1; }
+}
+start() {       # starts the window with the picture; its process id in $pid, window in $wid
+    "$program" "$@" "$picture" >>"$out/tessaroll.log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+    wid=$(window_of)
+    sleep 0.5
+}
+close() {       # Escape presses Cancel, which ends the program
+    xdotool key Escape
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    echo "the window did not close" >&2
+    exit 1
+}
+
+rm -f "$out"/keyboard.tst "$out"/mouse.tst
+
+# 1. The keyboard alone.
+start
+import -window root "$out/start.png"
+{
+    echo "== the window"
+    xprop -id "$wid" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE _NET_WM_ALLOWED_ACTIONS WM_TRANSIENT_FOR WM_CLASS
+    xprop -id "$wid" -notype _NET_WM_ICON | head -c 40; echo
+    xwininfo -id "$wid" | grep -E 'Absolute|Width|Height'
+} >"$out/xprop.txt"
+xdotool key shift+Tab Right Right ctrl+s
+xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null
+dialog=$(xdotool search --onlyvisible --name '^Save As$' | head -n 1)
+{
+    echo "== the save dialog"
+    xprop -id "$dialog" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR
+    printf 'the main window is 0x%x\n' "$wid"
+} >>"$out/xprop.txt"
+save_as "$out/keyboard.tst"
+close
+
+# 2. The mouse: set 3 lies at x 192 to 287 of the strip, inside the scroll box's one-pixel frame.
+start
+X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+xdotool mousemove $((X + 1 + 2 * 96 + 40)) $((Y + 1 + 60)) click 1
+xdotool mousemove $((X + 474 + 49)) $((Y + 258 + 11)) click 1
+save_as "$out/mouse.tst"
+
+# The context menu of set 2, while this window is up.
+xdotool mousemove $((X + 1 + 96 + 40)) $((Y + 1 + 60)) click 3
+sleep 0.5
+import -window root "$out/context-menu.png"
+xdotool key Escape
+sleep 0.3
+close
+
+cmp "$out/keyboard.tst" "$out/mouse.tst"
+echo "keyboard and mouse sessions wrote the same $(stat -c %s "$out/keyboard.tst") bytes"
+
+# 3. A dark palette: Adwaita's, through Qt's GTK platform theme.
+if ls /usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so >/dev/null 2>&1; then
+    QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark start
+    import -window root "$out/dark.png"
+    close
+else
+    echo "no Qt GTK platform theme (qt6-gtk-platformtheme): no dark screenshot"
+fi
