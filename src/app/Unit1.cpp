@@ -40,14 +40,6 @@ using namespace tessaroll;
 
 namespace {
 
-// The instruction for each format, in the order of the format list.
-constexpr const char *FormatInstructions[SourceFormatCount] = {
-    "Click Open to select an RPG Maker XP AutoTile image.",
-    "Click Open to select an RPG Maker 2000/2003 Chipset.",
-    "Click Open to select a Sim RPG Maker Tileset.",
-    "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
-};
-
 const char *const ExportedText = "Tileset exported successfully!";
 
 // The application title: the caption of the error box and of the question box.
@@ -63,16 +55,6 @@ QString replaceQuestion(int existing)
 {
     return existing == 1 ? QStringLiteral("Replace 1 existing tileset in this folder?")
                          : QStringLiteral("Replace %1 existing tilesets in this folder?").arg(existing);
-}
-
-// The format whose size test accepts a picture of this size; the tests never overlap.
-std::optional<SourceFormat> formatAcceptingSize(int width, int height)
-{
-    for (int format = 0; format < SourceFormatCount; ++format) {
-        if (testSize(SourceFormat(format), width, height).accepted)
-            return SourceFormat(format);
-    }
-    return std::nullopt;
 }
 
 bool isEnterKey(const QKeyEvent &key)
@@ -125,6 +107,9 @@ TForm1::TForm1(QWidget *parent)
     loadWindowFonts();
     initWindowPictures();
     setupUi(this);
+    // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
+    for (const SourceFormatInfo &info : SourceFormats)
+        ComboBox1->addItem(QString::fromUtf8(info.label.data(), qsizetype(info.label.size())));
     setObjectName(QStringLiteral("Form1"));
 
     // A fixed dialog frame with a close box only, as a main window: a task-bar entry of its own and
@@ -262,7 +247,8 @@ void TForm1::ComboBox1Change(QObject * /*Sender*/)
     if (index == SourceFormat || index < 0 || index >= SourceFormatCount)
         return;
     SourceFormat = static_cast<tessaroll::SourceFormat>(index);
-    StaticText1->setText(QString::fromLatin1(FormatInstructions[SourceFormat]));
+    const std::string_view instruction = formatInfo(SourceFormat).instruction;
+    StaticText1->setText(QString::fromUtf8(instruction.data(), qsizetype(instruction.size())));
     LoadState = lsEmpty;
     SpeedButton2->setEnabled(false);
     SelectedSet = -1;
@@ -327,7 +313,7 @@ void TForm1::openPicture(const QString &path, bool formatFromSize)
     PaintBox1->resize(0, 0);
     if (formatFromSize) {
         if (const std::optional<tessaroll::SourceFormat> format =
-                formatAcceptingSize(Image2Picture.width(), Image2Picture.height()))
+                formatAccepting(Image2Picture.width(), Image2Picture.height()))
             ComboBox1->setCurrentIndex(*format);
     }
     convertLoadedPicture();

@@ -3,34 +3,34 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
-#include <array>
 
 namespace tessaroll {
 
 namespace {
 
-struct FormatName {
-    const char *name;
-    SourceFormat format;
-};
-
-// The names --format takes, in the order of the format list; the same as the converter's.
-constexpr std::array<FormatName, SourceFormatCount> FormatNames{{
-    {"xp", sfRpgMakerXP},
-    {"2k", sfRpgMaker2k},
-    {"sim", sfSimRpgMaker},
-    {"other", sfOtherImage},
-}};
-
-constexpr const char *UsageLine = "Usage: tessaroll [--format xp|2k|sim|other] [FILE]";
-
-std::optional<SourceFormat> formatNamed(const QString &name)
+// "xp|2k|sim|other|...": the names --format takes, in the order of the format list.
+QString formatNames()
 {
-    for (const FormatName &entry : FormatNames) {
-        if (name == QLatin1String(entry.name))
-            return entry.format;
+    QStringList names;
+    for (const SourceFormatInfo &info : SourceFormats)
+        names << QString::fromUtf8(info.cliName.data(), qsizetype(info.cliName.size()));
+    return names.join(QLatin1Char('|'));
+}
+
+QString usageLine()
+{
+    return QStringLiteral("Usage: tessaroll [--format %1] [FILE]").arg(formatNames());
+}
+
+QString formatHelp()
+{
+    QStringList names;
+    for (const SourceFormatInfo &info : SourceFormats) {
+        names << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(info.cliName.data(), qsizetype(info.cliName.size())),
+                                                QString::fromUtf8(info.label.data(), qsizetype(info.label.size())));
     }
-    return std::nullopt;
+    return QStringLiteral("Source layout of FILE: %1. Without it, the layout whose size test the picture passes is "
+                          "chosen.").arg(names.join(QStringLiteral(", ")));
 }
 
 CommandLine refused(const QString &why)
@@ -38,7 +38,7 @@ CommandLine refused(const QString &why)
     CommandLine line;
     line.outcome = CommandLine::UsageError;
     line.text = QStringLiteral("tessaroll: %1\n%2\nTry 'tessaroll --help' for more information.\n")
-                    .arg(why, QLatin1String(UsageLine));
+                    .arg(why, usageLine());
     return line;
 }
 
@@ -51,11 +51,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Converts RPG Maker autotile artwork into RPG Toolkit tilesets (.tst, tk3).\n"
         "Opens FILE, a .png or .bmp picture, as the Open button does."));
-    const QCommandLineOption formatOption(
-        QStringLiteral("format"),
-        QStringLiteral("Source layout of FILE: xp (RPG Maker XP), 2k (RPG Maker 2k/2k3), sim (Sim RPG Maker) or "
-                       "other (Other / Image). Without it, the layout whose size test the picture passes is chosen."),
-        QStringLiteral("xp|2k|sim|other"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), formatHelp(), formatNames());
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Shows this help and exits."));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Shows the version and exits."));
@@ -69,7 +65,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     if (parser.isSet(helpOption)) {
         QString help = parser.helpText();
         // The parser names the program from the application object, which does not exist yet.
-        help.replace(0, help.indexOf(QLatin1Char('\n')), QLatin1String(UsageLine));
+        help.replace(0, help.indexOf(QLatin1Char('\n')), usageLine());
         line.outcome = CommandLine::PrintAndExit;
         line.text = help;
         return line;
@@ -84,9 +80,11 @@ CommandLine readCommandLine(const QStringList &arguments)
 
     if (parser.isSet(formatOption)) {
         const QString name = parser.value(formatOption);
-        line.format = formatNamed(name);
-        if (!line.format)
-            return refused(QStringLiteral("unknown format '%1'; choose xp, 2k, sim or other").arg(name));
+        line.format = formatNamed(name.toStdString());
+        if (!line.format) {
+            return refused(QStringLiteral("unknown format '%1'; choose one of %2")
+                               .arg(name, formatNames().replace(QLatin1Char('|'), QStringLiteral(", "))));
+        }
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

@@ -11,7 +11,7 @@ namespace tessaroll {
 
 inline constexpr const char *WindowVersionText = "Tessaroll v1.0.0";
 
-// What `tessaroll [--format xp|2k|sim|other] [FILE]` asks for: start the window (with a format and a
+// What `tessaroll [--format NAME] [FILE]` asks for (NAME as tessaroll-cli takes it): start the window (with a format and a
 // picture to open, each optional), print the help or the version, or refuse the arguments.
 struct CommandLine {
     enum Outcome { StartWindow, PrintAndExit, UsageError };

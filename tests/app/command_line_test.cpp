@@ -1,4 +1,4 @@
-// `tessaroll [--format xp|2k|sim|other] [FILE]`: what the arguments ask for, the window opening the
+// `tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]`: what the arguments ask for, the window opening the
 // file as the Open dialog would (with the format found from the picture's size), and help and
 // version printed by the program without a display.
 #include "window_fixture.h"
@@ -32,13 +32,13 @@ TEST(CommandLine, ReadsTheFormatAndTheFile)
         {{"--format", "other"}, CommandLine::StartWindow, sfOtherImage, "", ""},
         {{"--", "--format"}, CommandLine::StartWindow, std::nullopt, here + "/--format", ""},
         {{"--version"}, CommandLine::PrintAndExit, std::nullopt, "", "Tessaroll v1.0.0\n"},
-        {{"--help"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll [--format xp|2k|sim|other] [FILE]\n"},
-        {{"-h"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll [--format xp|2k|sim|other] [FILE]\n"},
+        {{"--help"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]\n"},
+        {{"-h"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]\n"},
         // Help and version win over anything else, Qt's own options included.
         {{"-style", "fusion", "--help"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll"},
         {{"--format", "bogus", "--version"}, CommandLine::PrintAndExit, std::nullopt, "", "Tessaroll v1.0.0\n"},
         {{"--format", "XP", "a.png"}, CommandLine::UsageError, std::nullopt, "",
-         "tessaroll: unknown format 'XP'; choose xp, 2k, sim or other\n"},
+         "tessaroll: unknown format 'XP'; choose one of xp, 2k, sim, other, vx, mv\n"},
         {{"--format"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: Missing value after '--format'.\n"},
         {{"--bogus"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: Unknown option 'bogus'.\n"},
         {{"a.png", "b.png"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: one picture at a time, not 2\n"},
@@ -57,7 +57,7 @@ TEST(CommandLine, ReadsTheFormatAndTheFile)
     }
     // The help names every option.
     const QString help = readCommandLine({"tessaroll", "--help"}).text;
-    for (const char *option : {"--format <xp|2k|sim|other>", "-h, --help", "--version", "FILE"})
+    for (const char *option : {"--format <xp|2k|sim|other|vx|mv>", "-h, --help", "--version", "FILE"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
@@ -69,7 +69,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     };
     const Row rows[] = {
         {{"--version"}, "Tessaroll v1.0.0\n"},
-        {{"--help"}, "Usage: tessaroll [--format xp|2k|sim|other] [FILE]\n"},
+        {{"--help"}, "Usage: tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]\n"},
     };
     for (const Row &row : rows) {
         QProcess program;
@@ -97,7 +97,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     // (Qt may warn on standard error first.)
     const QStringList errorLines = QString::fromLocal8Bit(program.readAllStandardError()).split('\n');
-    EXPECT_TRUE(errorLines.contains("tessaroll: unknown format 'bogus'; choose xp, 2k, sim or other"))
+    EXPECT_TRUE(errorLines.contains("tessaroll: unknown format 'bogus'; choose one of xp, 2k, sim, other, vx, mv"))
         << errorLines.join('\n').toStdString();
 }
 

@@ -713,9 +713,10 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         EXPECT_TRUE(form->findChild<QWidget *>(name)->statusTip().isEmpty()) << name;
     }
 
-    const QStringList items = {"RPG Maker XP", "RPG Maker 2k/2k3", "Sim RPG Maker", "Other / Image"};
-    ASSERT_EQ(comboBox1()->count(), 4);
-    for (int i = 0; i < 4; ++i)
+    const QStringList items = {"RPG Maker XP", "RPG Maker 2k/2k3", "Sim RPG Maker", "Other / Image", "RPG Maker VX/Ace",
+                               "RPG Maker MV/MZ"};
+    ASSERT_EQ(comboBox1()->count(), 6);
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(comboBox1()->itemText(i), items[i]);
     EXPECT_FALSE(comboBox1()->isEditable());
 
