@@ -266,7 +266,7 @@ TEST_F(CliTest, LoadFailuresUseTheLoadersMessages)
     };
     const std::vector<Case> cases = {
         {path("photo.jpg"), "Unknown picture file extension (.jpg)"},
-        {path("missing.png"), "Cannot open file " + path("missing.png").string()},
+        {path("missing.png"), "Cannot open file " + path("missing.png").string() + " (No such file or directory)"},
         {textFile("bad.bmp", "BM but nothing else"), "Bitmap image is not valid"},
     };
     for (const Case &c : cases) {
@@ -392,7 +392,7 @@ TEST_F(CliTest, UnwritableTargetIsReported)
     const std::string target = path("no-such-folder/x.tst").string();
     const Outcome outcome = run({"convert", "-o", target, input.string()});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, input.string() + ": Cannot create file " + target + "\n");
+    EXPECT_EQ(outcome.err, input.string() + ": Cannot create file " + target + " (No such file or directory)\n");
     EXPECT_EQ(outcome.out, "");
 }
 
@@ -468,7 +468,7 @@ TEST_F(CliTest, RenderDrawsTheSheetBack)
     const std::string unwritable = path("no-such-folder/sheet.png").string();
     outcome = run({"render", tileset.string(), "-o", unwritable});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, tileset.string() + ": Cannot create file " + unwritable + "\n");
+    EXPECT_EQ(outcome.err, tileset.string() + ": Cannot create file " + unwritable + " (No such file or directory)\n");
 }
 
 TEST_F(CliTest, PreviewIsTheWindowsPreviewOfTheSet)
@@ -525,7 +525,10 @@ TEST_F(CliTest, CommandLineUsage)
         {{"convert"}, 64, ""},
         {{"convert", "--format", "vx", "a.png"}, 64, ""},
         {{"convert", "--bogus", "a.png"}, 64, ""},
-        {{"convert", "--output-dir", path("no-such-folder").string(), "a.png"}, 64, ""},
+        {{"convert", "-o", "", "a.png"}, 64, ""},
+        {{"convert", "--output-dir", "", "a.png"}, 64, ""},
+        {{"render", "a.tst", "-o", ""}, 64, ""},
+        {{"preview", "a.png", "-o", ""}, 64, ""},
         {{"inspect"}, 64, ""},
         {{"render", "a.tst"}, 64, ""},
         {{"preview", "a.png"}, 64, ""},

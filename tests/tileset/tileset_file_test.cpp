@@ -200,7 +200,7 @@ TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
         EXPECT_EQ(contents.tileCount, c.tileCount);
     }
     const std::string missing = local(path("missing.tst"));
-    EXPECT_EQ(readTileset(missing).problem, "Cannot open file " + missing);
+    EXPECT_EQ(readTileset(missing).problem, "Cannot open file " + missing + " (No such file or directory)");
 }
 
 } // namespace
