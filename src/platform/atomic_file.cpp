@@ -232,6 +232,11 @@ void AtomicFile::look(const FileIdentities &inputs)
             m_error = m_folder->openError();
             return;
         }
+        if (m_path.empty()) {
+            m_state = TargetState::Unreachable;
+            m_error = ENOENT;
+            return;
+        }
         if (m_name.empty() || m_name == "." || m_name == "..") {
             m_state = TargetState::NotRegular;
             m_error = EISDIR;
