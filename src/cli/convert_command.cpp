@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include <malloc.h>
 #include <sched.h>
 
 namespace tessaroll::cli {
@@ -41,6 +42,19 @@ unsigned usableProcessors()
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
         return unsigned(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A batch allocates and frees pictures of about one size over and over. glibc would give the freed
+// memory back to the system after each and take it again (a brk or mmap call and fresh page faults
+// per picture); keeping it for the next picture costs no more memory than the largest picture. The
+// thresholds only grow, as glibc's own dynamic ones do.
+void keepFreedMemoryForTheNextPicture()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
 }
 
 // What one input leaves for the report: printed in input order once it is done.
@@ -287,6 +301,7 @@ int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
             return ExitUnwritable;
         }
     }
+    keepFreedMemoryForTheNextPicture();
     Raster guide;
     try {
         guide = guidePictureRaster();

@@ -2,6 +2,7 @@
 
 #include "tile_sheet.h"
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -17,18 +18,20 @@ void encodeTileset(const Raster &sheet, TilesetBytes &bytes)
     bytes[3] = TilesetTileCount >> 8;
     bytes[4] = TilesetTypeWord & 0xff;
     bytes[5] = TilesetTypeWord >> 8;
-    std::uint8_t *record = bytes.data() + TilesetHeaderSize;
+    // Stored column by column: pixel (x, y) of a tile goes to 96 x + 3 y, so the file is written in
+    // order, reading down each column of the tile. A pixel is copied as four bytes, the fourth
+    // overwritten by the next pixel, except the last of each column, which is copied as three so
+    // that nothing past the sheet's last row or the file's end is touched.
+    const std::size_t sheetStride = std::size_t(sheet.bytesPerLine());
+    std::uint8_t *out = bytes.data() + TilesetHeaderSize;
     for (int row = 0; row < SheetRows; ++row) {
-        for (int column = 0; column < SheetColumns; ++column, record += TilesetRecordSize) {
-            // Stored column by column: pixel (x, y) of the tile goes to 96 x + 3 y.
-            for (int y = 0; y < TileSize; ++y) {
-                const std::uint8_t *in = sheet.scanLine(TileSize * row + y) + std::size_t(TileSize * column) * 3;
-                std::uint8_t *out = record + 3 * y;
-                for (int x = 0; x < TileSize; ++x, in += 3, out += 3 * TileSize) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                }
+        for (int column = 0; column < SheetColumns; ++column) {
+            for (int x = 0; x < TileSize; ++x) {
+                const std::uint8_t *in = sheet.scanLine(TileSize * row) + std::size_t(TileSize * column + x) * 3;
+                for (int y = 0; y < TileSize - 1; ++y, in += sheetStride, out += 3)
+                    std::memcpy(out, in, 4);
+                std::memcpy(out, in, 3);
+                out += 3;
             }
         }
     }
