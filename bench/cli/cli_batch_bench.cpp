@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,7 +26,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -167,27 +167,14 @@ void bareBatch(const std::string &outputDir, bool sync, std::vector<unsigned cha
     writeAll(outputDir, sync);
 }
 
-// Processor time of the whole process so far, in user space and in the kernel.
-struct ProcessorTime {
-    double user = 0;
-    double system = 0;
-
-    static ProcessorTime now()
-    {
-        rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-        return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-    }
-    ProcessorTime operator-(const ProcessorTime &earlier) const { return {user - earlier.user, system - earlier.system}; }
-    ProcessorTime &operator+=(const ProcessorTime &more)
-    {
-        user += more.user;
-        system += more.system;
-        return *this;
-    }
-    double total() const { return user + system; }
-};
+// Processor time of the whole process so far, all threads, user and kernel. (Only the sum is exact:
+// the kernel splits it into user and system time by sampling.)
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void setCounters(benchmark::State &state)
 {
@@ -226,41 +213,41 @@ void BM_BareDecodeAndWrite(benchmark::State &state)
     batch().removeFolders();
 }
 
-// The target: the conversion's processor time within 1.5 times the bare plain-write baseline's, both
-// measured in each iteration, one after the other, taking turns at going first.
+// The target: the conversion's processor time within 1.5 times the bare plain-write baseline's. Each
+// iteration runs the conversion, the baseline, and the baseline with an fdatasync per file (the
+// durability the conversion keeps), taking turns at going first.
 void BM_ConvertAgainstBaseline(benchmark::State &state)
 {
     tilesetBytes();
     std::vector<unsigned char> pixels;
-    ProcessorTime bare;
-    ProcessorTime converted;
-    bool bareFirst = true;
+    double seconds[3] = {};   // convert, bare, bare with fdatasync
+    int first = 0;
     for (auto _ : state) {
-        const std::string bareOut = batch().newFolder("written");
-        const std::string convertOut = batch().newFolder("converted");
-        for (int turn = 0; turn < 2; ++turn) {
-            const ProcessorTime start = ProcessorTime::now();
-            if ((turn == 0) == bareFirst) {
-                bareBatch(bareOut, false, pixels);
-                bare += ProcessorTime::now() - start;
-            } else {
-                if (convertBatch(convertOut, 0) != 0)
+        const std::string folders[3] = {batch().newFolder("converted"), batch().newFolder("written"),
+                                        batch().newFolder("synced")};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (first + turn) % 3;
+            const double start = processorSeconds();
+            if (which == 0) {
+                if (convertBatch(folders[0], 0) != 0)
                     state.SkipWithError("the batch failed");
-                converted += ProcessorTime::now() - start;
+            } else {
+                bareBatch(folders[which], which == 2, pixels);
             }
+            seconds[which] += processorSeconds() - start;
         }
-        bareFirst = !bareFirst;
+        first = (first + 1) % 3;
     }
     const double iterations = double(state.iterations());
-    state.counters["bare_user_s"] = bare.user / iterations;
-    state.counters["bare_sys_s"] = bare.system / iterations;
-    state.counters["convert_user_s"] = converted.user / iterations;
-    state.counters["convert_sys_s"] = converted.system / iterations;
-    state.counters["ratio"] = converted.total() / bare.total();
+    state.counters["convert_cpu_s"] = seconds[0] / iterations;
+    state.counters["bare_cpu_s"] = seconds[1] / iterations;
+    state.counters["synced_cpu_s"] = seconds[2] / iterations;
+    state.counters["ratio"] = seconds[0] / seconds[1];
+    state.counters["ratio_synced"] = seconds[0] / seconds[2];
     batch().removeFolders();
 }
 
-BENCHMARK(BM_ConvertAgainstBaseline)->Unit(benchmark::kMillisecond)->Iterations(4)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ConvertAgainstBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_ConvertBatch)
     ->ArgName("workers")
     ->Arg(0)
@@ -268,6 +255,7 @@ BENCHMARK(BM_ConvertBatch)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
+    ->Arg(16)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->MeasureProcessCPUTime()

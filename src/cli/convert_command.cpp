@@ -22,7 +22,6 @@
 #include <thread>
 
 #include <malloc.h>
-#include <sched.h>
 
 namespace tessaroll::cli {
 
@@ -30,19 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Inputs converted at once, at most. bench_cli_batch measures the batch on 1 to 8 workers: beyond
-// four the folder's lock and the disk's syncs are the limit, not the processor.
-constexpr unsigned MaxWorkers = 4;
-
-// The processors this process may run on (taskset and cgroups narrow them).
-unsigned usableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+// Inputs converted at once. Writing waits on the disk's syncs rather than the processor, so the count
+// does not follow the processors: measured with bench_cli_batch (1000 RGBA pictures, 4000 tilesets),
+// on one core 4 workers take a fifth less processor time than 1 (concurrent syncs share the disk's
+// cache flushes) and 8 no more than 4; on 16 cores 8 workers take two thirds of the time of 4, and
+// 16 gain another 15% for twice the processor time.
+constexpr unsigned Workers = 8;
 
 // A batch allocates and frees pictures of about one size over and over. glibc would give the freed
 // memory back to the system after each and take it again (a brk or mmap call and fresh page faults
@@ -90,7 +82,7 @@ public:
 
     int run()
     {
-        const unsigned chosen = m_options.workers ? m_options.workers : std::min(usableProcessors(), MaxWorkers);
+        const unsigned chosen = m_options.workers ? m_options.workers : Workers;
         const unsigned workers = unsigned(std::min<std::size_t>(m_options.inputs.size(), chosen));
         {
             std::vector<std::jthread> helpers;
@@ -98,7 +90,7 @@ public:
                 helpers.emplace_back([this] { work(); });
             work();
         }
-        int status = ExitSuccess;
+        int status = syncFolders();
         for (const InputReport &report : m_reports)
             status = std::max(status, report.status);
         return status;
@@ -144,12 +136,14 @@ private:
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
         }
-        // The names are made durable once per folder and input, before they are listed.
+        // The run's folders are synced once, when it ends; a link may have led into another folder,
+        // which is synced now, while it is open.
         try {
-            std::set<const OutputFolder *> folders;
+            std::set<const OutputFolder *> elsewhere;
             for (std::size_t i = 0; i < written; ++i) {
-                if (folders.insert(&targets[i].folder()).second)
-                    targets[i].folder().sync();
+                const OutputFolder &folder = targets[i].folder();
+                if (!isRunFolder(folder) && elsewhere.insert(&folder).second)
+                    folder.sync();
             }
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
@@ -213,6 +207,32 @@ private:
         if (!folder)
             folder = std::make_unique<OutputFolder>(path);
         return *folder;
+    }
+
+    bool isRunFolder(const OutputFolder &folder)
+    {
+        std::lock_guard lock(m_foldersMutex);
+        const auto found = m_folders.find(folder.path());
+        return found != m_folders.end() && found->second.get() == &folder;
+    }
+
+    // Makes the names linked into the run's folders durable: one fsync per folder, however many
+    // files went into it. Only folders that can be opened are ever written to.
+    int syncFolders()
+    {
+        int status = ExitSuccess;
+        for (const auto &[path, folder] : m_folders) {
+            if (folder->descriptor() < 0)
+                continue;
+            try {
+                folder->sync();
+            } catch (...) {
+                m_err << (path.empty() ? std::string(".") : path) << ": "
+                      << errorText(std::current_exception(), withSystemReason()) << '\n';
+                status = ExitUnwritable;
+            }
+        }
+        return status;
     }
 
     // Waits for the input's turn and claims its targets. Every target is checked before any is

@@ -350,13 +350,15 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
         }
     }
 
-    // A folder that cannot be synced after the link: the file is in place, and the run says so.
+    // A folder that cannot be synced once its files are linked in (at the end of the run): the files
+    // are in place, and the run says that the folder is not safe.
     RunOptions options;
     options.faults = {"folder-sync"};
     const fs::path out = folder("synced");
     const Outcome outcome = run({"convert", png.string(), "--output-dir", out.string()}, options);
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, png.string() + ": Stream write error (Input/output error)\n");
+    EXPECT_EQ(outcome.err, out.string() + ": Stream write error (Input/output error)\n");
+    EXPECT_EQ(outcome.out, (out / "autotiles_grass.tst").string() + "\n");
 }
 
 TEST_F(CliFiles, EveryWayOfLinkingWritesTheSameFile)
