@@ -33,10 +33,16 @@ constexpr const char *ExitFooter =
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
     "written); 64 for a usage error; 130 or 143 when stopped by SIGINT or SIGTERM.";
 
-constexpr const char *PictureFooter =
-    "Exit status: 0 when the picture was written; 1 when the picture is refused by its size test or has no such "
-    "set; 2 when the input cannot be read; 3 when the output cannot be written or would replace a file without "
-    "--force (its own input, a folder, a device or a FIFO is never replaced); 64 for a usage error.";
+constexpr const char *RenderFooter =
+    "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "
+    "written, would replace a file without --force (the tileset itself, a folder, a device or a FIFO is never "
+    "replaced), or standard output cannot be written; 64 for a usage error.";
+
+constexpr const char *PreviewFooter =
+    "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test or has no such "
+    "set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
+    "would replace a file without --force (the picture itself, a folder, a device or a FIFO is never replaced), "
+    "or standard output cannot be written; 64 for a usage error.";
 
 // A set number: a whole number from 1 on.
 std::string checkSetNumber(std::string &value)
@@ -135,7 +141,7 @@ Command addRenderCommand(CLI::App &app, Streams streams)
         ->required()
         ->check(NotEmpty);
     command->add_flag("--force", options->force, "Replaces an existing file (never the tileset itself)");
-    command->footer(PictureFooter);
+    command->footer(RenderFooter);
     return {command, [options, streams] { return runRender(*options, *streams.first, *streams.second); }};
 }
 
@@ -158,7 +164,7 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
         ->required()
         ->check(NotEmpty);
     command->add_flag("--force", parsed->options.force, "Replaces an existing file (never the picture itself)");
-    command->footer(PictureFooter);
+    command->footer(PreviewFooter);
     return {command, [parsed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
                 return runPreview(parsed->options, *streams.first, *streams.second);
