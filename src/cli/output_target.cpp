@@ -6,7 +6,9 @@ std::string targetRefusal(const AtomicFile &target, bool force)
 {
     switch (target.state()) {
     case TargetState::Free:
-        return {};
+        if (!target.isDanglingLink())
+            return {};
+        [[fallthrough]];
     case TargetState::RegularFile:
         return force ? std::string() : target.path() + " exists; use --force to replace it";
     case TargetState::NotRegular:

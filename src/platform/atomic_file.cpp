@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <random>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -246,8 +247,10 @@ void AtomicFile::look(const FileIdentities &inputs)
         if (::fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             m_error = errno;
             m_state = m_error == ENOENT ? TargetState::Free : TargetState::Unreachable;
-            if (m_state == TargetState::Free)
+            if (m_state == TargetState::Free) {
                 m_error = 0;
+                m_danglingLink = hops > 0;
+            }
             return;
         }
         if (S_ISLNK(status.st_mode)) {
@@ -299,13 +302,13 @@ std::string AtomicFile::refusal() const
     case TargetState::RegularFile:
         return {};
     case TargetState::NotRegular:
-        return m_error ? PlatformError::fromSystem("", m_error).reason() : "not a regular file";
+        return m_error ? std::generic_category().message(m_error) : "not a regular file";
     case TargetState::Input:
         return "an input of this run";
     case TargetState::Unreachable:
         break;
     }
-    return PlatformError::fromSystem("", m_error).reason();
+    return std::generic_category().message(m_error);
 }
 
 void AtomicFile::write(std::span<const std::uint8_t> bytes, Replace replace, FolderSync sync)
@@ -315,7 +318,7 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes, Replace replace, Fol
         const int code = m_state == TargetState::Input ? 0 : m_error;
         throw PlatformError(cannotCreate, refusal(), code);
     }
-    if (m_state == TargetState::RegularFile && replace == Replace::Never)
+    if ((m_state == TargetState::RegularFile || m_danglingLink) && replace == Replace::Never)
         throw PlatformError::fromSystem(cannotCreate, EEXIST);
 
     const int folder = m_folder->descriptor();

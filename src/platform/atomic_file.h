@@ -77,6 +77,9 @@ public:
 
     const std::string &path() const { return m_path; }
     TargetState state() const { return m_state; }
+    // The name is a symbolic link to a file that does not exist: the file it names is created, but
+    // only when replacing is allowed, since the name itself is taken.
+    bool isDanglingLink() const { return m_danglingLink; }
     // Why the target cannot be written, in the system's words where it has them; empty when it can.
     std::string refusal() const;
     TargetPlace place() const { return {m_folder->identity(), m_name}; }
@@ -86,8 +89,8 @@ public:
     enum class FolderSync { Now, ByCaller };
 
     // Writes `bytes` as the file. Throws PlatformError "Cannot create file <path>" when the target is
-    // refused (not a regular file, an input, unreachable, or taken under Replace::Never, also when a
-    // file took the name meanwhile) or the file cannot be made, and "Stream write error" when a write,
+    // refused (not a regular file, an input, unreachable, or taken under Replace::Never, also by a
+    // dangling link or by a file that took the name meanwhile) or the file cannot be made, and "Stream write error" when a write,
     // the sync, the link or the rename fails; both carry the system's reason. On failure the target is
     // as it was and nothing is left beside it.
     void write(std::span<const std::uint8_t> bytes, Replace replace, FolderSync sync = FolderSync::Now);
@@ -103,6 +106,7 @@ private:
     TargetState m_state = TargetState::Free;
     int m_error = 0;
     mode_t m_mode = 0;
+    bool m_danglingLink = false;
 };
 
 // Writes one file through AtomicFile.

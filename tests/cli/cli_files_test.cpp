@@ -406,6 +406,27 @@ TEST_F(CliFiles, ReplacingKeepsThePermissionsOfTheOldFile)
     }
 }
 
+TEST_F(CliFiles, LinksAreFollowedToTheFileTheyName)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    folder("real");
+    writeText(path("real/kept.tst"), "old");
+    fs::create_symlink("real/kept.tst", path("link.tst"));
+    fs::create_symlink("real/absent.tst", path("dangling.tst"));
+    for (const char *link : {"link.tst", "dangling.tst"}) {
+        SCOPED_TRACE(link);
+        const fs::path target = path(link);
+        Outcome outcome = run({"convert", png.string(), "-o", target.string()});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, png.string() + ": " + target.string() + " exists; use --force to replace it\n");
+        outcome = run({"convert", png.string(), "-o", target.string(), "--force"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
+        EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, 0));
+    }
+    EXPECT_EQ(entries(path("real")), (std::vector<std::string>{"absent.tst", "kept.tst"}));
+}
+
 TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
 {
     const std::string cafe = "caf\xe9";          // Latin-1, not UTF-8

@@ -164,6 +164,13 @@ TEST_F(AtomicFileTest, FollowsLinksToTheFileTheyName)
     }
     EXPECT_EQ(entries(path("other")), (std::vector<std::string>{"missing.tst", "real.tst"}));
 
+    // Without leave to replace, a dangling link is a name that is taken.
+    fs::create_symlink("other/absent.tst", path("dangling2.tst"));
+    AtomicFile dangling(path("dangling2.tst").string());
+    EXPECT_TRUE(dangling.isDanglingLink());
+    EXPECT_EQ(failureOf(dangling, "no", Replace::Never).reason, "File exists");
+    EXPECT_FALSE(fs::exists(path("other/absent.tst")));
+
     fs::create_symlink("loop-b", path("loop-a"));
     fs::create_symlink("loop-a", path("loop-b"));
     AtomicFile loop(path("loop-a").string());
