@@ -39,19 +39,28 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> environment;
-    for (char **at = environ; *at; ++at)
-        environment.emplace_back(*at);
-    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    // The test's own environment, with the run's settings in place of any of the same name.
+    std::vector<std::string> settings = options.environment;
     if (!options.faults.empty()) {
         std::string faults;
         for (const std::string &fault : options.faults)
             faults += (faults.empty() ? "" : ",") + fault;
-        environment.push_back("TESSAROLL_FAULTS=" + faults);
-        environment.push_back(std::string("LD_PRELOAD=") + TESSAROLL_FAULT_SHIM);
-        // The sanitizers' runtime must come first unless told otherwise.
-        environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+        settings.push_back("TESSAROLL_FAULTS=" + faults);
+        settings.push_back(std::string("LD_PRELOAD=") + TESSAROLL_FAULT_SHIM);
+        // The sanitizers' runtime must come first in the library list unless told otherwise.
+        const char *asan = ::getenv("ASAN_OPTIONS");
+        settings.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "")
+                           + "verify_asan_link_order=0");
     }
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<std::string> environment;
+    for (char **at = environ; *at; ++at) {
+        const std::string entry(*at);
+        if (std::none_of(settings.begin(), settings.end(),
+                         [&](const std::string &setting) { return nameOf(setting) == nameOf(entry); }))
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
     std::vector<char *> envp;
     for (std::string &entry : environment)
         envp.push_back(entry.data());
