@@ -182,7 +182,14 @@ OutputFolder::OutputFolder(std::string path) : OutputFolder(AT_FDCWD, std::move(
 
 OutputFolder::OutputFolder(int base, std::string path) : m_path(std::move(path))
 {
-    m_descriptor = ::openat(base, m_path.empty() ? "." : m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char *name = m_path.empty() ? "." : m_path.c_str();
+    m_descriptor = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_descriptor < 0 && errno == EACCES) {
+        // A folder that may be written but not listed: files can still be made in it, though the
+        // folder itself cannot be synced.
+        m_descriptor = ::openat(base, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_syncable = false;
+    }
     if (m_descriptor < 0) {
         m_error = errno;
         return;
@@ -205,7 +212,7 @@ OutputFolder::~OutputFolder()
 
 void OutputFolder::sync() const
 {
-    if (::fsync(m_descriptor) != 0)
+    if (m_syncable && ::fsync(m_descriptor) != 0)
         streamWriteError(errno);
 }
 

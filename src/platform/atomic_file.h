@@ -39,6 +39,7 @@ private:
     std::string m_path;
     int m_descriptor = -1;
     int m_error = 0;
+    bool m_syncable = true;
     FileIdentity m_identity;
 };
 
