@@ -38,8 +38,8 @@ constexpr unsigned Workers = 8;
 
 // A batch allocates and frees pictures of about one size over and over. glibc would give the freed
 // memory back to the system after each and take it again (a brk or mmap call and fresh page faults
-// per picture); keeping it for the next picture costs no more memory than the largest picture. The
-// thresholds only grow, as glibc's own dynamic ones do.
+// per picture). With these thresholds up to 64 MiB of freed memory stays in the heap for the next
+// pictures, and only pictures of over 32 MiB get mappings of their own.
 void keepFreedMemoryForTheNextPicture()
 {
     static std::once_flag once;
