@@ -1,8 +1,13 @@
-// A batch of 1000 four-frame RPG Maker XP autotiles (384 x 128 PNGs, 4000 tilesets) through the
-// converter's core in one run, beside the bare libpng decoding of the same pictures and the bare
-// writing of the same tileset bytes.
-#include "cli/cli.h"
-#include "platform/qimage_bridge.h"
+// A batch of 1000 four-frame RPG Maker XP autotiles (384 x 128 RGBA PNGs, 4000 tilesets) through the
+// converter's core into a new folder, beside a bare C-style baseline: libpng decoding each picture and
+// one plain write() per tileset of the same bytes. Run it on one core (taskset -c 0) to compare
+// processor time; BM_ConvertAgainstBaseline runs both side by side in each iteration and reports the
+// ratio of their processor times.
+//
+// Every iteration writes into folders of its own, removed only when the benchmark is over: ext4
+// without a journal passes over inodes freed in the last 30 seconds when it allocates new ones, so
+// files removed just before a timed run would make it pay for the clean-up.
+#include "cli/commands.h"
 #include "platform/raster.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +16,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,22 +36,25 @@ constexpr int PictureCount = 1000;
 constexpr int FramesPerPicture = 4;
 
 // Autotile-like artwork: 8x8 blocks of their own colour with a little per-pixel grain, so the PNGs
-// compress about as well as drawn tiles do.
-tessaroll::Raster artwork(int seed)
+// compress about as well as drawn tiles do, and an alpha channel that is opaque, clear and half-clear
+// by block, so that flattening composites for real.
+QImage artwork(int seed)
 {
-    tessaroll::Raster raster(96 * FramesPerPicture, 128);
+    QImage image(96 * FramesPerPicture, 128, QImage::Format_ARGB32);
     std::uint32_t noise = 2463534242u + std::uint32_t(seed);
-    for (int y = 0; y < raster.height(); ++y) {
-        for (int x = 0; x < raster.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
             noise ^= noise << 13;
             noise ^= noise >> 17;
             noise ^= noise << 5;
             const int block = (y / 8) * 48 + x / 8 + seed;
-            raster.setPixel(x, y, {std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
-                                   std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7))});
+            const int alpha = block % 5 == 0 ? 0 : block % 5 == 1 ? 128 : 255;
+            row[x] = qRgba(std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
+                           std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7)), alpha);
         }
     }
-    return raster;
+    return image;
 }
 
 // The pictures, made once per process in a temporary folder.
@@ -61,7 +69,7 @@ struct Batch {
             throw std::runtime_error("no temporary folder");
         for (int i = 0; i < PictureCount; ++i) {
             const std::string path = root() + "/autotile" + std::to_string(i) + ".png";
-            if (!tessaroll::imageFromRaster(artwork(i)).save(QString::fromStdString(path), "PNG"))
+            if (!artwork(i).save(QString::fromStdString(path), "PNG"))
                 throw std::runtime_error("cannot write " + path);
             pictures.push_back(path);
         }
@@ -69,14 +77,24 @@ struct Batch {
 
     std::string root() const { return dir.path().toStdString(); }
 
-    // A fresh, empty output folder.
-    std::string output(const char *name) const
+    // A folder that does not exist yet: the converter creates it, as it does for a new batch.
+    std::string newFolder(const char *name)
     {
-        const fs::path out = fs::path(root()) / name;
-        fs::remove_all(out);
-        fs::create_directories(out);
+        const fs::path out = fs::path(root()) / (name + std::to_string(++serial));
+        made.push_back(out);
         return out.string();
     }
+
+    // Removes the folders of finished iterations, outside any timing.
+    void removeFolders()
+    {
+        for (const fs::path &folder : made)
+            fs::remove_all(folder);
+        made.clear();
+    }
+
+    int serial = 0;
+    std::vector<fs::path> made;
 };
 
 Batch &batch()
@@ -85,13 +103,16 @@ Batch &batch()
     return instance;
 }
 
-int convertBatch(const std::string &outputDir)
+int convertBatch(const std::string &outputDir, unsigned workers)
 {
-    std::vector<std::string> args{"convert", "--quiet", "--output-dir", outputDir};
-    args.insert(args.end(), batch().pictures.begin(), batch().pictures.end());
+    tessaroll::cli::ConvertOptions options;
+    options.quiet = true;
+    options.outputDir = outputDir;
+    options.inputs = batch().pictures;
+    options.workers = workers;
     std::ostringstream out;
     std::ostringstream err;
-    return tessaroll::cli::runCli(args, out, err);
+    return tessaroll::cli::runConvert(options, out, err);
 }
 
 // The tileset bytes the conversion writes, read back once for the bare-writing baseline.
@@ -99,8 +120,8 @@ const std::vector<std::string> &tilesetBytes()
 {
     Batch &b = batch();
     if (b.tilesets.empty()) {
-        const std::string out = b.output("reference");
-        if (convertBatch(out) != 0)
+        const std::string out = b.newFolder("reference");
+        if (convertBatch(out, 0) != 0)
             throw std::runtime_error("the reference batch failed");
         for (const auto &entry : fs::directory_iterator(out)) {
             std::ifstream in(entry.path(), std::ios::binary);
@@ -110,6 +131,7 @@ const std::vector<std::string> &tilesetBytes()
     return b.tilesets;
 }
 
+// The file's own RGBA samples, nothing composited or converted.
 void decodeAll(std::vector<unsigned char> &pixels)
 {
     for (const std::string &path : batch().pictures) {
@@ -117,7 +139,7 @@ void decodeAll(std::vector<unsigned char> &pixels)
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_file(&image, path.c_str()))
             throw std::runtime_error(image.message);
-        image.format = PNG_FORMAT_RGB;
+        image.format = PNG_FORMAT_RGBA;
         pixels.resize(PNG_IMAGE_SIZE(image));
         if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
             throw std::runtime_error(image.message);
@@ -127,14 +149,31 @@ void decodeAll(std::vector<unsigned char> &pixels)
 
 void writeAll(const std::string &outputDir, bool sync)
 {
+    fs::create_directories(outputDir);
     const std::vector<std::string> &files = tilesetBytes();
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string path = outputDir + "/tileset" + std::to_string(i) + ".tst";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0 || ::write(fd, files[i].data(), files[i].size()) != ssize_t(files[i].size())
             || (sync && ::fdatasync(fd) != 0) || ::close(fd) != 0)
             throw std::runtime_error("cannot write " + path);
     }
+}
+
+// The bare baseline: decode every picture, write every tileset's bytes.
+void bareBatch(const std::string &outputDir, bool sync, std::vector<unsigned char> &pixels)
+{
+    decodeAll(pixels);
+    writeAll(outputDir, sync);
+}
+
+// Processor time of the whole process so far, all threads, user and kernel. (Only the sum is exact:
+// the kernel splits it into user and system time by sampling.)
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void setCounters(benchmark::State &state)
@@ -144,40 +183,21 @@ void setCounters(benchmark::State &state)
         benchmark::Counter(double(PictureCount * FramesPerPicture), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// workers 0 lets the converter choose, as the program does.
 void BM_ConvertBatch(benchmark::State &state)
 {
+    const unsigned workers = unsigned(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string out = batch().output("converted");
+        const std::string out = batch().newFolder("converted");
         state.ResumeTiming();
-        if (convertBatch(out) != 0)
+        if (convertBatch(out, workers) != 0)
             state.SkipWithError("the batch failed");
     }
     setCounters(state);
+    batch().removeFolders();
 }
 
-void BM_BareDecode(benchmark::State &state)
-{
-    std::vector<unsigned char> pixels;
-    for (auto _ : state)
-        decodeAll(pixels);
-    setCounters(state);
-}
-
-void BM_BareWrite(benchmark::State &state)
-{
-    const bool sync = state.range(0) != 0;
-    tilesetBytes();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string out = batch().output("written");
-        state.ResumeTiming();
-        writeAll(out, sync);
-    }
-    setCounters(state);
-}
-
-// The baseline the conversion is held to: decoding every picture and writing every tileset's bytes.
 void BM_BareDecodeAndWrite(benchmark::State &state)
 {
     const bool sync = state.range(0) != 0;
@@ -185,18 +205,69 @@ void BM_BareDecodeAndWrite(benchmark::State &state)
     std::vector<unsigned char> pixels;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string out = batch().output("written");
+        const std::string out = batch().newFolder("written");
         state.ResumeTiming();
-        decodeAll(pixels);
-        writeAll(out, sync);
+        bareBatch(out, sync, pixels);
     }
     setCounters(state);
+    batch().removeFolders();
 }
 
-BENCHMARK(BM_ConvertBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareWrite)->ArgName("fdatasync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareDecodeAndWrite)->ArgName("fdatasync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// The target: the conversion's processor time within 1.5 times the bare plain-write baseline's. Each
+// iteration runs the conversion, the baseline, and the baseline with an fdatasync per file (the
+// durability the conversion keeps), taking turns at going first.
+void BM_ConvertAgainstBaseline(benchmark::State &state)
+{
+    tilesetBytes();
+    std::vector<unsigned char> pixels;
+    double seconds[3] = {};   // convert, bare, bare with fdatasync
+    int first = 0;
+    for (auto _ : state) {
+        const std::string folders[3] = {batch().newFolder("converted"), batch().newFolder("written"),
+                                        batch().newFolder("synced")};
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (first + turn) % 3;
+            const double start = processorSeconds();
+            if (which == 0) {
+                if (convertBatch(folders[0], 0) != 0)
+                    state.SkipWithError("the batch failed");
+            } else {
+                bareBatch(folders[which], which == 2, pixels);
+            }
+            seconds[which] += processorSeconds() - start;
+        }
+        first = (first + 1) % 3;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["convert_cpu_s"] = seconds[0] / iterations;
+    state.counters["bare_cpu_s"] = seconds[1] / iterations;
+    state.counters["synced_cpu_s"] = seconds[2] / iterations;
+    state.counters["ratio"] = seconds[0] / seconds[1];
+    state.counters["ratio_synced"] = seconds[0] / seconds[2];
+    batch().removeFolders();
+}
+
+BENCHMARK(BM_ConvertAgainstBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ConvertBatch)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BareDecodeAndWrite)
+    ->ArgName("fdatasync")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace tessaroll::cli {
@@ -25,8 +27,20 @@ std::string formatHelp()
 
 constexpr const char *ExitFooter =
     "Exit status: 0 when every input was converted; otherwise the largest of 1 (a picture refused by its size "
-    "test or without the asked set), 2 (a picture that cannot be read), 3 (a tileset that cannot be written, "
-    "or would replace a file without --force); 64 for a usage error.";
+    "test or without the asked set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
+    "that cannot be written, would replace a file without --force, or standard output that cannot be "
+    "written); 64 for a usage error; 130 or 143 when stopped by SIGINT or SIGTERM.";
+
+constexpr const char *RenderFooter =
+    "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "
+    "written, would replace a file without --force (the tileset itself, a folder, a device or a FIFO is never "
+    "replaced), or standard output cannot be written; 64 for a usage error.";
+
+constexpr const char *PreviewFooter =
+    "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test or has no such "
+    "set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
+    "would replace a file without --force (the picture itself, a folder, a device or a FIFO is never replaced), "
+    "or standard output cannot be written; 64 for a usage error.";
 
 // A set number: a whole number from 1 on.
 std::string checkSetNumber(std::string &value)
@@ -38,6 +52,14 @@ std::string checkSetNumber(std::string &value)
     return {};
 }
 
+std::string checkNotEmpty(std::string &value)
+{
+    return value.empty() ? "an empty name names no file" : std::string();
+}
+
+const CLI::Validator SetNumber(checkSetNumber, "", "SET");
+const CLI::Validator NotEmpty(checkNotEmpty, "", "NOT_EMPTY");
+
 void addFormatOption(CLI::App &command, std::string &format)
 {
     std::vector<std::string> names;
@@ -47,64 +69,113 @@ void addFormatOption(CLI::App &command, std::string &format)
     command.add_option("--format", format, formatHelp())->type_name("NAME")->check(CLI::IsMember(names))->default_str(AutoFormat);
 }
 
+// A subcommand as the parser sees it, and what runs it once its options are parsed.
+struct Command {
+    CLI::App *parser = nullptr;
+    std::function<int()> run;
+};
+
+using Streams = std::pair<std::ostream *, std::ostream *>;
+
+Command addConvertCommand(CLI::App &app, Streams streams)
+{
+    struct Parsed {
+        ConvertOptions options;
+        std::string format = AutoFormat;
+    };
+    auto parsed = std::make_shared<Parsed>();
+    CLI::App *command = app.add_subcommand(
+        "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window proposes");
+    addFormatOption(*command, parsed->format);
+    command->add_option("--set", parsed->options.set, "Writes only set N, counted from 1 as in the file names")
+        ->type_name("N")
+        ->check(SetNumber);
+    CLI::Option *outputFile =
+        command->add_option("-o,--output", parsed->options.output, "Writes the one resulting tileset to FILE")
+            ->type_name("FILE")
+            ->check(NotEmpty);
+    command
+        ->add_option("--output-dir", parsed->options.outputDir,
+                     "Writes into DIR instead of each input's folder, creating it (and its parents) when missing")
+        ->type_name("DIR")
+        ->check(NotEmpty)
+        ->excludes(outputFile);
+    command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)");
+    command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files");
+    command->add_option("INPUT", parsed->options.inputs, "Pictures to convert")->type_name("FILE")->required();
+    command->footer(ExitFooter);
+    return {command, [parsed, streams] {
+                parsed->options.format = formatNamed(parsed->format);
+                return runConvert(parsed->options, *streams.first, *streams.second);
+            }};
+}
+
+Command addInspectCommand(CLI::App &app, Streams streams)
+{
+    auto files = std::make_shared<std::vector<std::string>>();
+    CLI::App *command = app.add_subcommand(
+        "inspect", "Says whether each file is a 54-tile tk3 tileset, and which of its records are blank");
+    command->add_option("FILE", *files, "Tileset files (.tst)")->type_name("FILE")->required();
+    command->footer("Exit status: 0 when every file is a good tileset, 2 otherwise; 64 for a usage error.");
+    return {command, [files, streams] { return runInspect(*files, *streams.first, *streams.second); }};
+}
+
+Command addRenderCommand(CLI::App &app, Streams streams)
+{
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App *command =
+        app.add_subcommand("render", "Draws a tileset's 54 tiles as the 288x192 sheet they came from (PNG)");
+    command->add_option("FILE", options->input, "Tileset file (.tst)")->type_name("FILE")->required();
+    command->add_option("-o,--output", options->output, "The PNG to write")
+        ->type_name("SHEET.png")
+        ->required()
+        ->check(NotEmpty);
+    command->add_flag("--force", options->force, "Replaces an existing file (never the tileset itself)");
+    command->footer(RenderFooter);
+    return {command, [options, streams] { return runRender(*options, *streams.first, *streams.second); }};
+}
+
+Command addPreviewCommand(CLI::App &app, Streams streams)
+{
+    struct Parsed {
+        PreviewOptions options;
+        std::string format = AutoFormat;
+    };
+    auto parsed = std::make_shared<Parsed>();
+    CLI::App *command = app.add_subcommand("preview", "Writes the 96x128 preview the window shows for a set (PNG)");
+    addFormatOption(*command, parsed->format);
+    command->add_option("INPUT", parsed->options.input, "Picture (.png, .bmp)")->type_name("FILE")->required();
+    command->add_option("--set", parsed->options.set, "The set to preview, counted from 1")
+        ->type_name("N")
+        ->check(SetNumber)
+        ->default_str("1");
+    command->add_option("-o,--output", parsed->options.output, "The PNG to write")
+        ->type_name("PREVIEW.png")
+        ->required()
+        ->check(NotEmpty);
+    command->add_flag("--force", parsed->options.force, "Replaces an existing file (never the picture itself)");
+    command->footer(PreviewFooter);
+    return {command, [parsed, streams] {
+                parsed->options.format = formatNamed(parsed->format);
+                return runPreview(parsed->options, *streams.first, *streams.second);
+            }};
+}
+
 } // namespace
 
 int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
 {
-    const CLI::Validator setNumber(checkSetNumber, "", "SET");
-    CLI::Validator existingFolder = CLI::ExistingDirectory;
-    existingFolder.description("");
-
     CLI::App app("Converts RPG Maker autotile artwork into RPG Toolkit tilesets (.tst, tk3).", "tessaroll-cli");
     app.set_version_flag("--version", VersionText);
     app.require_subcommand(1);
 
-    ConvertOptions convert;
-    std::string convertFormat = AutoFormat;
-    CLI::App *convertCommand = app.add_subcommand(
-        "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window proposes");
-    addFormatOption(*convertCommand, convertFormat);
-    convertCommand->add_option("--set", convert.set, "Writes only set N, counted from 1 as in the file names")
-        ->type_name("N")
-        ->check(setNumber);
-    CLI::Option *outputFile =
-        convertCommand->add_option("-o,--output", convert.output, "Writes the one resulting tileset to FILE")
-            ->type_name("FILE");
-    convertCommand->add_option("--output-dir", convert.outputDir, "Writes into DIR instead of each input's folder")
-        ->type_name("DIR")
-        ->check(existingFolder)
-        ->excludes(outputFile);
-    convertCommand->add_flag("--force", convert.force, "Replaces existing files");
-    convertCommand->add_flag("--quiet", convert.quiet, "Prints nothing for written files");
-    convertCommand->add_option("INPUT", convert.inputs, "Pictures to convert")->type_name("FILE")->required();
-    convertCommand->footer(ExitFooter);
-
-    std::vector<std::string> inspectFiles;
-    CLI::App *inspectCommand = app.add_subcommand(
-        "inspect", "Says whether each file is a 54-tile tk3 tileset, and which of its records are blank");
-    inspectCommand->add_option("FILE", inspectFiles, "Tileset files (.tst)")->type_name("FILE")->required();
-    inspectCommand->footer("Exit status: 0 when every file is a good tileset, 2 otherwise; 64 for a usage error.");
-
-    std::string renderFile;
-    std::string renderOutput;
-    CLI::App *renderCommand =
-        app.add_subcommand("render", "Draws a tileset's 54 tiles as the 288x192 sheet they came from (PNG)");
-    renderCommand->add_option("FILE", renderFile, "Tileset file (.tst)")->type_name("FILE")->required();
-    renderCommand->add_option("-o,--output", renderOutput, "The PNG to write")->type_name("SHEET.png")->required();
-
-    PreviewOptions preview;
-    std::string previewFormat = AutoFormat;
-    CLI::App *previewCommand =
-        app.add_subcommand("preview", "Writes the 96x128 preview the window shows for a set (PNG)");
-    addFormatOption(*previewCommand, previewFormat);
-    previewCommand->add_option("INPUT", preview.input, "Picture (.png, .bmp)")->type_name("FILE")->required();
-    previewCommand->add_option("--set", preview.set, "The set to preview, counted from 1")
-        ->type_name("N")
-        ->check(setNumber)
-        ->default_str("1");
-    previewCommand->add_option("-o,--output", preview.output, "The PNG to write")
-        ->type_name("PREVIEW.png")
-        ->required();
+    const Streams streams{&out, &err};
+    const Command commands[] = {
+        addConvertCommand(app, streams),
+        addInspectCommand(app, streams),
+        addRenderCommand(app, streams),
+        addPreviewCommand(app, streams),
+    };
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -116,16 +187,11 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         return ExitUsage;
     }
 
-    if (convertCommand->parsed()) {
-        convert.format = formatNamed(convertFormat);
-        return runConvert(convert, out, err);
+    for (const Command &command : commands) {
+        if (command.parser->parsed())
+            return command.run();
     }
-    if (inspectCommand->parsed())
-        return runInspect(inspectFiles, out, err);
-    if (renderCommand->parsed())
-        return runRender(renderFile, renderOutput, out, err);
-    preview.format = formatNamed(previewFormat);
-    return runPreview(preview, out, err);
+    return ExitUsage;
 }
 
 } // namespace tessaroll::cli

@@ -2,7 +2,10 @@
 
 #include "tileset/guide_picture.h"
 #include "cli/exit_status.h"
+#include "cli/output_target.h"
 #include "cli/picture_intake.h"
+#include "platform/atomic_file.h"
+#include "platform/error_text.h"
 #include "platform/platform_error.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
@@ -12,9 +15,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
+
+#include <malloc.h>
 
 namespace tessaroll::cli {
 
@@ -22,22 +29,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Inputs converted at once. Writing a tileset waits on the disk, so a few workers keep it busy;
-// each holds one picture at a time.
-constexpr unsigned MaxWorkers = 8;
+// Inputs converted at once. Writing waits on the disk's syncs rather than the processor, so the count
+// does not follow the processors: measured with bench_cli_batch (1000 RGBA pictures, 4000 tilesets),
+// on one core 4 workers take a fifth less processor time than 1 (concurrent syncs share the disk's
+// cache flushes) and 8 no more than 4; on 16 cores 8 workers take two thirds of the time of 4, and
+// 16 gain another 15% for twice the processor time.
+constexpr unsigned Workers = 8;
 
-// The same file under whichever spelling of its path a run meets it.
-fs::path targetKey(const std::string &path)
+// A batch allocates and frees pictures of about one size over and over. glibc would give the freed
+// memory back to the system after each and take it again (a brk or mmap call and fresh page faults
+// per picture). With these thresholds up to 64 MiB of freed memory stays in the heap for the next
+// pictures, and only pictures of over 32 MiB get mappings of their own.
+void keepFreedMemoryForTheNextPicture()
 {
-    std::error_code error;
-    fs::path key = fs::weakly_canonical(fs::absolute(path, error), error);
-    return error ? fs::path(path).lexically_normal() : key;
-}
-
-bool exists(const std::string &path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
 }
 
 // What one input leaves for the report: printed in input order once it is done.
@@ -48,6 +57,13 @@ struct InputReport {
     bool done = false;
 };
 
+// What a worker keeps from one input to the next.
+struct WorkerState {
+    Raster sheet = newTileSheet();
+    int tileCursor = 0;
+    std::unique_ptr<TilesetBytes> bytes = std::make_unique<TilesetBytes>();
+};
+
 // One run over all inputs. Workers load and write inputs side by side, but each input claims its
 // targets in input order, so which of two inputs with the same target wins does not depend on timing.
 class ConvertRun {
@@ -55,19 +71,26 @@ public:
     ConvertRun(const ConvertOptions &options, const Raster &guide, std::ostream &out, std::ostream &err)
         : m_options(options), m_guide(guide), m_out(out), m_err(err), m_reports(options.inputs.size())
     {
+        // Only --force could replace an input; without it every existing file is refused anyway.
+        if (options.force) {
+            for (const std::string &input : options.inputs) {
+                if (const auto identity = identityOfPath(input))
+                    m_inputs.insert(*identity);
+            }
+        }
     }
 
     int run()
     {
-        const unsigned workers = unsigned(std::min<std::size_t>(
-            m_options.inputs.size(), std::clamp(std::thread::hardware_concurrency(), 1u, MaxWorkers)));
+        const unsigned chosen = m_options.workers ? m_options.workers : Workers;
+        const unsigned workers = unsigned(std::min<std::size_t>(m_options.inputs.size(), chosen));
         {
             std::vector<std::jthread> helpers;
             for (unsigned i = 1; i < workers; ++i)
                 helpers.emplace_back([this] { work(); });
             work();
         }
-        int status = ExitSuccess;
+        int status = syncFolders();
         for (const InputReport &report : m_reports)
             status = std::max(status, report.status);
         return status;
@@ -76,48 +99,69 @@ public:
 private:
     void work()
     {
-        Raster sheet = newTileSheet();
-        int tileCursor = 0;
+        WorkerState state;
         for (std::size_t index = m_nextInput++; index < m_reports.size(); index = m_nextInput++) {
-            convert(index, sheet, tileCursor);
+            convert(index, state);
             finish(index);
         }
     }
 
-    void convert(std::size_t index, Raster &sheet, int &tileCursor)
+    void convert(std::size_t index, WorkerState &state)
     {
         const std::string &input = m_options.inputs[index];
         InputReport &report = m_reports[index];
-        std::vector<int> sets;   // 0-based
-        std::vector<std::string> targets;
         Intake intake;
+        std::vector<int> sets;   // 0-based
+        std::vector<AtomicFile> targets;
         try {
-            intake = takeInPicture(input, m_options.format);
-            plan(input, intake, report, sets, targets);
-        } catch (const PlatformError &error) {
-            report.err << input << ": " << error.what() << '\n';
-            report.status = ExitUnreadable;
+            takeInPicture(input, m_options.format, intake);
+            plan(input, intake, report, sets);
+            for (int set : sets)
+                targets.push_back(targetFor(input, intake, set));
+        } catch (...) {
+            fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnreadable));
+            targets.clear();
         }
         if (!claim(index, targets))
             return;
 
-        for (std::size_t i = 0; i < sets.size(); ++i) {
-            composeSheet(sheet, tileCursor, intake.format, intake.strip, sets[i], m_guide);
-            try {
-                saveTileset(sheet, targets[i]);
-            } catch (const PlatformError &error) {
-                report.err << input << ": " << error.what() << '\n';
-                report.status = ExitUnwritable;
-                return;
+        std::size_t written = 0;
+        try {
+            for (std::size_t i = 0; i < sets.size(); ++i) {
+                composeSheet(state.sheet, state.tileCursor, intake.format, intake.strip, sets[i], m_guide);
+                encodeTileset(state.sheet, *state.bytes);
+                targets[i].write(*state.bytes, replaceWhen(m_options.force), AtomicFile::FolderSync::ByCaller);
+                ++written;
             }
-            if (!m_options.quiet)
-                report.out << targets[i] << '\n';
+        } catch (...) {
+            fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
+        }
+        // The run's folders are synced once, when it ends; a link may have led into another folder,
+        // which is synced now, while it is open.
+        try {
+            std::set<const OutputFolder *> elsewhere;
+            for (std::size_t i = 0; i < written; ++i) {
+                const OutputFolder &folder = targets[i].folder();
+                if (!isRunFolder(folder) && elsewhere.insert(&folder).second)
+                    folder.sync();
+            }
+        } catch (...) {
+            fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
+        }
+        if (!m_options.quiet) {
+            for (std::size_t i = 0; i < written; ++i)
+                report.out << targets[i].path() << '\n';
         }
     }
 
-    // The sets to write and their file names; none when the input is refused.
-    void plan(const std::string &input, const Intake &intake, InputReport &report, std::vector<int> &sets,
-              std::vector<std::string> &targets) const
+    static void fail(InputReport &report, const std::string &input, const Failure &failure)
+    {
+        report.err << input << ": " << failure.message << '\n';
+        report.status = std::max(report.status, failure.status);
+    }
+
+    // The sets to write; none when the input is refused.
+    void plan(const std::string &input, const Intake &intake, InputReport &report, std::vector<int> &sets) const
     {
         if (!intake.accepted) {
             report.err << input << ": " << intake.refusal << '\n';
@@ -140,48 +184,92 @@ private:
                        << " tilesets; choose one with --set or write them with --output-dir\n";
             report.status = ExitUsage;
             sets.clear();
-            return;
         }
-        for (int set : sets) {
-            if (!m_options.output.empty()) {
-                targets.push_back(m_options.output);
-            } else {
-                const fs::path folder =
-                    m_options.outputDir.empty() ? fs::path(input).parent_path() : fs::path(m_options.outputDir);
-                targets.push_back((folder / proposedFileName(intake.baseName, intake.setCount, set)).string());
+    }
+
+    AtomicFile targetFor(const std::string &input, const Intake &intake, int set)
+    {
+        if (!m_options.output.empty()) {
+            const fs::path output(m_options.output);
+            return AtomicFile(folderAt(output.parent_path().string()), output.filename().string(), m_options.output,
+                              m_inputs);
+        }
+        const fs::path folder = m_options.outputDir.empty() ? fs::path(input).parent_path() : fs::path(m_options.outputDir);
+        const std::string name = proposedFileName(intake.baseName, intake.setCount, set);
+        return AtomicFile(folderAt(folder.string()), name, (folder / name).string(), m_inputs);
+    }
+
+    // Each folder is opened once per run, however many files go into it.
+    const OutputFolder &folderAt(const std::string &path)
+    {
+        std::lock_guard lock(m_foldersMutex);
+        std::unique_ptr<OutputFolder> &folder = m_folders[path];
+        if (!folder)
+            folder = std::make_unique<OutputFolder>(path);
+        return *folder;
+    }
+
+    bool isRunFolder(const OutputFolder &folder)
+    {
+        std::lock_guard lock(m_foldersMutex);
+        const auto found = m_folders.find(folder.path());
+        return found != m_folders.end() && found->second.get() == &folder;
+    }
+
+    // Makes the names linked into the run's folders durable: one fsync per folder, however many
+    // files went into it. Only folders that can be opened are ever written to.
+    int syncFolders()
+    {
+        int status = ExitSuccess;
+        for (const auto &[path, folder] : m_folders) {
+            if (folder->descriptor() < 0)
+                continue;
+            try {
+                folder->sync();
+            } catch (...) {
+                m_err << (path.empty() ? std::string(".") : path) << ": "
+                      << errorText(std::current_exception(), withSystemReason()) << '\n';
+                status = ExitUnwritable;
             }
         }
+        return status;
     }
 
     // Waits for the input's turn and claims its targets. Every target is checked before any is
     // written, so a refused input leaves nothing behind; --force replaces files that were there
     // before the run, never one that an earlier input of this run writes.
-    bool claim(std::size_t index, const std::vector<std::string> &targets)
+    bool claim(std::size_t index, const std::vector<AtomicFile> &targets)
     {
         const std::string &input = m_options.inputs[index];
         InputReport &report = m_reports[index];
         std::unique_lock lock(m_mutex);
         m_turn.wait(lock, [&] { return m_nextToClaim == index; });
-        std::vector<fs::path> keys;
-        for (const std::string &target : targets) {
-            keys.push_back(targetKey(target));
-            const auto earlier = m_claimedBy.find(keys.back());
+        // The next input's turn comes however this one ends.
+        struct NextTurn {
+            ConvertRun &run;
+            ~NextTurn()
+            {
+                ++run.m_nextToClaim;
+                run.m_turn.notify_all();
+            }
+        } nextTurn{*this};
+
+        for (const AtomicFile &target : targets) {
+            const auto earlier = m_claimedBy.find(target.place());
             if (earlier != m_claimedBy.end()) {
-                report.err << input << ": " << target << " is written from " << earlier->second
+                report.err << input << ": " << target.path() << " is written from " << earlier->second
                            << " in this run; not replaced\n";
                 report.status = ExitUnwritable;
-            } else if (!m_options.force && exists(target)) {
-                report.err << input << ": " << target << " exists; use --force to replace it\n";
+            } else if (const std::string refusal = targetRefusal(target, m_options.force); !refusal.empty()) {
+                report.err << input << ": " << refusal << '\n';
                 report.status = ExitUnwritable;
             }
         }
         const bool claimed = !targets.empty() && report.status == ExitSuccess;
         if (claimed) {
-            for (const fs::path &key : keys)
-                m_claimedBy.emplace(key, input);
+            for (const AtomicFile &target : targets)
+                m_claimedBy.emplace(target.place(), input);
         }
-        ++m_nextToClaim;
-        m_turn.notify_all();
         return claimed;
     }
 
@@ -202,13 +290,17 @@ private:
     std::ostream &m_out;
     std::ostream &m_err;
     std::vector<InputReport> m_reports;
+    FileIdentities m_inputs;
     std::atomic<std::size_t> m_nextInput{0};
+
+    std::mutex m_foldersMutex;
+    std::map<std::string, std::unique_ptr<OutputFolder>> m_folders;
 
     std::mutex m_mutex;   // guards everything below, and the two streams
     std::condition_variable m_turn;
     std::size_t m_nextToClaim = 0;
     std::size_t m_nextToPrint = 0;
-    std::map<fs::path, std::string> m_claimedBy;   // target -> the input that writes it
+    std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
 };
 
 } // namespace
@@ -219,11 +311,22 @@ int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
         err << "-o names one file; it cannot take " << options.inputs.size() << " inputs (use --output-dir)\n";
         return ExitUsage;
     }
+    if (!options.outputDir.empty()) {
+        std::error_code error;
+        fs::create_directories(options.outputDir, error);
+        if (!error && !fs::is_directory(options.outputDir, error))
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error) {
+            err << "tessaroll-cli: Cannot create folder " << options.outputDir << " (" << error.message() << ")\n";
+            return ExitUnwritable;
+        }
+    }
+    keepFreedMemoryForTheNextPicture();
     Raster guide;
     try {
         guide = guidePictureRaster();
-    } catch (const PlatformError &error) {
-        err << "tessaroll-cli: " << error.what() << '\n';
+    } catch (...) {
+        err << "tessaroll-cli: " << errorText(std::current_exception(), withSystemReason()) << '\n';
         return ExitUnwritable;
     }
     return ConvertRun(options, guide, out, err).run();

@@ -6,9 +6,11 @@ namespace tessaroll::cli {
 enum ExitStatus : int {
     ExitSuccess = 0,
     ExitRefused = 1,     // a picture refused by its size test, or without the asked set
-    ExitUnreadable = 2,  // a picture or tileset that cannot be read
-    ExitUnwritable = 3,  // a file that cannot be written, or would be replaced without --force
+    ExitUnreadable = 2,  // a picture or tileset that cannot be read, or too large for the memory
+    ExitUnwritable = 3,  // a file that cannot be written, would be replaced without --force, or
+                         // standard output that cannot be written
     ExitUsage = 64,      // the command line makes no sense
+    // A run stopped by SIGINT or SIGTERM ends with 128 + the signal's number: 130 or 143.
 };
 
 } // namespace tessaroll::cli

@@ -1,12 +1,13 @@
 #include "picture_intake.h"
 
+#include "cli/exit_status.h"
 #include "convert/base_name.h"
-#include "convert/flatten.h"
 #include "convert/layout_conversion.h"
-#include "convert/mv_reduction.h"
+#include "convert/prepare_picture.h"
+#include "platform/error_text.h"
 #include "platform/picture_loader.h"
 
-#include <array>
+#include <optional>
 #include <utility>
 
 namespace tessaroll::cli {
@@ -16,6 +17,36 @@ namespace {
 std::string sizeOf(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Runs the size test of the chosen layout, or finds the one layout that accepts the size.
+bool chooseLayout(Intake &intake, FormatChoice format, int width, int height)
+{
+    SizeTest test;
+    if (format) {
+        intake.format = *format;
+        test = testSize(*format, width, height);
+        if (!test.accepted) {
+            intake.refusal = test.text + " (the picture is " + sizeOf(width, height) + "; " + layoutName(*format)
+                             + " takes " + acceptedSizes(*format) + ")";
+            return false;
+        }
+    } else {
+        // No two layouts accept the same size.
+        const std::optional<SourceFormat> found = formatAccepting(width, height);
+        if (!found) {
+            intake.refusal = "a " + sizeOf(width, height) + " picture fits no source layout:";
+            for (const SourceFormatInfo &candidate : SourceFormats) {
+                intake.refusal += std::string(candidate.format == sfRpgMakerXP ? " " : ", ") + layoutName(candidate.format)
+                                  + " takes " + acceptedSizes(candidate.format);
+            }
+            return false;
+        }
+        intake.format = *found;
+        test = testSize(*found, width, height);
+    }
+    intake.setCount = test.setCount;
+    return true;
 }
 
 } // namespace
@@ -36,44 +67,35 @@ const char *acceptedSizes(SourceFormat format)
     return formatInfo(format).sizeDescription.data();
 }
 
-Intake takeInPicture(const std::string &path, FormatChoice format)
+void takeInPicture(const std::string &path, FormatChoice format, Intake &intake)
 {
-    Intake intake;
-    LoadedPicture picture = loadPicture(path);
+    PictureFile file(path);
+    intake.identity = file.identity();
     intake.baseName = baseNameOf(path);
-    const int width = picture.width();
-    const int height = picture.height();
+    intake.width = file.declaredWidth();
+    intake.height = file.declaredHeight();
+    if (intake.width > 0 && intake.height > 0 && !chooseLayout(intake, format, intake.width, intake.height))
+        return;
 
-    SizeTest test;
-    if (format) {
-        intake.format = *format;
-        test = testSize(*format, width, height);
-        if (!test.accepted) {
-            intake.refusal = test.text + " (the picture is " + sizeOf(width, height) + "; " + layoutName(*format)
-                             + " takes " + acceptedSizes(*format) + ")";
-            return intake;
-        }
-    } else {
-        // No two layouts accept the same size.
-        const std::optional<SourceFormat> found = formatAccepting(width, height);
-        if (!found) {
-            intake.refusal = "a " + sizeOf(width, height) + " picture fits no source layout:";
-            for (const SourceFormatInfo &candidate : SourceFormats) {
-                intake.refusal += std::string(candidate.format == sfRpgMakerXP ? " " : ", ") + layoutName(candidate.format)
-                                  + " takes " + acceptedSizes(candidate.format);
-            }
-            return intake;
-        }
-        intake.format = *found;
-        test = testSize(*found, width, height);
-    }
-
+    LoadedPicture picture = file.decode();
+    intake.width = picture.width();
+    intake.height = picture.height();
+    if (!chooseLayout(intake, format, intake.width, intake.height))
+        return;
+    intake.strip = buildSetStrip(intake.format, preparePicture(std::move(picture), intake.format, {}).flattened);
     intake.accepted = true;
-    intake.setCount = test.setCount;
-    if (formatInfo(intake.format).reducedToTwoThirds)
-        picture = reduceMvPicture(picture, MvScale::Smooth);
-    intake.strip = buildSetStrip(intake.format, flattenOntoBlank(std::move(picture)));
-    return intake;
+}
+
+Failure pictureFailure(const std::exception_ptr &error, const Intake &intake, int status)
+{
+    if (isOutOfMemory(error)) {
+        if (intake.width > 0 && intake.height > 0) {
+            return {ExitUnreadable, "not enough memory to convert a " + std::to_string(intake.width) + " x "
+                                        + std::to_string(intake.height) + " picture"};
+        }
+        return {ExitUnreadable, "not enough memory to read the picture"};
+    }
+    return {status, errorText(error, withSystemReason())};
 }
 
 } // namespace tessaroll::cli

@@ -2,13 +2,16 @@
 
 #include "cli/commands.h"
 #include "convert/source_format.h"
+#include "platform/file_identity.h"
 #include "platform/raster.h"
 
+#include <exception>
 #include <string>
 
 namespace tessaroll::cli {
 
-// A picture taken in as the window's Open command does: loaded, flattened, size-tested and rearranged.
+// A picture taken in as the window's Open command does, with one difference: the size test runs on
+// the size the header declares before anything is decoded, so a wrong size costs no memory.
 struct Intake {
     bool accepted = false;
     std::string refusal;      // when not accepted: why, with the window's rejection text
@@ -16,10 +19,24 @@ struct Intake {
     std::string baseName;
     int setCount = 0;
     Raster strip;             // the SetStrip, when accepted
+    FileIdentity identity;    // of the file read
+    int width = 0;            // the picture's size, once its header has been read
+    int height = 0;
 };
 
-// Throws PlatformError with the loader's message when the file cannot be read.
-Intake takeInPicture(const std::string &path, FormatChoice format);
+// Opens, size-tests, decodes, flattens and rearranges the picture into `intake`, which keeps what
+// was learnt when this throws: PlatformError with the loader's message when the file cannot be
+// read, std::bad_alloc (or a PlatformError saying so) when memory runs out.
+void takeInPicture(const std::string &path, FormatChoice format, Intake &intake);
+
+// The message (after "<file>: ") and exit status for an exception caught while converting a picture
+// of the intake's size: running out of memory is the picture's failure (ExitUnreadable), like a file
+// that cannot be read; any other failure has `status` and its text with the system's reason.
+struct Failure {
+    int status = 0;
+    std::string message;
+};
+Failure pictureFailure(const std::exception_ptr &error, const Intake &intake, int status);
 
 // Why a picture that holds setCount sets has no set `set` (1-based).
 std::string noSuchSet(int set, int setCount);

@@ -3,20 +3,20 @@
 #include "platform/platform_error.h"
 #include "platform/qimage_bridge.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace tessaroll::cli {
 
-void writePng(const Raster &raster, const std::string &path)
+QByteArray encodePng(const Raster &raster)
 {
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError("Cannot create file " + path);
-    QImageWriter writer(&file, "png");
-    if (!writer.write(imageFromRaster(raster)) || !file.commit())
-        throw PlatformError("Stream write error");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(imageFromRaster(raster)))
+        throw PlatformError("Stream write error", writer.errorString().toStdString());
+    return bytes;
 }
 
 } // namespace tessaroll::cli

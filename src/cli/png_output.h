@@ -2,12 +2,12 @@
 
 #include "platform/raster.h"
 
-#include <string>
+#include <QByteArray>
 
 namespace tessaroll::cli {
 
-// Writes the raster as an 8-bit RGB PNG, replacing `path` only once the whole picture is written.
-// Throws PlatformError with "Cannot create file <path>" or "Stream write error".
-void writePng(const Raster &raster, const std::string &path);
+// The raster as an 8-bit RGB PNG file, in memory, so that it is written in one call.
+// Throws PlatformError "Stream write error" when it cannot be encoded.
+QByteArray encodePng(const Raster &raster);
 
 } // namespace tessaroll::cli

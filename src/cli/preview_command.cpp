@@ -2,8 +2,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/picture_intake.h"
-#include "cli/png_output.h"
-#include "platform/platform_error.h"
+#include "cli/picture_output.h"
 #include "tileset/set_preview.h"
 
 namespace tessaroll::cli {
@@ -11,28 +10,24 @@ namespace tessaroll::cli {
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err)
 {
     Intake intake;
+    Raster preview;
     try {
-        intake = takeInPicture(options.input, options.format);
-    } catch (const PlatformError &error) {
-        err << options.input << ": " << error.what() << '\n';
-        return ExitUnreadable;
+        takeInPicture(options.input, options.format, intake);
+        if (!intake.accepted) {
+            err << options.input << ": " << intake.refusal << '\n';
+            return ExitRefused;
+        }
+        if (options.set > intake.setCount) {
+            err << options.input << ": " << noSuchSet(options.set, intake.setCount) << '\n';
+            return ExitRefused;
+        }
+        preview = composePreview(intake.format, intake.strip, options.set - 1);
+    } catch (...) {
+        const Failure failure = pictureFailure(std::current_exception(), intake, ExitUnreadable);
+        err << options.input << ": " << failure.message << '\n';
+        return failure.status;
     }
-    if (!intake.accepted) {
-        err << options.input << ": " << intake.refusal << '\n';
-        return ExitRefused;
-    }
-    if (options.set > intake.setCount) {
-        err << options.input << ": " << noSuchSet(options.set, intake.setCount) << '\n';
-        return ExitRefused;
-    }
-    try {
-        writePng(composePreview(intake.format, intake.strip, options.set - 1), options.output);
-    } catch (const PlatformError &error) {
-        err << options.input << ": " << error.what() << '\n';
-        return ExitUnwritable;
-    }
-    out << options.output << std::endl;
-    return ExitSuccess;
+    return writePicture(preview, options.output, options.force, options.input, intake.identity, out, err);
 }
 
 } // namespace tessaroll::cli

@@ -1,12 +1,14 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
-#include "cli/png_output.h"
-#include "platform/platform_error.h"
+#include "cli/picture_output.h"
+#include "platform/error_text.h"
+#include "platform/input_file.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessaroll::cli {
 
@@ -47,21 +49,21 @@ int runInspect(const std::vector<std::string> &files, std::ostream &out, std::os
     return status;
 }
 
-int runRender(const std::string &file, const std::string &output, std::ostream &out, std::ostream &err)
+int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {
-    const TilesetContents contents = readTileset(file);
+    std::optional<InputFile> file;
+    TilesetContents contents;
+    try {
+        file.emplace(options.input);
+        contents = readTileset(*file);
+    } catch (...) {
+        contents.problem = errorText(std::current_exception(), withSystemReason());
+    }
     if (!contents.valid) {
-        err << file << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
+        err << options.input << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
         return ExitUnreadable;
     }
-    try {
-        writePng(contents.sheet, output);
-    } catch (const PlatformError &error) {
-        err << file << ": " << error.what() << '\n';
-        return ExitUnwritable;
-    }
-    out << output << std::endl;
-    return ExitSuccess;
+    return writePicture(contents.sheet, options.output, options.force, options.input, file->identity(), out, err);
 }
 
 } // namespace tessaroll::cli

@@ -5,34 +5,29 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QString>
 
+#include <climits>
 #include <cstdio>
 #include <limits>
-#include <memory>
-#include <sys/stat.h>
 
 namespace tessaroll {
 
 namespace {
 
-enum class PictureKind { Bitmap, Png };
-
 // What follows the last dot of the file name (not of a folder); empty when the name has no dot.
-std::string extensionOf(const std::string &path)
+std::string_view extensionOf(std::string_view path)
 {
     const std::size_t separator = path.find_last_of("/\\");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart)
+    if (dot == std::string_view::npos || dot < nameStart)
         return {};
     return path.substr(dot + 1);
 }
 
-PictureKind kindOf(const std::string &extension)
+PictureKind kindOfExtension(std::string_view extension)
 {
-    std::string lower = extension;
+    std::string lower(extension);
     for (char &c : lower) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
@@ -41,17 +36,67 @@ PictureKind kindOf(const std::string &extension)
         return PictureKind::Bitmap;
     if (lower == "png")
         return PictureKind::Png;
-    throw PlatformError("Unknown picture file extension (." + extension + ")");
+    return PictureKind::None;
 }
 
-[[noreturn]] void cannotOpen(const std::string &path)
+PictureKind requireKind(std::string_view extension)
 {
-    throw PlatformError("Cannot open file " + path);
+    const PictureKind kind = kindOfExtension(extension);
+    if (kind == PictureKind::None)
+        throw PlatformError("Unknown picture file extension (." + std::string(extension) + ")");
+    return kind;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
+std::uint32_t bytesAt(const QByteArray &bytes, int at, int size, bool bigEndian)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | std::uint8_t(bytes[at + (bigEndian ? i : size - 1 - i)]);
+    return value;
+}
+
+int clampedSide(std::int64_t side)
+{
+    return side > INT_MAX ? INT_MAX : int(side);
+}
+
+// The width and height a header declares, read without decoding anything; false when the first bytes
+// are not a header we know, which the reader will then report in its own words.
+bool declaredSize(QIODevice &device, PictureKind kind, std::int64_t &width, std::int64_t &height)
+{
+    if (kind == PictureKind::Png) {
+        // The signature, then IHDR: its length, its type, the big-endian width and height.
+        const QByteArray head = device.peek(24);
+        static constexpr char Signature[] = "\x89PNG\r\n\x1a\n";
+        if (head.size() < 24 || !head.startsWith(QByteArray(Signature, 8)) || head.mid(12, 4) != "IHDR")
+            return false;
+        width = bytesAt(head, 16, 4, true);
+        height = bytesAt(head, 20, 4, true);
+        return true;
+    }
+    // "BM", then the info header: 16-bit sizes in the old 12-byte form, signed 32-bit ones otherwise
+    // (a negative height is a top-down bitmap).
+    const QByteArray head = device.peek(26);
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const std::uint32_t infoSize = bytesAt(head, 14, 4, false);
+    if (infoSize == 12) {
+        width = bytesAt(head, 18, 2, false);
+        height = bytesAt(head, 20, 2, false);
+        return true;
+    }
+    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+        return false;
+    width = std::int32_t(bytesAt(head, 18, 4, false));
+    const std::int64_t signedHeight = std::int32_t(bytesAt(head, 22, 4, false));
+    height = signedHeight < 0 ? -signedHeight : signedHeight;
+    return width > 0;
+}
+
+LoadedPicture decodeWith(PictureKind kind, QIODevice &device)
+{
+    return kind == PictureKind::Png ? detail::readPng(device) : detail::readBmp(device);
+}
 
 } // namespace
 
@@ -76,45 +121,43 @@ void checkPictureSize(std::int64_t width, std::int64_t height)
 
 } // namespace detail
 
+PictureKind pictureKindOf(std::string_view path)
+{
+    return kindOfExtension(extensionOf(path));
+}
+
+PictureFile::PictureFile(const std::string &path) : m_kind(requireKind(extensionOf(path))), m_file(path)
+{
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (declaredSize(m_file, m_kind, width, height)) {
+        m_width = clampedSide(width);
+        m_height = clampedSide(height);
+    }
+}
+
+LoadedPicture PictureFile::decode()
+{
+    m_file.seek(0);
+    return decodeWith(m_kind, m_file);
+}
+
 LoadedPicture loadPicture(const std::string &path)
 {
-    const PictureKind kind = kindOf(extensionOf(path));
-
-    if (kind == PictureKind::Png) {
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-        struct stat status {};
-        if (!file || fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
-            cannotOpen(path);
-        detail::PngInput input;
-        input.file = file.get();
-        return detail::readPng(input);
-    }
-
-    QFile file(QString::fromStdString(path));
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !file.open(QIODevice::ReadOnly))
-        cannotOpen(path);
-    return detail::readBmp(file);
+    return PictureFile(path).decode();
 }
 
 LoadedPicture loadPictureFromMemory(const std::uint8_t *data, std::size_t size, const std::string &extension)
 {
-    const PictureKind kind = kindOf(extension);
-
-    if (kind == PictureKind::Png) {
-        detail::PngInput input;
-        input.data = data;
-        input.size = size;
-        return detail::readPng(input);
-    }
-
+    const PictureKind kind = requireKind(extension);
     if (size > std::size_t(std::numeric_limits<qsizetype>::max()))
-        throw PlatformError("Bitmap image is not valid");
+        throw PlatformError(kind == PictureKind::Png ? "PNG image is not valid: the file is too large"
+                                                     : "Bitmap image is not valid");
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return detail::readBmp(buffer);
+    return decodeWith(kind, buffer);
 }
 
 } // namespace tessaroll

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "file_identity.h"
+#include "input_file.h"
 #include "raster.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaroll {
@@ -25,14 +28,41 @@ struct LoadedPicture {
     bool hasPalette() const { return !index.empty(); }
 };
 
-// Loads a picture, choosing the reader by the name's extension alone (what follows the last dot,
-// compared without case): bmp and dib are Windows bitmaps, png is PNG. Throws PlatformError with
-// "Unknown picture file extension (.ext)", "Cannot open file <path>", "Bitmap image is not valid", or
-// a message naming the PNG fault. Pictures over MaxRasterPixels or MaxRasterSide are refused from
-// their header, before anything large is allocated.
+enum class PictureKind { None, Bitmap, Png };
+
+// Which reader a file name selects: by what follows the last dot of the name (not of a folder),
+// compared without case. bmp and dib are Windows bitmaps, png is PNG; any other extension, or none,
+// selects no reader.
+PictureKind pictureKindOf(std::string_view path);
+
+// A picture file opened and its header read, not yet decoded: a caller can refuse the picture by
+// its declared size before anything of that size is allocated.
+class PictureFile {
+public:
+    // Throws PlatformError "Unknown picture file extension (.ext)" or "Cannot open file <path>"
+    // (a missing file, a folder, a FIFO, a device: anything that is not a regular file).
+    explicit PictureFile(const std::string &path);
+
+    // The size the header declares; 0 x 0 when it cannot be read (decode() then says what is wrong).
+    int declaredWidth() const { return m_width; }
+    int declaredHeight() const { return m_height; }
+    FileIdentity identity() const { return m_file.identity(); }
+
+    // Throws PlatformError "Bitmap image is not valid", a message naming the PNG fault, or one
+    // refusing a picture over MaxRasterPixels or MaxRasterSide.
+    LoadedPicture decode();
+
+private:
+    PictureKind m_kind;
+    InputFile m_file;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// Opens and decodes a picture (PictureFile, then decode()), with the messages of both.
 LoadedPicture loadPicture(const std::string &path);
 
-// The same readers over bytes already in memory; `extension` chooses the reader as above.
+// The same readers over bytes already in memory; `extension` (without its dot) chooses the reader.
 LoadedPicture loadPictureFromMemory(const std::uint8_t *data, std::size_t size, const std::string &extension);
 
 } // namespace tessaroll

@@ -5,22 +5,13 @@
 #include "picture_loader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class QIODevice;
 
 namespace tessaroll::detail {
 
-// Where a PNG reader takes its bytes from: an open file, or a block of memory.
-struct PngInput {
-    std::FILE *file = nullptr;
-    const std::uint8_t *data = nullptr;
-    std::size_t size = 0;
-    std::size_t position = 0;
-};
-
-LoadedPicture readPng(PngInput &input);
+LoadedPicture readPng(QIODevice &device);
 LoadedPicture readBmp(QIODevice &device);
 
 // Refuses a declared size over MaxRasterPixels or MaxRasterSide, before anything of that size is

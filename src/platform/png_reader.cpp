@@ -1,11 +1,14 @@
 #include "picture_readers.h"
 #include "platform_error.h"
 
+#include <QIODevice>
+
 #include <png.h>
 
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +19,8 @@ namespace {
 // Everything the decoder touches lives here, owned by the caller, so that a longjmp out of libpng
 // skips no destructor.
 struct PngJob {
-    PngInput *input = nullptr;
+    QIODevice *input = nullptr;
+    bool outOfMemory = false;   // an allocation of libpng or zlib failed
     char message[200] = {};
     bool tooLarge = false;
     LoadedPicture picture;
@@ -57,16 +61,26 @@ void onWarning(png_structp, png_const_charp) {}
 
 void readBytes(png_structp png, png_bytep out, png_size_t count)
 {
-    PngInput &input = *static_cast<PngJob *>(png_get_io_ptr(png))->input;
-    if (input.file) {
-        if (std::fread(out, 1, count, input.file) != count)
-            png_error(png, "the file ends before the picture does");
-        return;
-    }
-    if (input.size - input.position < count)
+    QIODevice &input = *static_cast<PngJob *>(png_get_io_ptr(png))->input;
+    const qint64 got = input.read(reinterpret_cast<char *>(out), qint64(count));
+    if (got < 0)
+        png_error(png, "the file cannot be read");
+    if (got != qint64(count))
         png_error(png, "the file ends before the picture does");
-    std::memcpy(out, input.data + input.position, count);
-    input.position += count;
+}
+
+// libpng's and zlib's allocations, so that running out of memory is told from a damaged file.
+png_voidp allocate(png_structp png, png_alloc_size_t size)
+{
+    void *memory = std::malloc(size);
+    if (!memory)
+        static_cast<PngJob *>(png_get_mem_ptr(png))->outOfMemory = true;
+    return memory;
+}
+
+void release(png_structp, png_voidp memory)
+{
+    std::free(memory);
 }
 
 void failWith(png_structp png, PngJob &job, const char *message)
@@ -247,17 +261,19 @@ bool decode(PngHandles &handles, PngJob &job)
 
 } // namespace
 
-LoadedPicture readPng(PngInput &input)
+LoadedPicture readPng(QIODevice &input)
 {
     PngJob job;
     job.input = &input;
     PngHandles handles;
-    handles.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, onError, onWarning);
+    handles.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, onError, onWarning, &job, allocate, release);
     if (handles.png)
         handles.info = png_create_info_struct(handles.png);
     if (!handles.png || !handles.info)
-        throw PlatformError("Out of memory for reading a PNG image");
+        throw PlatformError::outOfMemory("Out of memory for reading a PNG image");
     if (!decode(handles, job)) {
+        if (job.outOfMemory)
+            throw PlatformError::outOfMemory("Out of memory for reading a PNG image");
         if (job.tooLarge)
             throw PlatformError(job.message);
         throw PlatformError(std::string("PNG image is not valid: ") + job.message);

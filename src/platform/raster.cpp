@@ -20,8 +20,8 @@ Raster::Raster(int width, int height)
     try {
         m_pixels.assign(std::size_t(width) * std::size_t(height) * 3, 255);
     } catch (const std::bad_alloc &) {
-        throw PlatformError("Out of memory for a raster of " + std::to_string(width) + " x "
-                            + std::to_string(height) + " pixels");
+        throw PlatformError::outOfMemory("Out of memory for a raster of " + std::to_string(width) + " x "
+                                         + std::to_string(height) + " pixels");
     }
     m_width = width;
     m_height = height;

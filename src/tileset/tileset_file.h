@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/atomic_file.h"
+#include "platform/file_identity.h"
 #include "platform/raster.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace tessaroll {
+
+class InputFile;
 
 // The tk3 tileset: three little-endian words 20, 54, 1, then 54 records of 32 x 32 RGB pixels, each
 // stored column by column. Record t holds sheet cell (t mod 9, t div 9).
@@ -15,11 +20,18 @@ inline constexpr int TilesetHeaderSize = 6;
 inline constexpr int TilesetRecordSize = 32 * 32 * 3;   // 3072
 inline constexpr std::int64_t TilesetFileSize = TilesetHeaderSize + 54 * TilesetRecordSize; // 165894
 
-// Writes the 288 x 192 sheet as a tileset. The target is replaced only once every byte is on disk:
-// on failure it is untouched and no temporary file is left. A link is followed (the file it names is
-// replaced); a folder, device or pipe is refused, since replacing it would destroy the node itself.
-// Throws PlatformError with "Cannot create file <path>" or "Stream write error".
-void saveTileset(const Raster &sheet, const std::string &path);
+// A whole tileset file, as it is written in one call.
+using TilesetBytes = std::array<std::uint8_t, TilesetFileSize>;
+
+// Lays the 288 x 192 sheet out as a tileset file.
+void encodeTileset(const Raster &sheet, TilesetBytes &bytes);
+
+// Writes the 288 x 192 sheet as a tileset through AtomicFile: the target is replaced (with
+// Replace::Existing) only once every byte is on disk; on failure it is untouched and no temporary file
+// is left. A link is followed (the file it names is replaced); a folder, device or pipe is refused, and
+// so is one of `inputs`. Throws PlatformError with "Cannot create file <path>" or "Stream write error".
+void saveTileset(const Raster &sheet, const std::string &path, Replace replace = Replace::Existing,
+                 const FileIdentities &inputs = {});
 
 // What a tileset file holds, or what is wrong with it: an expected outcome, not an exception.
 struct TilesetContents {
@@ -29,6 +41,9 @@ struct TilesetContents {
     Raster sheet;          // the 288 x 192 sheet, when valid
 };
 
+// Reads a tileset; a file that cannot be opened (missing, not a regular file) gives the problem
+// "Cannot open file <path> (<reason>)".
 TilesetContents readTileset(const std::string &path);
+TilesetContents readTileset(InputFile &file);
 
 } // namespace tessaroll

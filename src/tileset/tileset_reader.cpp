@@ -2,7 +2,9 @@
 
 #include "tile_sheet.h"
 
-#include <QFile>
+#include "platform/error_text.h"
+#include "platform/input_file.h"
+#include "platform/platform_error.h"
 
 #include <array>
 
@@ -27,11 +29,17 @@ TilesetContents problem(std::string text, int tileCount = 0)
 
 TilesetContents readTileset(const std::string &path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return problem("Cannot open file " + path);
+    try {
+        InputFile file(path);
+        return readTileset(file);
+    } catch (const PlatformError &) {
+        return problem(errorText(std::current_exception(), withSystemReason()));
+    }
+}
 
-    // Never more than one byte past a whole tileset, so a huge or endless file costs nothing.
+TilesetContents readTileset(InputFile &file)
+{
+    // Never more than one byte past a whole tileset, so a huge file costs nothing.
     const QByteArray bytes = file.read(TilesetFileSize + 1);
     const std::int64_t length = file.size() > bytes.size() ? file.size() : bytes.size();
     if (bytes.size() < TilesetHeaderSize) {

@@ -1,79 +1,47 @@
 #include "tileset_file.h"
 
-#include "platform/platform_error.h"
 #include "tile_sheet.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <array>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace tessaroll {
 
-namespace {
-
-[[noreturn]] void cannotCreate(const std::string &path)
-{
-    throw PlatformError("Cannot create file " + path);
-}
-
-[[noreturn]] void writeError(QSaveFile &file)
-{
-    file.cancelWriting();
-    throw PlatformError("Stream write error");
-}
-
-bool writeAll(QSaveFile &file, const std::uint8_t *data, qint64 size)
-{
-    return file.write(reinterpret_cast<const char *>(data), size) == size;
-}
-
-} // namespace
-
-void saveTileset(const Raster &sheet, const std::string &path)
+void encodeTileset(const Raster &sheet, TilesetBytes &bytes)
 {
     if (sheet.width() != SheetWidth || sheet.height() != SheetHeight)
-        throw std::invalid_argument("saveTileset needs a 288 x 192 sheet");
-    const QString name = QString::fromStdString(path);
-    // Only a regular file (or a link to one) is replaced; a device, pipe or folder is refused
-    // before anything is created beside it.
-    const QFileInfo target(name);
-    if (path.empty() || (target.exists() && !target.isFile()))
-        cannotCreate(path);
-
-    QSaveFile file(name);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        cannotCreate(path);
-
-    const std::array<std::uint8_t, TilesetHeaderSize> header{
-        TilesetVersionWord & 0xff, TilesetVersionWord >> 8,
-        TilesetTileCount & 0xff,   TilesetTileCount >> 8,
-        TilesetTypeWord & 0xff,    TilesetTypeWord >> 8,
-    };
-    if (!writeAll(file, header.data(), header.size()))
-        writeError(file);
-
-    std::array<std::uint8_t, TilesetRecordSize> record;
+        throw std::invalid_argument("a tileset needs a 288 x 192 sheet");
+    bytes[0] = TilesetVersionWord & 0xff;
+    bytes[1] = TilesetVersionWord >> 8;
+    bytes[2] = TilesetTileCount & 0xff;
+    bytes[3] = TilesetTileCount >> 8;
+    bytes[4] = TilesetTypeWord & 0xff;
+    bytes[5] = TilesetTypeWord >> 8;
+    // Stored column by column: pixel (x, y) of a tile goes to 96 x + 3 y, so the file is written in
+    // order, reading down each column of the tile. A pixel is copied as four bytes, the fourth
+    // overwritten by the next pixel, except the last of each column, which is copied as three so
+    // that nothing past the sheet's last row or the file's end is touched.
+    const std::size_t sheetStride = std::size_t(sheet.bytesPerLine());
+    std::uint8_t *out = bytes.data() + TilesetHeaderSize;
     for (int row = 0; row < SheetRows; ++row) {
         for (int column = 0; column < SheetColumns; ++column) {
-            // Stored column by column: pixel (x, y) of the tile goes to 96 x + 3 y.
-            for (int y = 0; y < TileSize; ++y) {
-                const std::uint8_t *in = sheet.scanLine(TileSize * row + y) + std::size_t(TileSize * column) * 3;
-                std::uint8_t *out = record.data() + 3 * y;
-                for (int x = 0; x < TileSize; ++x, in += 3, out += 3 * TileSize) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                }
+            for (int x = 0; x < TileSize; ++x) {
+                const std::uint8_t *in = sheet.scanLine(TileSize * row) + std::size_t(TileSize * column + x) * 3;
+                for (int y = 0; y < TileSize - 1; ++y, in += sheetStride, out += 3)
+                    std::memcpy(out, in, 4);
+                std::memcpy(out, in, 3);
+                out += 3;
             }
-            if (!writeAll(file, record.data(), record.size()))
-                writeError(file);
         }
     }
-    if (!file.commit())
-        throw PlatformError("Stream write error");
+}
+
+void saveTileset(const Raster &sheet, const std::string &path, Replace replace, const FileIdentities &inputs)
+{
+    const auto bytes = std::make_unique<TilesetBytes>();
+    encodeTileset(sheet, *bytes);
+    writeFileAtomically(path, *bytes, replace, inputs);
 }
 
 } // namespace tessaroll

@@ -1,154 +1,22 @@
 // Drives the built tessaroll-cli program and checks its files against the library's own results.
-#include "tileset/guide_picture.h"
+#include "cli_support.h"
+
 #include "convert/flatten.h"
 #include "convert/layout_conversion.h"
 #include "platform/picture_loader.h"
-#include "platform/qimage_bridge.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
-#include "tileset/tileset_file.h"
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
-namespace tessaroll {
+namespace tessaroll::clitest {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
-// Every 8x8 block has its own colour (never BlankColour), so a misplaced copy shows.
-Raster blockColoured(int width, int height, int seed)
-{
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int block = (y / 8) * ((width + 7) / 8) + x / 8;
-            raster.setPixel(x, y, {std::uint8_t(block), std::uint8_t(block >> 8),
-                                   std::uint8_t(128 + (seed * 37 + (block >> 16)) % 128)});
-        }
-    }
-    return raster;
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    fs::path path(const std::string &name) const { return fs::path(m_dir.path().toStdString()) / name; }
-
-    // Writes a block-coloured picture; the extension chooses PNG or BMP.
-    fs::path picture(const std::string &name, int width, int height, int seed = 1)
-    {
-        const fs::path file = path(name);
-        const char *kind = file.extension() == ".bmp" ? "BMP" : "PNG";
-        EXPECT_TRUE(imageFromRaster(blockColoured(width, height, seed)).save(QString::fromStdString(file), kind));
-        return file;
-    }
-
-    fs::path textFile(const std::string &name, const std::string &bytes)
-    {
-        const fs::path file = path(name);
-        std::ofstream(file, std::ios::binary) << bytes;
-        return file;
-    }
-
-    fs::path folder(const std::string &name)
-    {
-        const fs::path dir = path(name);
-        fs::create_directories(dir);
-        return dir;
-    }
-
-    // Runs the program with the arguments, capturing its standard output and error.
-    Outcome run(const std::vector<std::string> &args)
-    {
-        const std::string outFile = path("stdout.txt").string();
-        const std::string errFile = path("stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char *> argv;
-        std::string program = TESSAROLL_CLI;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (std::string &arg : copies)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome outcome;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return outcome;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        outcome.out = readText(outFile);
-        outcome.err = readText(errFile);
-        return outcome;
-    }
-
-    QTemporaryDir m_dir;
-};
-
-// The .tst bytes the library writes for the picture's set: what the window writes on "Import!".
-std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const fs::path &scratch)
-{
-    const Raster strip = buildSetStrip(format, flattenOntoBlank(loadPicture(picture.string())));
-    Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
-    saveTileset(sheet, scratch.string());
-    return readText(scratch);
-}
-
-Raster librarySheet(const fs::path &picture, SourceFormat format, int set)
-{
-    const Raster strip = buildSetStrip(format, flattenOntoBlank(loadPicture(picture.string())));
-    Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
-    return sheet;
-}
+using CliTest = CliFixture;
 
 Raster readPng(const fs::path &file)
 {
@@ -202,7 +70,7 @@ TEST_F(CliTest, BatchConvertsEveryGoodInputAndReportsTheOthers)
             const fs::path written = path("out") / proposedFileName(base, input.setCount, set);
             expectedOut.push_back(written.string());
             ASSERT_TRUE(fs::exists(written)) << written;
-            EXPECT_EQ(readText(written), libraryTileset(path(input.name), input.format, set, path("expected.tst")))
+            EXPECT_EQ(readText(written), libraryTileset(path(input.name), input.format, set))
                 << written;
         }
     }
@@ -266,7 +134,7 @@ TEST_F(CliTest, LoadFailuresUseTheLoadersMessages)
     };
     const std::vector<Case> cases = {
         {path("photo.jpg"), "Unknown picture file extension (.jpg)"},
-        {path("missing.png"), "Cannot open file " + path("missing.png").string()},
+        {path("missing.png"), "Cannot open file " + path("missing.png").string() + " (No such file or directory)"},
         {textFile("bad.bmp", "BM but nothing else"), "Bitmap image is not valid"},
     };
     for (const Case &c : cases) {
@@ -285,7 +153,7 @@ TEST_F(CliTest, WritesBesideTheInputByDefault)
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");   // --quiet
     EXPECT_EQ(readText(path("autotiles_water.tst")),
-              libraryTileset(input, sfRpgMakerXP, 0, path("expected.tst")));
+              libraryTileset(input, sfRpgMakerXP, 0));
 }
 
 TEST_F(CliTest, SetAndOutputChooseOneFile)
@@ -321,7 +189,7 @@ TEST_F(CliTest, SetAndOutputChooseOneFile)
         std::vector<std::string> expectedOut;
         for (const std::string &name : c.written) {
             expectedOut.push_back((out / name).string());
-            EXPECT_EQ(readText(out / name), libraryTileset(input, sfRpgMakerXP, c.set, path("expected.tst")));
+            EXPECT_EQ(readText(out / name), libraryTileset(input, sfRpgMakerXP, c.set));
         }
         EXPECT_EQ(lines(outcome.out), expectedOut);
         EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
@@ -355,7 +223,7 @@ TEST_F(CliTest, ExistingFilesAreReplacedOnlyWithForce)
     outcome = run({"convert", "--force", "--output-dir", out.string(), input.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(lines(outcome.out).size(), 4u);
-    EXPECT_EQ(readText(existing), libraryTileset(input, sfRpgMakerXP, 2, path("expected.tst")));
+    EXPECT_EQ(readText(existing), libraryTileset(input, sfRpgMakerXP, 2));
 }
 
 TEST_F(CliTest, ForceNeverReplacesAFileWrittenEarlierInTheSameRun)
@@ -379,7 +247,7 @@ TEST_F(CliTest, ForceNeverReplacesAFileWrittenEarlierInTheSameRun)
             const fs::path target = out / proposedFileName("grass", 4, set);
             EXPECT_EQ(errors[set], bmp.string() + ": " + target.string() + " is written from " + png.string()
                                        + " in this run; not replaced");
-            EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, set, path("expected.tst")));
+            EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, set));
         }
         EXPECT_EQ(lines(outcome.out).size(), 5u);
         EXPECT_TRUE(fs::exists(out / "autotiles_later.tst"));
@@ -392,7 +260,7 @@ TEST_F(CliTest, UnwritableTargetIsReported)
     const std::string target = path("no-such-folder/x.tst").string();
     const Outcome outcome = run({"convert", "-o", target, input.string()});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, input.string() + ": Cannot create file " + target + "\n");
+    EXPECT_EQ(outcome.err, input.string() + ": Cannot create file " + target + " (No such file or directory)\n");
     EXPECT_EQ(outcome.out, "");
 }
 
@@ -468,7 +336,7 @@ TEST_F(CliTest, RenderDrawsTheSheetBack)
     const std::string unwritable = path("no-such-folder/sheet.png").string();
     outcome = run({"render", tileset.string(), "-o", unwritable});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, tileset.string() + ": Cannot create file " + unwritable + "\n");
+    EXPECT_EQ(outcome.err, tileset.string() + ": Cannot create file " + unwritable + " (No such file or directory)\n");
 }
 
 TEST_F(CliTest, PreviewIsTheWindowsPreviewOfTheSet)
@@ -525,7 +393,10 @@ TEST_F(CliTest, CommandLineUsage)
         {{"convert"}, 64, ""},
         {{"convert", "--format", "ace", "a.png"}, 64, ""},
         {{"convert", "--bogus", "a.png"}, 64, ""},
-        {{"convert", "--output-dir", path("no-such-folder").string(), "a.png"}, 64, ""},
+        {{"convert", "-o", "", "a.png"}, 64, ""},
+        {{"convert", "--output-dir", "", "a.png"}, 64, ""},
+        {{"render", "a.tst", "-o", ""}, 64, ""},
+        {{"preview", "a.png", "-o", ""}, 64, ""},
         {{"inspect"}, 64, ""},
         {{"render", "a.tst"}, 64, ""},
         {{"preview", "a.png"}, 64, ""},
@@ -551,4 +422,4 @@ TEST_F(CliTest, CommandLineUsage)
 }
 
 } // namespace
-} // namespace tessaroll
+} // namespace tessaroll::clitest

@@ -745,5 +745,98 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
     }
 }
 
+TEST(PictureKind, IsChosenByTheLastExtensionWhateverItsCase)
+{
+    struct Case {
+        const char *path;
+        PictureKind kind;
+    };
+    const Case cases[] = {
+        {"a.png", PictureKind::Png},        {"b.PNG", PictureKind::Png},      {"many.dots.pNg", PictureKind::Png},
+        {".png", PictureKind::Png},         {"a.bmp", PictureKind::Bitmap},   {"a.Dib", PictureKind::Bitmap},
+        {"dir.png/file", PictureKind::None}, {"a.png.txt", PictureKind::None}, {"a.jpg", PictureKind::None},
+        {"trailing.", PictureKind::None},   {"noextension", PictureKind::None}, {"", PictureKind::None},
+        {"caf\xe9.BMP", PictureKind::Bitmap},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pictureKindOf(c.path), c.kind) << c.path;
+}
+
+// The end chunk and its checksum are read too: a file cut anywhere in them is damaged.
+TEST_F(PictureFiles, APngWhoseEndIsCutOffIsRefused)
+{
+    const std::vector<std::uint8_t> png = smallPng();
+    ASSERT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+    std::vector<std::uint8_t> wrongChecksum = png;
+    wrongChecksum.back() ^= 0xff;
+    struct Case {
+        const char *what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"no checksum", {png.begin(), png.end() - 4}},
+        {"half a checksum", {png.begin(), png.end() - 2}},
+        {"no end chunk", {png.begin(), png.end() - 12}},
+        {"wrong checksum", wrongChecksum},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THAT(messageOf([&] { loadPictureFromMemory(c.bytes.data(), c.bytes.size(), "png"); }),
+                    StartsWith("PNG image is not valid: "));
+        EXPECT_THAT(messageOf([&] { loadPicture(write("cut.png", c.bytes)); }), StartsWith("PNG image is not valid: "));
+    }
+    EXPECT_EQ(loadPicture(write("whole.png", png)).width(), 2);
+}
+
+TEST_F(PictureFiles, TheHeadersSizeIsKnownBeforeDecoding)
+{
+    auto little = [](std::vector<std::uint8_t> &out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(std::uint8_t(value >> (8 * i)));
+    };
+    // Bitmap headers only, without pixels: the sizes come from the header, decoding then fails.
+    auto bitmapHeader = [&](std::uint32_t infoSize, std::int32_t width, std::int32_t height) {
+        std::vector<std::uint8_t> bmp{'B', 'M'};
+        little(bmp, 0, 4);
+        little(bmp, 0, 4);
+        little(bmp, 54, 4);
+        little(bmp, infoSize, 4);
+        const int side = infoSize == 12 ? 2 : 4;
+        little(bmp, std::uint32_t(width), side);
+        little(bmp, std::uint32_t(height), side);
+        little(bmp, 1, 2);
+        little(bmp, 24, 2);
+        bmp.resize(54, 0);
+        return bmp;
+    };
+    std::vector<std::uint8_t> largePng = testing::pngSignature();
+    testing::appendChunk(largePng, "IHDR", testing::ihdrData(3000, 2000, 8, 6));
+    testing::appendChunk(largePng, "IDAT", std::vector<std::uint8_t>(300, 0xee));
+
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        int width, height;
+        std::string decodeMessage;   // a prefix
+    };
+    const Case cases[] = {
+        {"large.png", largePng, 3000, 2000, "PNG image is not valid: "},
+        {"small.png", smallPng(), 2, 2, "(no error)"},
+        {"os2.bmp", bitmapHeader(12, 300, 200), 300, 200, "Bitmap image is not valid"},
+        {"top-down.bmp", bitmapHeader(40, 96, -128), 96, 128, "Bitmap image is not valid"},
+        {"text.png", {'h', 'e', 'l', 'l', 'o'}, 0, 0, "PNG image is not valid: "},
+        {"png-inside.bmp", smallPng(), 0, 0, "Bitmap image is not valid"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFile file(write(c.name, c.bytes));
+        EXPECT_EQ(file.declaredWidth(), c.width);
+        EXPECT_EQ(file.declaredHeight(), c.height);
+        EXPECT_THAT(messageOf([&] { file.decode(); }), StartsWith(c.decodeMessage));
+    }
+    EXPECT_EQ(messageOf([&] { PictureFile file(path("missing.png")); }), "Cannot open file " + path("missing.png"));
+    EXPECT_EQ(messageOf([&] { PictureFile file(path("missing.gif")); }), "Unknown picture file extension (.gif)");
+}
+
 } // namespace
 } // namespace tessaroll

@@ -1,6 +1,7 @@
 #include "tileset/tileset_file.h"
 #include "tileset/tile_sheet.h"
 
+#include "platform/file_identity.h"
 #include "platform/platform_error.h"
 #include "test_pictures.h"
 
@@ -13,8 +14,11 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace tessaroll;
 using namespace tessaroll::test;
@@ -121,20 +125,54 @@ TEST_F(TilesetFile, PathsThatCannotBeCreatedNameThePath)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     const std::string missing = local(path("no/such/folder/a.tst"));
     const std::string folder = local(path("folder"));
-    for (const std::string &target : {missing, folder, std::string("/dev/full"), std::string()}) {
-        EXPECT_EQ(errorOf([&] { saveTileset(sheet, target); }), "Cannot create file " + target);
+    const std::string fifo = local(path("pipe"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> targets{missing, folder, fifo, std::string()};
+    QStringList expectedEntries{"folder", "pipe"};
+
+    // A full device of the test's own (root only): never one of the system's.
+    const std::string device = local(path("full"));
+    struct stat info {};
+    const bool haveDevice = geteuid() == 0 && mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0
+                            && lstat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+    if (haveDevice) {
+        targets.push_back(device);
+        expectedEntries = QStringList({"folder", "full", "pipe"});
+    }
+
+    for (const std::string &target : targets) {
+        for (const Replace replace : {Replace::Never, Replace::Existing})
+            EXPECT_EQ(errorOf([&] { saveTileset(sheet, target, replace); }), "Cannot create file " + target);
     }
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
     EXPECT_TRUE(QDir(path("folder")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path("no")));
-    struct stat info {};
-    ASSERT_EQ(stat("/dev/full", &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is left alone";
+    EXPECT_EQ(entries(), expectedEntries);
+    if (haveDevice) {
+        ASSERT_EQ(lstat(device.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is left alone";
+    }
+}
 
-    const std::string fifo = local(path("pipe"));
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(errorOf([&] { saveTileset(sheet, fifo); }), "Cannot create file " + fifo);
-    EXPECT_EQ(entries(), QStringList({"folder", "pipe"}));
+TEST_F(TilesetFile, NeverReplacesAnInputNorAFileWithoutLeave)
+{
+    writeBytes(path("input.tst"), QByteArray(10, 'i'));
+    const std::string input = local(path("input.tst"));
+    const auto identity = identityOfPath(input);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(errorOf([&] { saveTileset(sheet, input, Replace::Existing, {*identity}); }), "Cannot create file " + input);
+    EXPECT_EQ(errorOf([&] { saveTileset(sheet, input, Replace::Never); }), "Cannot create file " + input);
+    EXPECT_EQ(readAll(path("input.tst")), QByteArray(10, 'i'));
+    EXPECT_EQ(entries(), QStringList({"input.tst"}));
+}
+
+TEST_F(TilesetFile, IsOneBufferOfTheFileBytes)
+{
+    auto bytes = std::make_unique<TilesetBytes>();
+    encodeTileset(sheet, *bytes);
+    saveTileset(sheet, local(path("saved.tst")));
+    const QByteArray saved = readAll(path("saved.tst"));
+    EXPECT_EQ(saved, QByteArray(reinterpret_cast<const char *>(bytes->data()), qsizetype(bytes->size())));
 }
 
 TEST_F(TilesetFile, ShortWriteLeavesTheOldFileAndNoTemporary)
@@ -200,7 +238,7 @@ TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
         EXPECT_EQ(contents.tileCount, c.tileCount);
     }
     const std::string missing = local(path("missing.tst"));
-    EXPECT_EQ(readTileset(missing).problem, "Cannot open file " + missing);
+    EXPECT_EQ(readTileset(missing).problem, "Cannot open file " + missing + " (No such file or directory)");
 }
 
 } // namespace

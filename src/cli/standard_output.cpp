@@ -1,0 +1,52 @@
+#include "standard_output.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace tessaroll::cli {
+
+DescriptorBuffer::DescriptorBuffer(int descriptor) : m_descriptor(descriptor)
+{
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+}
+
+DescriptorBuffer::~DescriptorBuffer()
+{
+    flushBuffer();
+}
+
+bool DescriptorBuffer::flushBuffer()
+{
+    const char *at = pbase();
+    while (at < pptr() && m_error == 0) {
+        const ssize_t written = ::write(m_descriptor, at, std::size_t(pptr() - at));
+        if (written > 0)
+            at += written;
+        else if (written < 0 && errno == EINTR)
+            continue;
+        else
+            m_error = written == 0 ? EIO : errno;
+    }
+    // What cannot be written is dropped: the failure is reported once, at the end of the run.
+    setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    return m_error == 0;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c)
+{
+    if (!flushBuffer())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int DescriptorBuffer::sync()
+{
+    return flushBuffer() ? 0 : -1;
+}
+
+} // namespace tessaroll::cli

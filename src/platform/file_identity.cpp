@@ -1,0 +1,15 @@
+#include "file_identity.h"
+
+#include <sys/stat.h>
+
+namespace tessaroll {
+
+std::optional<FileIdentity> identityOfPath(const std::string &path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+}
+
+} // namespace tessaroll

@@ -1,0 +1,632 @@
+// The files around a conversion, met as hostile and unlucky users meet them: FIFOs and devices among
+// the inputs and targets, full and failing file systems, names that are not UTF-8, too little memory,
+// two runs at once, signals. Every node and mount is the test's own, inside its temporary folder.
+#include "cli_support.h"
+
+#include "png_builder.h"
+#include "tileset/tile_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaroll::clitest {
+namespace {
+
+using testing::appendChunk;
+using testing::ihdrData;
+using testing::pngSignature;
+
+const std::string NotRegular = " (not a regular file)";
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+mode_t typeOf(const fs::path &path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+// A character device of the test's own, made with mknod in its folder (root only): the tests never
+// use the system's devices. Returns false when it cannot be made.
+bool makeCharacterDevice(const fs::path &path, unsigned major, unsigned minor)
+{
+    if (!isRoot() || ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+        return false;
+    return typeOf(path) == S_IFCHR;
+}
+
+void makeFifo(const fs::path &path)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ASSERT_EQ(typeOf(path), mode_t(S_IFIFO));
+}
+
+bool hasHiddenTemporary(const fs::path &folder)
+{
+    for (const std::string &name : entries(folder)) {
+        if (name.rfind(".tsr", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A PNG of black RGB pixels, deflated as runs so that even a huge one is quick to make and small.
+void writeBlackPng(const fs::path &file, std::uint32_t width, std::uint32_t height)
+{
+    z_stream stream {};
+    ASSERT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
+    const std::vector<std::uint8_t> row(1 + std::size_t(width) * 3, 0);   // filter byte, then samples
+    std::vector<std::uint8_t> packed;
+    std::vector<std::uint8_t> chunk(1 << 16);
+    auto drain = [&](int flush) {
+        do {
+            stream.next_out = chunk.data();
+            stream.avail_out = uInt(chunk.size());
+            deflate(&stream, flush);
+            packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (std::uint32_t y = 0; y < height; ++y) {
+        stream.next_in = const_cast<Bytef *>(row.data());
+        stream.avail_in = uInt(row.size());
+        drain(Z_NO_FLUSH);
+    }
+    drain(Z_FINISH);
+    deflateEnd(&stream);
+
+    std::vector<std::uint8_t> png = pngSignature();
+    appendChunk(png, "IHDR", ihdrData(width, height, 8, 2));
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", {});
+    writeText(file, std::string(png.begin(), png.end()));
+}
+
+// A folder with no room left: a small tmpfs of the test's own, filled up (when it may mount one), or
+// an ordinary folder with a file-size limit on the program.
+class FullFolder {
+public:
+    FullFolder(const fs::path &path, bool tmpfs) : m_path(path)
+    {
+        fs::create_directories(path);
+        m_mounted = tmpfs && isRoot() && ::mount("tessaroll-test", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~FullFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+
+    bool usable(bool tmpfs) const { return m_mounted == tmpfs; }
+
+    // Call once the folder holds what the test needs: takes the rest of the space.
+    void fill()
+    {
+        if (!m_mounted)
+            return;
+        const int filler = ::open((m_path / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(filler, 0);
+        const std::vector<char> block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+    }
+
+    void limit(RunOptions &options) const
+    {
+        if (!m_mounted)
+            options.fileSizeLimit = 64;
+    }
+    // What the program says for a write that does not fit.
+    std::string reason() const { return m_mounted ? "(No space left on device)" : "(File too large)"; }
+
+private:
+    fs::path m_path;
+    bool m_mounted = false;
+};
+
+class CliFiles : public CliFixture {
+protected:
+    // A good tileset, made by the program itself.
+    fs::path tileset(const std::string &name)
+    {
+        const fs::path file = path(name);
+        EXPECT_EQ(run({"convert", "-o", file.string(), picture("for-" + name + ".png", 96, 128).string()}).status, 0);
+        return file;
+    }
+
+    void checkFullFolder(FullFolder &full, const std::string &name, const fs::path &tst, const fs::path &png);
+};
+
+TEST_F(CliFiles, FifoInputsAreRefusedWithoutBlocking)
+{
+    const fs::path out = folder("out");
+    const fs::path before = picture("before.png", 96, 128, 1);
+    const fs::path after = picture("after.png", 96, 128, 2);
+    makeFifo(path("pipe.png"));
+    makeFifo(path("pipe.tst"));
+    const fs::path tst = tileset("good.tst");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;   // the FIFO the message names
+        int status;
+    };
+    const std::string pipePng = path("pipe.png").string();
+    const std::string pipeTst = path("pipe.tst").string();
+    const Case cases[] = {
+        {{"convert", "--output-dir", out.string(), before.string(), pipePng, after.string()}, pipePng, 2},
+        {{"preview", pipePng, "-o", path("preview.png").string()}, pipePng, 2},
+        {{"render", pipeTst, "-o", path("sheet.png").string()}, pipeTst, 2},
+    };
+    RunOptions options;
+    options.timeout = std::chrono::seconds(20);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Outcome outcome = run(c.args, options);
+        ASSERT_FALSE(outcome.timedOut) << "blocked on the FIFO";
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_NE(outcome.err.find(c.input + ": "), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("Cannot open file " + c.input + NotRegular), std::string::npos) << outcome.err;
+    }
+    // The batch went on past the FIFO.
+    EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_after.tst", "autotiles_before.tst"}));
+
+    const Outcome inspected = run({"inspect", pipeTst, tst.string()}, options);
+    ASSERT_FALSE(inspected.timedOut);
+    EXPECT_EQ(inspected.status, 2);
+    EXPECT_EQ(lines(inspected.out).at(0),
+              pipeTst + ": not a 54-tile tk3 tileset: Cannot open file " + pipeTst + NotRegular);
+    EXPECT_EQ(lines(inspected.out).at(1).rfind(tst.string() + ": tk3 tileset", 0), 0u);
+}
+
+TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
+{
+    const fs::path tst = tileset("grass.tst");
+    const fs::path png = picture("grass.png", 96, 128);
+    const std::string tstBytes = readText(tst);
+    const std::string pngBytes = readText(png);
+    makeFifo(path("fifo.png"));
+    const bool devices = makeCharacterDevice(path("device.png"), 1, 3);
+    if (devices)
+        fs::create_symlink(path("device.png"), path("link-to-device.png"));
+
+    struct Command {
+        const char *name;
+        fs::path input;
+    };
+    struct Target {
+        fs::path path;
+        std::string refusal;   // after "<target> ", with or without --force
+        mode_t type;           // what the target must still be
+        bool needsDevices;
+    };
+    const Command commands[] = {{"render", tst}, {"preview", png}};
+    for (const Command &command : commands) {
+        const Target targets[] = {
+            {command.input, "is an input of this run; not replaced", S_IFREG, false},
+            {path("fifo.png"), "is not a regular file; not replaced", S_IFIFO, false},
+            {path("device.png"), "is not a regular file; not replaced", S_IFCHR, true},
+            {path("link-to-device.png"), "is not a regular file; not replaced", S_IFLNK, true},
+        };
+        for (const Target &target : targets) {
+            if (target.needsDevices && !devices)
+                continue;
+            for (const bool force : {false, true}) {
+                SCOPED_TRACE(std::string(command.name) + " -o " + target.path.string() + (force ? " --force" : ""));
+                std::vector<std::string> args{command.name, command.input.string(), "-o", target.path.string()};
+                if (force)
+                    args.push_back("--force");
+                const Outcome outcome = run(args);
+                EXPECT_EQ(outcome.status, 3);
+                EXPECT_EQ(outcome.err, command.input.string() + ": " + target.path.string() + " " + target.refusal + "\n");
+                EXPECT_EQ(outcome.out, "");
+                EXPECT_EQ(typeOf(target.path), target.type);
+            }
+        }
+        EXPECT_EQ(readText(tst), tstBytes);
+        EXPECT_EQ(readText(png), pngBytes);
+
+        // An existing regular file: only with --force.
+        const fs::path existing = textFile(std::string("existing-") + command.name + ".png", "keep me");
+        Outcome outcome = run({command.name, command.input.string(), "-o", existing.string()});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, command.input.string() + ": " + existing.string() + " exists; use --force to replace it\n");
+        EXPECT_EQ(readText(existing), "keep me");
+        outcome = run({command.name, command.input.string(), "-o", existing.string(), "--force"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, existing.string() + "\n");
+        EXPECT_EQ(readText(existing).substr(1, 3), "PNG");
+    }
+    if (!devices)
+        GTEST_SKIP() << "device nodes need root; the FIFO and input cases ran";
+}
+
+TEST_F(CliFiles, AFullFileSystemIsReportedAndKeepsTheOldFile)
+{
+    const fs::path tst = tileset("grass.tst");
+    const fs::path png = picture("grass.png", 96, 128);
+    for (const bool tmpfs : {true, false}) {
+        SCOPED_TRACE(tmpfs ? "full tmpfs" : "file size limit");
+        const std::string name = tmpfs ? "full" : "limited";
+        FullFolder full(path(name), tmpfs);
+        if (!full.usable(tmpfs))
+            continue;   // no tmpfs without root; the file size limit runs anyway
+        checkFullFolder(full, name, tst, png);
+    }
+}
+
+void CliFiles::checkFullFolder(FullFolder &full, const std::string &name, const fs::path &tst, const fs::path &png)
+{
+    struct Case {
+        std::vector<std::string> args;
+        fs::path target;
+        std::string input;
+    };
+    const fs::path sheet = path(name + "/sheet.png");
+    const fs::path preview = path(name + "/preview.png");
+    const fs::path converted = path(name + "/grass.tst");
+    const Case cases[] = {
+        {{"render", tst.string(), "-o", sheet.string(), "--force"}, sheet, tst.string()},
+        {{"preview", png.string(), "-o", preview.string(), "--force"}, preview, png.string()},
+        {{"convert", png.string(), "-o", converted.string(), "--force"}, converted, png.string()},
+    };
+    for (const Case &c : cases)
+        writeText(c.target, "good old file");
+    full.fill();
+    const std::vector<std::string> before = entries(path(name));
+
+    RunOptions options;
+    full.limit(options);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Outcome outcome = run(c.args, options);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, c.input + ": Stream write error " + full.reason() + "\n");
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(readText(c.target), "good old file");
+    }
+    // No new target either, and nothing left beside them.
+    const Outcome outcome = run({"render", tst.string(), "-o", path(name + "/new.png").string()}, options);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(entries(path(name)), before);
+}
+
+TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    struct Case {
+        std::vector<std::string> faults;
+        bool replace;   // the target exists and --force is given
+    };
+    const Case cases[] = {
+        {{"fdatasync"}, false},
+        {{"fdatasync"}, true},
+        {{"link"}, false},                 // the final link of a new file
+        {{"rename"}, true},                // the final rename over an old one
+        {{"no-tmpfile", "fdatasync"}, true},
+        {{"no-tmpfile", "rename"}, false}, // the no-replace rename of a hidden temporary
+        {{"no-tmpfile", "rename"}, true},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        std::string trace;
+        for (const std::string &fault : c.faults)
+            trace += fault + " ";
+        SCOPED_TRACE(trace + (c.replace ? "replacing" : "creating"));
+        const fs::path out = folder("out" + std::to_string(serial++));
+        const fs::path target = out / "grass.tst";
+        if (c.replace)
+            writeText(target, "good old file");
+        std::vector<std::string> args{"convert", png.string(), "-o", target.string()};
+        if (c.replace)
+            args.push_back("--force");
+        RunOptions options;
+        options.faults = c.faults;
+        const Outcome outcome = run(args, options);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, png.string() + ": Stream write error (Input/output error)\n");
+        EXPECT_EQ(outcome.out, "");
+        if (c.replace) {
+            EXPECT_EQ(readText(target), "good old file");
+            EXPECT_EQ(entries(out), std::vector<std::string>{"grass.tst"});
+        } else {
+            EXPECT_TRUE(entries(out).empty());
+        }
+    }
+
+    // A folder that cannot be synced once its files are linked in (at the end of the run): the files
+    // are in place, and the run says that the folder is not safe.
+    RunOptions options;
+    options.faults = {"folder-sync"};
+    const fs::path out = folder("synced");
+    const Outcome outcome = run({"convert", png.string(), "--output-dir", out.string()}, options);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, out.string() + ": Stream write error (Input/output error)\n");
+    EXPECT_EQ(outcome.out, (out / "autotiles_grass.tst").string() + "\n");
+}
+
+TEST_F(CliFiles, EveryWayOfLinkingWritesTheSameFile)
+{
+    const fs::path png = picture("grass.png", 384, 128);
+    const std::vector<std::vector<std::string>> faultSets = {{}, {"no-tmpfile"}, {"empty-path"}};
+    int serial = 0;
+    for (const std::vector<std::string> &faults : faultSets) {
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE((faults.empty() ? std::string("O_TMPFILE") : faults[0]) + (replace ? " replacing" : ""));
+            const fs::path out = folder("out" + std::to_string(serial++));
+            if (replace)
+                writeText(out / "autotiles_grass-f2.tst", "old");
+            std::vector<std::string> args{"convert", "--output-dir", out.string(), png.string()};
+            if (replace)
+                args.push_back("--force");
+            RunOptions options;
+            options.faults = faults;
+            const Outcome outcome = run(args, options);
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(lines(outcome.out).size(), 4u);
+            EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_grass-f1.tst", "autotiles_grass-f2.tst",
+                                                              "autotiles_grass-f3.tst", "autotiles_grass-f4.tst"}));
+            for (int set = 0; set < 4; ++set)
+                EXPECT_EQ(readText(out / proposedFileName("grass", 4, set)), libraryTileset(png, sfRpgMakerXP, set));
+        }
+    }
+}
+
+TEST_F(CliFiles, ReplacingKeepsThePermissionsOfTheOldFile)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    for (const bool tmpfile : {true, false}) {
+        const fs::path target = path(tmpfile ? "kept.tst" : "kept-fallback.tst");
+        writeText(target, "old");
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                                    | fs::perms::others_write);
+        RunOptions options;
+        if (!tmpfile)
+            options.faults = {"no-tmpfile"};
+        EXPECT_EQ(run({"convert", png.string(), "-o", target.string(), "--force"}, options).status, 0);
+        EXPECT_EQ(fs::status(target).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_write);
+        EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, 0));
+    }
+}
+
+TEST_F(CliFiles, LinksAreFollowedToTheFileTheyName)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    folder("real");
+    writeText(path("real/kept.tst"), "old");
+    fs::create_symlink("real/kept.tst", path("link.tst"));
+    fs::create_symlink("real/absent.tst", path("dangling.tst"));
+    for (const char *link : {"link.tst", "dangling.tst"}) {
+        SCOPED_TRACE(link);
+        const fs::path target = path(link);
+        Outcome outcome = run({"convert", png.string(), "-o", target.string()});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, png.string() + ": " + target.string() + " exists; use --force to replace it\n");
+        outcome = run({"convert", png.string(), "-o", target.string(), "--force"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
+        EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, 0));
+    }
+    EXPECT_EQ(entries(path("real")), (std::vector<std::string>{"absent.tst", "kept.tst"}));
+}
+
+TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
+{
+    const std::string cafe = "caf\xe9";          // Latin-1, not UTF-8
+    const std::string green = "gr\xfc" "n";
+    const fs::path out = folder("out");
+    const fs::path png = picture(cafe + ".png", 96, 128, 1);
+    const fs::path bmp = picture(green + ".bmp", 96, 128, 2);
+    const fs::path taken = out / ("autotiles_" + cafe + ".tst");
+
+    // A file under the very name is not replaced without --force, and no other name is written.
+    writeText(taken, "keep me");
+    Outcome outcome = run({"convert", "--output-dir", out.string(), png.string(), bmp.string()});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, png.string() + ": " + taken.string() + " exists; use --force to replace it\n");
+    EXPECT_EQ(outcome.out, (out / ("autotiles_" + green + ".tst")).string() + "\n");
+    EXPECT_EQ(readText(taken), "keep me");
+    EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_" + cafe + ".tst", "autotiles_" + green + ".tst"}));
+
+    outcome = run({"convert", "--force", "--output-dir", out.string(), png.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, taken.string() + "\n");
+    EXPECT_EQ(readText(taken), libraryTileset(png, sfRpgMakerXP, 0));
+    EXPECT_EQ(readText(out / ("autotiles_" + green + ".tst")), libraryTileset(bmp, sfRpgMakerXP, 0));
+
+    // The tileset under that name can be inspected and rendered, to a name of the same kind.
+    outcome = run({"inspect", taken.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.out;
+    const fs::path sheet = path("sheet-" + cafe + ".png");
+    outcome = run({"render", taken.string(), "-o", sheet.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, sheet.string() + "\n");
+    EXPECT_EQ(typeOf(sheet), mode_t(S_IFREG));
+}
+
+TEST_F(CliFiles, RunningOutOfMemoryFailsOnlyThatInput)
+{
+#ifdef TESSAROLL_SANITIZE
+    GTEST_SKIP() << "the sanitizers' shadow memory does not start under an address-space limit";
+#endif
+    const fs::path out = folder("out");
+    const fs::path first = picture("first.png", 256, 192, 1);
+    const fs::path huge = path("huge.png");
+    // 2^28 pixels, the most a raster may hold: 768 MiB of samples, over the limit below.
+    writeBlackPng(huge, 256, 1u << 20);
+    const fs::path last = picture("last.png", 256, 192, 2);
+
+    RunOptions options;
+    options.addressSpaceLimit = std::uint64_t{768} << 20;
+    const Outcome outcome = run({"convert", "--set", "1", "--output-dir", out.string(), first.string(),
+                                 huge.string(), last.string()},
+                                options);
+    EXPECT_EQ(outcome.signal, 0) << "killed";
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, huge.string() + ": not enough memory to convert a 256 x 1048576 picture\n");
+    EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_first.tst", "autotiles_last.tst"}));
+    EXPECT_EQ(readText(out / "autotiles_last.tst"), libraryTileset(last, sfOtherImage, 0));
+}
+
+TEST_F(CliFiles, TwoRunsNeverReplaceEachOther)
+{
+    folder("one");
+    folder("two");
+    const fs::path one = picture("one/water.png", 96, 128, 1);
+    const fs::path two = picture("two/water.png", 96, 128, 2);
+    const std::string expected[] = {libraryTileset(one, sfRpgMakerXP, 0), libraryTileset(two, sfRpgMakerXP, 0)};
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        const fs::path out = folder("out" + std::to_string(pair));
+        Child first({"convert", "--output-dir", out.string(), one.string()});
+        Child second({"convert", "--output-dir", out.string(), two.string()});
+        const Outcome outcomes[] = {first.finish(), second.finish()};
+        const int winners = (outcomes[0].status == 0) + (outcomes[1].status == 0);
+        ASSERT_EQ(winners, 1) << outcomes[0].err << outcomes[1].err;
+        const int winner = outcomes[0].status == 0 ? 0 : 1;
+        EXPECT_EQ(outcomes[1 - winner].status, 3);
+        EXPECT_EQ(readText(out / "autotiles_water.tst"), expected[winner]);
+        EXPECT_EQ(entries(out), std::vector<std::string>{"autotiles_water.tst"});
+    }
+}
+
+TEST_F(CliFiles, LongNamesAreReplacedOrReportedAsTooLong)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    const fs::path out = folder("out");
+    const std::string longest = std::string(251, 'n') + ".tst";   // 255 bytes, the most a name may have
+    for (const std::vector<std::string> &faults : {std::vector<std::string>{}, std::vector<std::string>{"no-tmpfile"}}) {
+        SCOPED_TRACE(faults.empty() ? "O_TMPFILE" : "hidden temporary");
+        RunOptions options;
+        options.faults = faults;
+        std::error_code ignored;
+        fs::remove(out / longest, ignored);
+        EXPECT_EQ(run({"convert", png.string(), "-o", (out / longest).string()}, options).status, 0);
+        const Outcome outcome = run({"convert", png.string(), "-o", (out / longest).string(), "--force"}, options);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(entries(out), std::vector<std::string>{longest});
+    }
+    const fs::path tooLong = out / (std::string(252, 'n') + ".tst");
+    const Outcome outcome = run({"convert", png.string(), "-o", tooLong.string()});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, png.string() + ": Cannot create file " + tooLong.string() + " (File name too long)\n");
+}
+
+TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
+{
+    const fs::path png = picture("grass.png", 384, 128);
+    struct Case {
+        int signal;
+        bool tmpfile;   // otherwise the hidden names of a file system without O_TMPFILE
+    };
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGKILL, true}}) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
+        const fs::path out = folder("out" + std::to_string(c.signal) + (c.tmpfile ? "t" : "h"));
+        for (int set = 0; set < 4; ++set)
+            writeText(out / proposedFileName("grass", 4, set), "old");
+        RunOptions options;
+        options.faults = {"signal-" + std::to_string(c.signal)};
+        if (!c.tmpfile)
+            options.faults.push_back("no-tmpfile");
+        const Outcome outcome = run({"convert", "--force", "--output-dir", out.string(), png.string()}, options);
+        if (c.signal == SIGKILL)
+            EXPECT_EQ(outcome.signal, SIGKILL);
+        else
+            EXPECT_EQ(outcome.status, 128 + c.signal);
+        EXPECT_FALSE(hasHiddenTemporary(out));
+        EXPECT_EQ(entries(out).size(), 4u);
+        for (int set = 0; set < 4; ++set)
+            EXPECT_EQ(readText(out / proposedFileName("grass", 4, set)), "old");
+    }
+}
+
+TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    const fs::path out = path("new/deeper/out");
+    const Outcome outcome = run({"convert", "--output-dir", out.string(), png.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, (out / "autotiles_grass.tst").string() + "\n");
+    EXPECT_EQ(readText(out / "autotiles_grass.tst"), libraryTileset(png, sfRpgMakerXP, 0));
+
+    const fs::path file = textFile("plain-file", "x");
+    const Outcome refused = run({"convert", "--output-dir", file.string(), png.string()});
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(refused.err.rfind("tessaroll-cli: Cannot create folder " + file.string() + " (", 0), 0u) << refused.err;
+}
+
+TEST_F(CliFiles, AStandardOutputThatCannotBeWrittenIsReported)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    struct Case {
+        const char *what;
+        std::string reason;
+    };
+    std::vector<Case> cases{{"closed pipe", "Broken pipe"}};
+    const fs::path full = path("full-device");
+    const bool device = makeCharacterDevice(full, 1, 7);   // a full device of our own
+    if (device)
+        cases.push_back({"full device", "No space left on device"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = folder(std::string("out-") + c.what);
+        RunOptions options;
+        if (c.reason == "Broken pipe")
+            options.closedStandardOutput = true;
+        else
+            options.standardOutput = full;
+        const Outcome outcome = run({"convert", "--output-dir", out.string(), png.string()}, options);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, "tessaroll-cli: cannot write to standard output (" + c.reason + ")\n");
+        EXPECT_EQ(entries(out), std::vector<std::string>{"autotiles_grass.tst"});
+    }
+    if (device)
+        EXPECT_EQ(typeOf(full), mode_t(S_IFCHR));
+    else
+        GTEST_SKIP() << "the full device needs root; the closed pipe ran";
+}
+
+TEST_F(CliFiles, SizeIsRefusedFromTheHeaderBeforeDecoding)
+{
+    // Headers declaring 16384 x 16384 (a 768 MiB raster) over data that cannot be decoded at all: a
+    // refusal by size (status 1) shows that nothing was decoded.
+    std::vector<std::uint8_t> png = pngSignature();
+    appendChunk(png, "IHDR", ihdrData(16384, 16384, 8, 6));
+    appendChunk(png, "IDAT", std::vector<std::uint8_t>(32000, 0xee));
+    std::string bmp = "BM";
+    bmp += std::string(12, '\0');
+    const std::uint32_t info[] = {40, 16384, 16384};
+    bmp.append(reinterpret_cast<const char *>(info), sizeof info);
+    bmp += std::string(1, '\x01') + '\0' + '\x18' + '\0' + std::string(24, '\0');
+    const fs::path files[] = {textFile("huge.png", std::string(png.begin(), png.end())), textFile("huge.bmp", bmp)};
+    for (const fs::path &file : files) {
+        SCOPED_TRACE(file.string());
+        const Outcome outcome = run({"convert", file.string()});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err.rfind(file.string() + ": a 16384x16384 picture fits no source layout", 0), 0u)
+            << outcome.err;
+        const Outcome chosen = run({"convert", "--format", "xp", file.string()});
+        EXPECT_EQ(chosen.status, 1);
+        EXPECT_NE(chosen.err.find("(the picture is 16384x16384; RPG Maker XP takes"), std::string::npos) << chosen.err;
+    }
+}
+
+} // namespace
+} // namespace tessaroll::clitest

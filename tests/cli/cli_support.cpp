@@ -1,0 +1,245 @@
+#include "cli_support.h"
+
+#include "tileset/guide_picture.h"
+#include "convert/flatten.h"
+#include "convert/layout_conversion.h"
+#include "platform/picture_loader.h"
+#include "platform/qimage_bridge.h"
+#include "tileset/tile_sheet.h"
+#include "tileset/tileset_file.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+extern char **environ;
+
+namespace tessaroll::clitest {
+
+Child::Child(const std::vector<std::string> &args, const RunOptions &options) : m_options(options)
+{
+    // Everything the child needs is prepared before fork, which leaves it only exec-safe calls.
+    std::vector<std::string> argStrings{TESSAROLL_CLI};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &arg : argStrings)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    // The test's own environment, with the run's settings in place of any of the same name.
+    std::vector<std::string> settings = options.environment;
+    if (!options.faults.empty()) {
+        std::string faults;
+        for (const std::string &fault : options.faults)
+            faults += (faults.empty() ? "" : ",") + fault;
+        settings.push_back("TESSAROLL_FAULTS=" + faults);
+        settings.push_back(std::string("LD_PRELOAD=") + TESSAROLL_FAULT_SHIM);
+        // The sanitizers' runtime must come first in the library list unless told otherwise.
+        const char *asan = ::getenv("ASAN_OPTIONS");
+        settings.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "")
+                           + "verify_asan_link_order=0");
+    }
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<std::string> environment;
+    for (char **at = environ; *at; ++at) {
+        const std::string entry(*at);
+        if (std::none_of(settings.begin(), settings.end(),
+                         [&](const std::string &setting) { return nameOf(setting) == nameOf(entry); }))
+            environment.push_back(entry);
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    std::vector<char *> envp;
+    for (std::string &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    // Pipes, not files: a file-size limit on the child must not cut its messages.
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    const std::string node = options.standardOutput ? options.standardOutput->string() : std::string();
+
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const int out = node.empty() ? outPipe[1] : ::open(node.c_str(), O_WRONLY);
+        if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(errPipe[1], 2) < 0)
+            ::_exit(126);
+        if (options.addressSpaceLimit) {
+            const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(125);
+        }
+        if (options.fileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(125);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    m_err = errPipe[0];
+    if (options.closedStandardOutput || !node.empty())
+        ::close(outPipe[0]);   // no reader: the program's writes to standard output fail
+    else
+        m_out = outPipe[0];
+    if (m_pid < 0)
+        ADD_FAILURE() << "cannot start " << TESSAROLL_CLI;
+}
+
+Outcome Child::finish()
+{
+    Outcome outcome;
+    if (m_pid <= 0)
+        return outcome;
+    const auto deadline = std::chrono::steady_clock::now() + m_options.timeout;
+    auto drain = [](int &descriptor, std::string &text) {
+        char buffer[4096];
+        while (descriptor >= 0) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            if (got > 0) {
+                text.append(buffer, std::size_t(got));
+                continue;
+            }
+            if (got < 0 && errno == EAGAIN)
+                return;
+            ::close(descriptor);
+            descriptor = -1;
+        }
+    };
+    for (int descriptor : {m_out, m_err}) {
+        if (descriptor >= 0)
+            ::fcntl(descriptor, F_SETFL, O_NONBLOCK);
+    }
+    int wstatus = 0;
+    bool exited = false;
+    while (!exited || m_out >= 0 || m_err >= 0) {
+        drain(m_out, outcome.out);
+        drain(m_err, outcome.err);
+        if (!exited && ::waitpid(m_pid, &wstatus, WNOHANG) == m_pid)
+            exited = true;
+        if (!exited && std::chrono::steady_clock::now() > deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &wstatus, 0);
+            outcome.timedOut = true;
+            exited = true;
+        }
+        if (!exited || m_out >= 0 || m_err >= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_pid = -1;
+    if (WIFEXITED(wstatus))
+        outcome.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        outcome.signal = WTERMSIG(wstatus);
+    return outcome;
+}
+
+std::string readText(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+std::vector<std::string> entries(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Raster blockColoured(int width, int height, int seed)
+{
+    Raster raster(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int block = (y / 8) * ((width + 7) / 8) + x / 8;
+            raster.setPixel(x, y, {std::uint8_t(block), std::uint8_t(block >> 8),
+                                   std::uint8_t(128 + (seed * 37 + (block >> 16)) % 128)});
+        }
+    }
+    return raster;
+}
+
+Raster librarySheet(const fs::path &picture, SourceFormat format, int set)
+{
+    const Raster strip = buildSetStrip(format, flattenOntoBlank(loadPicture(picture.string())));
+    Raster sheet = newTileSheet();
+    int tileCursor = 0;
+    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
+    return sheet;
+}
+
+std::string libraryTileset(const fs::path &picture, SourceFormat format, int set)
+{
+    const auto bytes = std::make_unique<TilesetBytes>();
+    encodeTileset(librarySheet(picture, format, set), *bytes);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)
+{
+    const fs::path file = path(name);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const char *kind = file.extension() == ".bmp" ? "BMP" : "PNG";
+    EXPECT_TRUE(imageFromRaster(blockColoured(width, height, seed)).save(&buffer, kind));
+    writeText(file, bytes.toStdString());
+    return file;
+}
+
+fs::path CliFixture::textFile(const std::string &name, const std::string &bytes)
+{
+    const fs::path file = path(name);
+    writeText(file, bytes);
+    return file;
+}
+
+fs::path CliFixture::folder(const std::string &name)
+{
+    const fs::path dir = path(name);
+    fs::create_directories(dir);
+    return dir;
+}
+
+Outcome CliFixture::run(const std::vector<std::string> &args, const RunOptions &options)
+{
+    return Child(args, options).finish();
+}
+
+} // namespace tessaroll::clitest

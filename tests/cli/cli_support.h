@@ -1,0 +1,93 @@
+#pragma once
+
+// Runs the built tessaroll-cli as a child process and makes the files it works on, all inside the
+// test's own temporary folder.
+
+#include "convert/source_format.h"
+#include "platform/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaroll::clitest {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;        // the exit status; -1 when the program did not exit
+    int signal = 0;         // the signal that ended it, if any
+    bool timedOut = false;  // killed by the runner after RunOptions::timeout
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::vector<std::string> environment;           // NAME=value added to the test's own
+    std::vector<std::string> faults;                // TESSAROLL_FAULTS of the fault shim, preloaded when not empty
+    std::optional<std::uint64_t> addressSpaceLimit; // RLIMIT_AS, bytes
+    std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is then ignored
+    bool closedStandardOutput = false;              // a pipe whose reading end is closed
+    std::optional<fs::path> standardOutput;         // a node of the test's own to write to instead
+    std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+};
+
+// One run of the program, started at once and collected by finish().
+class Child {
+public:
+    explicit Child(const std::vector<std::string> &args, const RunOptions &options = {});
+    Outcome finish();
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;   // reading ends of the child's standard output and error, -1 when not ours
+    int m_err = -1;
+    RunOptions m_options;
+};
+
+std::string readText(const fs::path &path);
+void writeText(const fs::path &path, const std::string &bytes);
+std::vector<std::string> lines(const std::string &text);
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> entries(const fs::path &folder);
+
+// Every 8x8 block has its own colour (never BlankColour), so a misplaced copy shows.
+Raster blockColoured(int width, int height, int seed);
+
+// The .tst bytes the library writes for the picture's set: what the window writes on "Import!".
+std::string libraryTileset(const fs::path &picture, SourceFormat format, int set);
+Raster librarySheet(const fs::path &picture, SourceFormat format, int set);
+
+class CliFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    // Names that are not UTF-8 are beyond QTemporaryDir; std::filesystem takes them as bytes.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root(), ignored);
+    }
+
+    fs::path root() const { return fs::path(m_dir.path().toStdString()); }
+    fs::path path(const std::string &name) const { return root() / name; }
+
+    // Writes a block-coloured picture; the extension chooses PNG or BMP. The name is bytes, as given.
+    fs::path picture(const std::string &name, int width, int height, int seed = 1);
+    fs::path textFile(const std::string &name, const std::string &bytes);
+    fs::path folder(const std::string &name);
+
+    Outcome run(const std::vector<std::string> &args, const RunOptions &options = {});
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace tessaroll::clitest
