@@ -1,12 +1,14 @@
 #include "Unit1.h"
 
 #include "app/command_line.h"
+#include "app/file_names.h"
 #include "app/hint_timing.h"
 #include "app/pictures/window_pictures.h"
 #include "app/window_fonts.h"
 #include "convert/base_name.h"
-#include "convert/flatten.h"
 #include "convert/layout_conversion.h"
+#include "convert/prepare_picture.h"
+#include "platform/error_text.h"
 #include "platform/picture_loader.h"
 #include "platform/platform_error.h"
 #include "tileset/autotile_expansion.h"
@@ -74,7 +76,9 @@ FileDialogSettings saveDialogSettings()
     return {QStringLiteral("RPG Toolkit Tileset"), {QStringLiteral("*.tst")}, QStringLiteral("tst"), true};
 }
 
-// The one local .png or .bmp file that a drop carries, or an empty string.
+// The one local picture file that a drop carries, by the rule that chooses the reader for Open, or an
+// empty string. The name is taken from the URL's own bytes, so that a name that is not UTF-8 stays
+// the same name.
 QString droppedPicturePath(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
@@ -82,16 +86,10 @@ QString droppedPicturePath(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.constFirst().isLocalFile())
         return QString();
-    const QString path = urls.constFirst().toLocalFile();
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    const QByteArray bytes = QByteArray::fromPercentEncoding(urls.constFirst().path(QUrl::FullyEncoded).toLatin1());
+    if (pictureKindOf(std::string_view(bytes.constData(), std::size_t(bytes.size()))) == PictureKind::None)
         return QString();
-    const QString extension = name.mid(dot + 1);
-    if (extension.compare(QLatin1String("png"), Qt::CaseInsensitive) != 0
-        && extension.compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0)
-        return QString();
-    return path;
+    return fileNameText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace
@@ -303,25 +301,28 @@ void TForm1::openPicture(const QString &path, bool formatFromSize)
     LoadState = lsEmpty;
     SpeedButton2->setEnabled(false);
 
-    const std::string file = path.toStdString();
+    const std::string file = fileNameBytes(path);
     LoadedPicture picture = loadPicture(file);
     BaseName = baseNameOf(file);
-    // Flattening composites in place and allocates nothing, so Image2 takes the flattened picture
-    // straight away: no second copy of a picture that may be hundreds of megabytes.
-    holdInImage2(flattenOntoBlank(std::move(picture)));
-
-    PaintBox1->resize(0, 0);
+    // The format first, since MV/MZ art is reduced before it is flattened.
     if (formatFromSize) {
-        if (const std::optional<tessaroll::SourceFormat> format =
-                formatAccepting(Image2Picture.width(), Image2Picture.height()))
+        if (const std::optional<tessaroll::SourceFormat> format = formatAccepting(picture.width(), picture.height()))
             ComboBox1->setCurrentIndex(*format);
     }
-    convertLoadedPicture();
+    // The size test looks at the picture as it was loaded, before any reduction.
+    const int loadedWidth = picture.width();
+    const int loadedHeight = picture.height();
+    // Flattening composites in place, so Image2 takes the flattened picture straight away: no second
+    // copy of a picture that may be hundreds of megabytes.
+    holdInImage2(preparePicture(std::move(picture), SourceFormat, IntakeOptions()).flattened);
+
+    PaintBox1->resize(0, 0);
+    convertLoadedPicture(loadedWidth, loadedHeight);
 }
 
-void TForm1::convertLoadedPicture()
+void TForm1::convertLoadedPicture(int loadedWidth, int loadedHeight)
 {
-    const SizeTest test = testSize(SourceFormat, Image2Picture.width(), Image2Picture.height());
+    const SizeTest test = testSize(SourceFormat, loadedWidth, loadedHeight);
     StaticText1->setText(QString::fromStdString(test.text));
     if (!test.accepted) {
         PaintBox1->repaint();
@@ -367,7 +368,7 @@ void TForm1::SpeedButton2Click(QObject * /*Sender*/)
 {
     if (LoadState != lsReady || SelectedSet == -1)
         return;
-    SaveDialog1.setFileName(QString::fromStdString(proposedFileName(BaseName, SetCount, SelectedSet)));
+    SaveDialog1.setFileName(fileNameText(proposedFileName(BaseName, SetCount, SelectedSet)));
     SaveDialog1.setFolder(exportFolder());
     if (!SaveDialog1.execute(*m_dialogRunner, this))
         return;
@@ -390,8 +391,8 @@ void TForm1::importEverySet()
     QStringList paths;
     int existing = 0;
     for (int set = 0; set < SetCount; ++set) {
-        paths << target.filePath(QString::fromStdString(proposedFileName(BaseName, SetCount, set)));
-        if (QFileInfo::exists(paths.constLast()))
+        paths << target.filePath(fileNameText(proposedFileName(BaseName, SetCount, set)));
+        if (fileNameTaken(fileNameBytes(paths.constLast())))
             ++existing;
     }
     if (existing > 0 && !m_questionBox->ask(this, QString::fromLatin1(ApplicationTitle), replaceQuestion(existing)))
@@ -420,7 +421,7 @@ void TForm1::AddTile(const Raster &tile)
 
 void TForm1::SaveTileset(const QString &fileName)
 {
-    saveTileset(*TileSheet, fileName.toStdString());
+    saveTileset(*TileSheet, fileNameBytes(fileName));
 }
 
 void TForm1::PaintBox1Paint(QObject * /*Sender*/)
@@ -457,7 +458,7 @@ QString TForm1::setHint(int set) const
     return QStringLiteral("Set %1 of %2: %3")
         .arg(set + 1)
         .arg(SetCount)
-        .arg(QString::fromStdString(proposedFileName(BaseName, SetCount, set)));
+        .arg(fileNameText(proposedFileName(BaseName, SetCount, set)));
 }
 
 // The status bar names the set under the pointer, as it shows the hint of any other control.
@@ -544,14 +545,8 @@ void TForm1::guarded(Handler &&handler)
 {
     try {
         handler();
-    } catch (const PlatformError &error) {
-        showError(errorBoxText(error.what()));
-    } catch (const std::bad_alloc &) {
-        showError(errorBoxText("Out of memory"));
-    } catch (const std::exception &error) {
-        showError(errorBoxText(error.what()));
     } catch (...) {
-        showError(errorBoxText("Unexpected failure"));
+        showError(errorBoxText(errorText(std::current_exception())));
     }
 }
 
@@ -562,14 +557,8 @@ void TForm1::guardedPaint(Handler &&handler)
     try {
         handler();
         return;
-    } catch (const PlatformError &error) {
-        text = errorBoxText(error.what());
-    } catch (const std::bad_alloc &) {
-        text = errorBoxText("Out of memory");
-    } catch (const std::exception &error) {
-        text = errorBoxText(error.what());
     } catch (...) {
-        text = errorBoxText("Unexpected failure");
+        text = errorBoxText(errorText(std::current_exception()));
     }
     // One box at a time: the repaint its closing causes may fail again.
     if (m_paintErrorPending)

@@ -99,7 +99,7 @@ private:
     void SaveTileset(const QString &fileName);
 
     void openPicture(const QString &path, bool formatFromSize);
-    void convertLoadedPicture();
+    void convertLoadedPicture(int loadedWidth, int loadedHeight);
     void readyTail();
     void holdInImage2(tessaroll::Raster picture);
     void selectSet(int set);

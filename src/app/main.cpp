@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "app/command_line.h"
+#include "app/file_names.h"
 
 #include <QApplication>
 
@@ -8,11 +9,12 @@
 
 namespace {
 
+// The arguments as text that keeps every byte of a file name (file_names.h).
 QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << tessaroll::fileNameText(argv[i]);
     return arguments;
 }
 
@@ -37,8 +39,9 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessaroll"));
-    // The arguments that Qt's own options (-style, -platform...) leave.
-    const CommandLine line = tessaroll::readCommandLine(QApplication::arguments());
+    // The arguments that Qt's own options (-style, -platform...) leave: QApplication takes those out of
+    // argv itself.
+    const CommandLine line = tessaroll::readCommandLine(argumentsOf(argc, argv));
     if (line.outcome != CommandLine::StartWindow)
         return answered(line);
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace tessaroll {
+
+// File names are bytes to the system and to the library, text to Qt. A name that is not UTF-8 is
+// still a name the user has: each byte that is not part of a UTF-8 character is kept in the text as
+// the lone surrogate U+DC80..U+DCFF, so that a name from the command line or a drop is read and
+// written exactly as it came. Qt's own dialogs list such names in their lossy form; those cannot be
+// opened from the dialog.
+QString fileNameText(std::string_view bytes);
+std::string fileNameBytes(const QString &text);
+
+// Whether anything is there under the name (a dangling link counts), without following it.
+bool fileNameTaken(const std::string &bytes);
+
+} // namespace tessaroll
