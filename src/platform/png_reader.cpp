@@ -152,6 +152,10 @@ bool transparentColourInRange(const png_color_16 &colour, int colourType, int bi
 
 // The decoder proper. It holds no object with a destructor, since png_error longjmps back into it;
 // C++ exceptions (a raster that cannot be made) leave through the caller's PngHandles.
+// The ancillary chunks that libpng knows, but tRNS: each name with its 0 byte, as libpng lists them.
+constexpr png_byte IgnoredChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0"
+                                     "sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+
 bool decode(PngHandles &handles, PngJob &job)
 {
     png_structp png = handles.png;
@@ -162,6 +166,11 @@ bool decode(PngHandles &handles, PngJob &job)
     png_set_read_fn(png, &job, readBytes);
     // Our own size limits apply, with a message that gives the size.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // libpng allocates a whole ancillary chunk (text, colour profile...) before reading it, and only
+    // warns when one is larger than its limit, so a tiny file that declares a 2 GB text chunk would
+    // cost 2 GB. Every ancillary chunk but tRNS is skipped unread: none of them changes the pixels
+    // (there is no gamma correction).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, IgnoredChunks, int(sizeof IgnoredChunks / 5));
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;

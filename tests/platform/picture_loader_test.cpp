@@ -16,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 
@@ -743,6 +748,43 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
                       "Bitmap image is not valid");
         }
     }
+}
+
+// A tiny file that declares a 2 GB text chunk costs what any tiny file costs: run with a limit on its
+// address space, the load reports the damaged file, not a failed allocation.
+TEST(PngReader, AHugeDeclaredChunkIsNeverAllocated)
+{
+#ifdef TESSAROLL_SANITIZE
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#else
+    std::vector<std::uint8_t> file = testing::pngSignature();
+    testing::appendChunk(file, "IHDR", testing::ihdrData(1, 1, 8, 2));
+    for (std::uint8_t byte : {0x7f, 0xff, 0xff, 0x00})   // the length of the chunk that follows
+        file.push_back(byte);
+    for (char c : std::string("iTXtTitle"))
+        file.push_back(std::uint8_t(c));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t inUse = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmSize:", 0) == 0)
+                inUse = rlim_t(std::stoull(line.substr(7))) * 1024;
+        }
+        const rlimit limit{inUse + (rlim_t{512} << 20), inUse + (rlim_t{512} << 20)};
+        if (inUse == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        const std::string message = messageOf([&] { loadPictureFromMemory(file.data(), file.size(), "png"); });
+        ::_exit(message == "PNG image is not valid: the file ends before the picture does" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message (a failed allocation); 3: no limit could be set";
+#endif
 }
 
 TEST(PictureKind, IsChosenByTheLastExtensionWhateverItsCase)
