@@ -3,7 +3,7 @@
 // two runs at once, signals. Every node and mount is the test's own, inside its temporary folder.
 #include "cli_support.h"
 
-#include "png_builder.h"
+#include "support/png_builder.h"
 #include "tileset/tile_sheet.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@
 namespace tessaroll::clitest {
 namespace {
 
-using testing::appendChunk;
-using testing::ihdrData;
-using testing::pngSignature;
+using test::appendChunk;
+using test::ihdrData;
+using test::pngSignature;
 
 const std::string NotRegular = " (not a regular file)";
 

@@ -1,4 +1,4 @@
-#include "png_builder.h"
+#include "support/png_builder.h"
 
 #include "convert/flatten.h"
 #include "convert/transparency.h"
@@ -46,18 +46,12 @@ void operator delete(void *pointer, std::size_t) noexcept
 namespace tessaroll {
 namespace {
 
-using testing::PngChunk;
-using testing::PngPicture;
+using test::PngChunk;
+using test::PngPicture;
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes samples16(std::initializer_list<unsigned> values)
-{
-    Bytes out;
-    for (unsigned v : values)
-        testing::put16(out, v);
-    return out;
-}
+using test::samples16;
 
 struct FlattenCase {
     const char *name;
@@ -66,17 +60,7 @@ struct FlattenCase {
 };
 
 // A row of pixels in one PNG of the given kind.
-PngPicture row(std::uint32_t width, int colourType, int bitDepth, Bytes samples, std::vector<PngChunk> extra = {})
-{
-    PngPicture picture;
-    picture.width = width;
-    picture.height = 1;
-    picture.colourType = colourType;
-    picture.bitDepth = bitDepth;
-    picture.rows = {std::move(samples)};
-    picture.extra = std::move(extra);
-    return picture;
-}
+using test::pngRow;
 
 constexpr int Grey = 0, Colour = 2, Palette = 3, GreyAlpha = 4, ColourAlpha = 6;
 const Rgb HalfWhite{128, 128, 129};
@@ -87,43 +71,43 @@ std::vector<FlattenCase> flattenCases()
     const PngChunk threeEntries{"PLTE", {255, 255, 255, 0, 0, 0, 200, 100, 50}};
     const PngChunk strongGamma{"gAMA", {0, 0, 0x27, 0x10}}; // 0.1
     return {
-        {"colour, opaque", row(3, Colour, 8, {10, 20, 30, 255, 255, 255, 0, 0, 0}),
+        {"colour, opaque", pngRow(3, Colour, 8, {10, 20, 30, 255, 255, 255, 0, 0, 0}),
          {{10, 20, 30}, White, {0, 0, 0}}},
-        {"colour with alpha", row(5, ColourAlpha, 8, {255, 255, 255, 128, 0, 0, 0, 128, 9, 9, 9, 0, 200, 100, 50, 255, 200, 100, 50, 64}),
+        {"colour with alpha", pngRow(5, ColourAlpha, 8, {255, 255, 255, 128, 0, 0, 0, 128, 9, 9, 9, 0, 200, 100, 50, 255, 200, 100, 50, 64}),
          {HalfWhite, HalfBlack, BlankColour, {200, 100, 50}, {50, 26, 14}}},
-        {"grey with alpha", row(3, GreyAlpha, 8, {255, 128, 0, 128, 77, 0}), {HalfWhite, HalfBlack, BlankColour}},
+        {"grey with alpha", pngRow(3, GreyAlpha, 8, {255, 128, 0, 128, 77, 0}), {HalfWhite, HalfBlack, BlankColour}},
         // 16-bit samples count by their high byte: 0x12ff is 18, and alpha 0x00ff is fully transparent.
-        {"grey with alpha, 16-bit", row(3, GreyAlpha, 16, samples16({0xffff, 0x80ff, 0x12ff, 0xffff, 0xffff, 0x00ff})),
+        {"grey with alpha, 16-bit", pngRow(3, GreyAlpha, 16, samples16({0xffff, 0x80ff, 0x12ff, 0xffff, 0xffff, 0x00ff})),
          {HalfWhite, {18, 18, 18}, BlankColour}},
-        {"colour with alpha, 16-bit", row(2, ColourAlpha, 16, samples16({0xffff, 0xffff, 0xffff, 0x8000, 0x12ff, 0x0080, 0xff7f, 0xffff})),
+        {"colour with alpha, 16-bit", pngRow(2, ColourAlpha, 16, samples16({0xffff, 0xffff, 0xffff, 0x8000, 0x12ff, 0x0080, 0xff7f, 0xffff})),
          {HalfWhite, {18, 0, 255}}},
-        {"palette, opaque", row(3, Palette, 8, {2, 0, 1}, {threeEntries}), {{200, 100, 50}, White, {0, 0, 0}}},
+        {"palette, opaque", pngRow(3, Palette, 8, {2, 0, 1}, {threeEntries}), {{200, 100, 50}, White, {0, 0, 0}}},
         // Entries beyond the end of the transparency table are opaque.
-        {"palette with a short table", row(3, Palette, 8, {0, 1, 2}, {threeEntries, {"tRNS", {128, 0}}}),
+        {"palette with a short table", pngRow(3, Palette, 8, {0, 1, 2}, {threeEntries, {"tRNS", {128, 0}}}),
          {HalfWhite, BlankColour, {200, 100, 50}}},
-        {"palette, 1-bit", row(8, Palette, 1, {0b10110000}, {{"PLTE", {1, 2, 3, 250, 251, 252}}, {"tRNS", {255, 0}}}),
+        {"palette, 1-bit", pngRow(8, Palette, 1, {0b10110000}, {{"PLTE", {1, 2, 3, 250, 251, 252}}, {"tRNS", {255, 0}}}),
          {BlankColour, {1, 2, 3}, BlankColour, BlankColour, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
-        {"palette, 4-bit", row(3, Palette, 4, {0x21, 0x00}, {threeEntries, {"tRNS", {255, 255, 0}}}),
+        {"palette, 4-bit", pngRow(3, Palette, 4, {0x21, 0x00}, {threeEntries, {"tRNS", {255, 255, 0}}}),
          {BlankColour, {0, 0, 0}, White}},
-        {"grey, opaque 2-bit", row(4, Grey, 2, {0b00011011}), {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, White}},
-        {"grey with a transparent level", row(3, Grey, 8, {7, 8, 255}, {{"tRNS", {0, 7}}}),
+        {"grey, opaque 2-bit", pngRow(4, Grey, 2, {0b00011011}), {{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, White}},
+        {"grey with a transparent level", pngRow(3, Grey, 8, {7, 8, 255}, {{"tRNS", {0, 7}}}),
          {BlankColour, {8, 8, 8}, White}},
         // The transparent level is matched on all 16 bits, not on the high byte that gives the colour.
-        {"grey, 16-bit transparent level", row(3, Grey, 16, samples16({0x1234, 0x1299, 0x3412}), {{"tRNS", {0x12, 0x34}}}),
+        {"grey, 16-bit transparent level", pngRow(3, Grey, 16, samples16({0x1234, 0x1299, 0x3412}), {{"tRNS", {0x12, 0x34}}}),
          {BlankColour, {18, 18, 18}, {52, 52, 52}}},
-        {"grey, 4-bit transparent level", row(4, Grey, 4, {0x56, 0xf0}, {{"tRNS", {0, 5}}}),
+        {"grey, 4-bit transparent level", pngRow(4, Grey, 4, {0x56, 0xf0}, {{"tRNS", {0, 5}}}),
          {BlankColour, {102, 102, 102}, White, {0, 0, 0}}},
-        {"grey, 1-bit transparent level", row(2, Grey, 1, {0b10000000}, {{"tRNS", {0, 1}}}), {BlankColour, {0, 0, 0}}},
+        {"grey, 1-bit transparent level", pngRow(2, Grey, 1, {0b10000000}, {{"tRNS", {0, 1}}}), {BlankColour, {0, 0, 0}}},
         // A level beyond the bit depth matches no pixel (it is not cut down to 0).
-        {"grey, 2-bit level out of range", row(2, Grey, 2, {0b00110000}, {{"tRNS", {0, 4}}}), {{0, 0, 0}, White}},
-        {"colour with a transparent colour", row(2, Colour, 8, {10, 20, 30, 10, 20, 31}, {{"tRNS", {0, 10, 0, 20, 0, 30}}}),
+        {"grey, 2-bit level out of range", pngRow(2, Grey, 2, {0b00110000}, {{"tRNS", {0, 4}}}), {{0, 0, 0}, White}},
+        {"colour with a transparent colour", pngRow(2, Colour, 8, {10, 20, 30, 10, 20, 31}, {{"tRNS", {0, 10, 0, 20, 0, 30}}}),
          {BlankColour, {10, 20, 31}}},
         {"colour, 16-bit transparent colour",
-         row(2, Colour, 16, samples16({0x0a01, 0x1402, 0x1e03, 0x0a00, 0x1402, 0x1e03}), {{"tRNS", {0x0a, 0x01, 0x14, 0x02, 0x1e, 0x03}}}),
+         pngRow(2, Colour, 16, samples16({0x0a01, 0x1402, 0x1e03, 0x0a00, 0x1402, 0x1e03}), {{"tRNS", {0x0a, 0x01, 0x14, 0x02, 0x1e, 0x03}}}),
          {BlankColour, {10, 20, 30}}},
         // Colours are not corrected for the file's gamma.
-        {"grey with gamma", row(2, Grey, 8, {100, 200}, {strongGamma}), {{100, 100, 100}, {200, 200, 200}}},
-        {"colour with alpha and gamma", row(2, ColourAlpha, 8, {100, 150, 200, 255, 255, 255, 255, 128}, {strongGamma}),
+        {"grey with gamma", pngRow(2, Grey, 8, {100, 200}, {strongGamma}), {{100, 100, 100}, {200, 200, 200}}},
+        {"colour with alpha and gamma", pngRow(2, ColourAlpha, 8, {100, 150, 200, 255, 255, 255, 255, 128}, {strongGamma}),
          {{100, 150, 200}, HalfWhite}},
     };
 }
@@ -132,7 +116,7 @@ TEST(FlattenOntoBlank, CompositesEveryKindOfPngByTheTable)
 {
     for (const FlattenCase &c : flattenCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> file = testing::buildPng(c.picture);
+        const std::vector<std::uint8_t> file = test::buildPng(c.picture);
         LoadedPicture loaded;
         ASSERT_NO_THROW(loaded = loadPictureFromMemory(file.data(), file.size(), "png"));
         const Raster flat = flattenOntoBlank(std::move(loaded));

@@ -1,6 +1,7 @@
 #include "convert/layout_conversion.h"
 
-#include "../tileset/test_pictures.h"
+#include "support/pictures.h"
+#include "support/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,14 @@ using namespace tessaroll::test;
 
 namespace {
 
-const std::string Rejected = "Import Cancelled: Image does not appear to be in the format selected.";
-const std::string Rejected2k = "Import Cancelled: Image does not appear to be the right format.";
-const std::string OneFrame = "Click /Import!/ to save to Tileset!";
-const std::string SeveralFrames =
-    "Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.";
-const std::string SeveralSets =
-    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.";
-const std::string Stacked = "Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.";
+using namespace tessaroll::test::texts;
 
 struct SizeCase {
     SourceFormat format;
     int width, height;
     bool accepted;
     int setCount;
-    const std::string &text;
+    const char *text;
 };
 
 const SizeCase SizeCases[] = {
@@ -96,10 +90,35 @@ TEST(SizeTest, NoTwoFormatsAcceptTheSameSize)
     EXPECT_GT(accepted, 0);
 }
 
+// The format list's items and the instruction each shows, in the order of the list.
+TEST(SourceFormats, RowsHoldTheListsLabelsAndInstructions)
+{
+    struct Row {
+        const char *label;
+        const char *instruction;
+        SetKind kind;
+    };
+    const Row rows[] = {
+        {"RPG Maker XP", XpInstruction, SetKind::Autotile},
+        {"RPG Maker 2k/2k3", ChipsetInstruction, SetKind::Autotile},
+        {"Sim RPG Maker", SimInstruction, SetKind::Block},
+        {"Other / Image", StackInstruction, SetKind::Block},
+        {"RPG Maker VX/Ace", VxInstruction, SetKind::Autotile},
+        {"RPG Maker MV/MZ", MvInstruction, SetKind::Autotile},
+    };
+    ASSERT_EQ(std::size(rows), SourceFormats.size());
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(SourceFormats[i].label, rows[i].label);
+        EXPECT_EQ(SourceFormats[i].instruction, rows[i].instruction);
+        EXPECT_EQ(SourceFormats[i].kind, rows[i].kind) << rows[i].label;
+    }
+}
+
 TEST(SourceFormats, CliNamesNameTheirRows)
 {
     const std::pair<const char *, SourceFormat> names[] = {
-        {"xp", sfRpgMakerXP}, {"2k", sfRpgMaker2k}, {"sim", sfSimRpgMaker}, {"other", sfOtherImage}};
+        {"xp", sfRpgMakerXP}, {"2k", sfRpgMaker2k}, {"sim", sfSimRpgMaker}, {"other", sfOtherImage},
+        {"vx", sfRpgMakerVX}, {"mv", sfRpgMakerMV}};
     for (const auto &[name, format] : names) {
         EXPECT_EQ(formatNamed(name), format) << name;
         EXPECT_EQ(formatInfo(format).cliName, name);

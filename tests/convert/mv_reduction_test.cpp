@@ -1,6 +1,6 @@
 #include "convert/mv_reduction.h"
 
-#include "../tileset/test_pictures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "convert/prepare_picture.h"
 
-#include "../tileset/test_pictures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

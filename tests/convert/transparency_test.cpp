@@ -1,5 +1,5 @@
-#include "bmp_builder.h"
-#include "png_builder.h"
+#include "support/bmp_builder.h"
+#include "support/png_builder.h"
 
 #include "convert/flatten.h"
 #include "convert/layout_conversion.h"
@@ -21,7 +21,7 @@
 namespace tessaroll {
 namespace {
 
-using testing::PngPicture;
+using test::PngPicture;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr Rgb Blank = BlankColour;
@@ -130,24 +130,8 @@ enum Source {
     Bmp32,         // Art, BlankColour and Dark, with fourth bytes 0, 128 and 255
 };
 
-Bytes samples16(std::initializer_list<unsigned> values)
-{
-    Bytes out;
-    for (unsigned v : values)
-        testing::put16(out, v);
-    return out;
-}
-
-PngPicture pngRow(std::uint32_t width, int colourType, int bitDepth, Bytes samples, std::vector<testing::PngChunk> extra = {})
-{
-    PngPicture picture;
-    picture.width = width;
-    picture.colourType = colourType;
-    picture.bitDepth = bitDepth;
-    picture.rows = {std::move(samples)};
-    picture.extra = std::move(extra);
-    return picture;
-}
+using test::pngRow;
+using test::samples16;
 
 // An 8-bit palette bitmap as Qt writes it; a full table of 256 keeps Qt from writing 4 bits.
 Bytes paletteBitmap(int width, int height, const std::vector<Rgb> &colours, const std::vector<std::uint8_t> &indices)
@@ -174,29 +158,29 @@ Bytes bytesOf(Source source)
 {
     switch (source) {
     case RgbaPng:
-        return testing::buildPng(pngRow(6, 6, 8, {200, 100, 50, 255, 200, 100, 50, 128, 200, 100, 50, 127, 9, 9, 9, 0, 0, 1, 2, 255, 0, 1, 2, 128}));
+        return test::buildPng(pngRow(6, 6, 8, {200, 100, 50, 255, 200, 100, 50, 128, 200, 100, 50, 127, 9, 9, 9, 0, 0, 1, 2, 255, 0, 1, 2, 128}));
     case GreyAlphaPng:
-        return testing::buildPng(pngRow(4, 4, 8, {255, 255, 255, 128, 255, 127, 255, 0}));
+        return test::buildPng(pngRow(4, 4, 8, {255, 255, 255, 128, 255, 127, 255, 0}));
     case Rgba16Png:
-        return testing::buildPng(pngRow(3, 6, 16,
+        return test::buildPng(pngRow(3, 6, 16,
                                         samples16({0xc8ff, 0x6400, 0x3210, 0x8000, 0xc800, 0x64ff, 0x3201, 0x7fff,
                                                    0x00ff, 0x01ff, 0x0203, 0xffff})));
     case PalettePng:
-        return testing::buildPng(pngRow(5, 3, 8, {0, 1, 2, 3, 4},
+        return test::buildPng(pngRow(5, 3, 8, {0, 1, 2, 3, 4},
                                         {{"PLTE", {9, 9, 9, 200, 100, 50, 0, 1, 2, 200, 100, 50, 255, 255, 255}},
                                          {"tRNS", {0, 255, 255, 128, 127}}}));
     case GreyLevelPng:
-        return testing::buildPng(pngRow(3, 0, 8, {7, 8, 255}, {{"tRNS", {0, 7}}}));
+        return test::buildPng(pngRow(3, 0, 8, {7, 8, 255}, {{"tRNS", {0, 7}}}));
     case ColourKeyPng:
-        return testing::buildPng(pngRow(3, 2, 8, {10, 20, 30, 10, 20, 31, 0, 1, 2}, {{"tRNS", {0, 10, 0, 20, 0, 30}}}));
+        return test::buildPng(pngRow(3, 2, 8, {10, 20, 30, 10, 20, 31, 0, 1, 2}, {{"tRNS", {0, 10, 0, 20, 0, 30}}}));
     case PaletteBmp:
         return paletteBitmap(4, 1, {Dark, Art, BlankColour, Art}, {0, 1, 2, 3});
     case Bmp32: {
-        testing::BmpPicture bmp;
+        test::BmpPicture bmp;
         bmp.width = 3;
         bmp.alphaMask = true;
         bmp.pixels = {50, 100, 200, 0, 2, 1, 0, 128, 9, 9, 9, 255};
-        return testing::buildBmp32(bmp);
+        return test::buildBmp32(bmp);
     }
     }
     return {};
@@ -437,7 +421,7 @@ Bytes chipsetPng(const Chipset &chipset)
     picture.extra = {{"PLTE", palette}};
     for (int y = 0; y < ChipsetHeight; ++y)
         picture.rows.emplace_back(chipset.index.begin() + y * ChipsetWidth, chipset.index.begin() + (y + 1) * ChipsetWidth);
-    return testing::buildPng(picture);
+    return test::buildPng(picture);
 }
 
 // Marks every chipset pixel with its own position, so that the sheet shows where each pixel came from.

@@ -3,7 +3,8 @@
 #include "convert/vx_autotiles.h"
 #include "tileset/autotile_expansion.h"
 
-#include "../tileset/test_pictures.h"
+#include "support/pictures.h"
+#include "support/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,7 @@ TEST(VxMvSizes, SheetsAndStripsAreAcceptedAndNearMissesRefused)
         EXPECT_EQ(acceptedSetCount(c.format, c.width, c.height), c.expected);
         const SizeTest test = testSize(c.format, c.width, c.height);
         EXPECT_EQ(test.accepted, c.expected > 0);
-        EXPECT_EQ(test.text, c.expected == 0 ? format_texts::Rejected
-                             : c.expected == 1 ? format_texts::OneFrame : format_texts::SeveralSets);
+        EXPECT_EQ(test.text, c.expected == 0 ? texts::Rejected : c.expected == 1 ? texts::OneFrame : texts::SeveralSets);
     }
 }
 

@@ -1,5 +1,6 @@
-#include "bmp_builder.h"
-#include "png_builder.h"
+#include "support/bmp_builder.h"
+#include "support/files.h"
+#include "support/png_builder.h"
 
 #include "platform/picture_loader.h"
 #include "platform/platform_error.h"
@@ -29,9 +30,10 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-using testing::buildPng;
-using testing::PngPicture;
-using testing::writeFile;
+using test::buildPng;
+using test::PngPicture;
+using test::fileBytes;
+using test::writeFile;
 
 const std::string DataDir = TESSAROLL_TEST_DATA;
 const std::string PngSuiteDir = DataDir + "/pngsuite/";
@@ -45,12 +47,6 @@ std::string messageOf(const std::function<void()> &load)
         return error.what();
     }
     return "(no error)";
-}
-
-std::vector<std::uint8_t> fileBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A 2 x 2 opaque RGB picture with four different colours.
@@ -222,21 +218,21 @@ TEST(PictureFromMemory, RefusesHugeHeadersGivingTheSize)
         {0x7fffffff, 0x7fffffff, "2147483647 x 2147483647"},
     };
     for (const Case &c : cases) {
-        std::vector<std::uint8_t> png = testing::pngSignature();
-        testing::appendChunk(png, "IHDR", testing::ihdrData(c.width, c.height, 8, 6));
-        testing::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
-        testing::appendChunk(png, "IEND", {});
+        std::vector<std::uint8_t> png = test::pngSignature();
+        test::appendChunk(png, "IHDR", test::ihdrData(c.width, c.height, 8, 6));
+        test::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+        test::appendChunk(png, "IEND", {});
         const std::string pngMessage = messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "png"); });
         EXPECT_THAT(pngMessage, StartsWith("Picture is too large")) << c.size;
         EXPECT_THAT(pngMessage, HasSubstr(c.size));
 
-        const std::vector<std::uint8_t> bmp = testing::bmpHeaderOnly(std::int32_t(c.width), std::int32_t(c.height));
+        const std::vector<std::uint8_t> bmp = test::bmpHeaderOnly(std::int32_t(c.width), std::int32_t(c.height));
         const std::string bmpMessage = messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); });
         EXPECT_THAT(bmpMessage, StartsWith("Picture is too large")) << c.size;
         EXPECT_THAT(bmpMessage, HasSubstr(c.size));
 
         // The same for a top-down bitmap, whose header gives a negative height.
-        const std::vector<std::uint8_t> topDown = testing::bmpHeaderOnly(std::int32_t(c.width), -std::int32_t(c.height));
+        const std::vector<std::uint8_t> topDown = test::bmpHeaderOnly(std::int32_t(c.width), -std::int32_t(c.height));
         EXPECT_THAT(messageOf([&] { loadPictureFromMemory(topDown.data(), topDown.size(), "bmp"); }), HasSubstr(c.size));
     }
 }
@@ -244,14 +240,14 @@ TEST(PictureFromMemory, RefusesHugeHeadersGivingTheSize)
 TEST(PictureFromMemory, RefusesPicturesWithoutPixels)
 {
     for (const auto &[width, height] : {std::pair{0u, 5u}, std::pair{5u, 0u}}) {
-        std::vector<std::uint8_t> png = testing::pngSignature();
-        testing::appendChunk(png, "IHDR", testing::ihdrData(width, height, 8, 2));
-        testing::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
-        testing::appendChunk(png, "IEND", {});
+        std::vector<std::uint8_t> png = test::pngSignature();
+        test::appendChunk(png, "IHDR", test::ihdrData(width, height, 8, 2));
+        test::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+        test::appendChunk(png, "IEND", {});
         EXPECT_THAT(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "png"); }),
                     StartsWith("PNG image is not valid: "));
 
-        const std::vector<std::uint8_t> bmp = testing::bmpHeaderOnly(std::int32_t(width), std::int32_t(height));
+        const std::vector<std::uint8_t> bmp = test::bmpHeaderOnly(std::int32_t(width), std::int32_t(height));
         EXPECT_EQ(messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); }),
                   "Bitmap image is not valid");
     }
@@ -467,12 +463,12 @@ TEST(BmpSuite, BadAndQuestionableFilesFailCleanlyOrDecode)
 TEST(BmpSuite, FourthByteOfThirtyTwoBitPixelsIsIgnored)
 {
     for (const bool alphaMask : {false, true}) {
-        testing::BmpPicture bmp;
+        test::BmpPicture bmp;
         bmp.width = 3;
         bmp.height = 1;
         bmp.alphaMask = alphaMask;
         bmp.pixels = {30, 20, 10, 0, 60, 50, 40, 128, 255, 255, 255, 0};
-        const std::vector<std::uint8_t> bytes = testing::buildBmp32(bmp);
+        const std::vector<std::uint8_t> bytes = test::buildBmp32(bmp);
         const LoadedPicture picture = loadPictureFromMemory(bytes.data(), bytes.size(), "bmp");
         ASSERT_EQ(picture.width(), 3);
         EXPECT_FALSE(picture.hasTransparency());
@@ -757,8 +753,8 @@ TEST(PngReader, AHugeDeclaredChunkIsNeverAllocated)
 #ifdef TESSAROLL_SANITIZE
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
 #else
-    std::vector<std::uint8_t> file = testing::pngSignature();
-    testing::appendChunk(file, "IHDR", testing::ihdrData(1, 1, 8, 2));
+    std::vector<std::uint8_t> file = test::pngSignature();
+    test::appendChunk(file, "IHDR", test::ihdrData(1, 1, 8, 2));
     for (std::uint8_t byte : {0x7f, 0xff, 0xff, 0x00})   // the length of the chunk that follows
         file.push_back(byte);
     for (char c : std::string("iTXtTitle"))
@@ -851,9 +847,9 @@ TEST_F(PictureFiles, TheHeadersSizeIsKnownBeforeDecoding)
         bmp.resize(54, 0);
         return bmp;
     };
-    std::vector<std::uint8_t> largePng = testing::pngSignature();
-    testing::appendChunk(largePng, "IHDR", testing::ihdrData(3000, 2000, 8, 6));
-    testing::appendChunk(largePng, "IDAT", std::vector<std::uint8_t>(300, 0xee));
+    std::vector<std::uint8_t> largePng = test::pngSignature();
+    test::appendChunk(largePng, "IHDR", test::ihdrData(3000, 2000, 8, 6));
+    test::appendChunk(largePng, "IDAT", std::vector<std::uint8_t>(300, 0xee));
 
     struct Case {
         const char *name;

@@ -1,5 +1,6 @@
 #include "platform/platform_error.h"
 #include "platform/raster.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,6 @@
 
 namespace tessaroll {
 namespace {
-
-// Every pixel its own colour, so a pixel copied from the wrong place shows.
-Raster numberedRaster(int width, int height)
-{
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            raster.setPixel(x, y, Rgb{std::uint8_t(x * 7 + 1), std::uint8_t(y * 11 + 2), std::uint8_t(x + y)});
-    return raster;
-}
 
 TEST(Raster, NewRasterIsWhiteAndFillsWhiteUntilAColourIsSet)
 {
@@ -61,7 +52,7 @@ TEST_P(RasterFill, ColoursOnlyTheClippedRectangle)
 {
     const FillCase c = GetParam();
     const Rgb ink{10, 20, 30};
-    Raster raster = numberedRaster(6, 5);
+    Raster raster = test::uniquePicture(6, 5);
     const Raster before = raster;
     raster.fill(c.left, c.top, c.right, c.bottom, ink);
     for (int y = 0; y < 5; ++y) {
@@ -91,7 +82,7 @@ class RasterBlockCopy : public ::testing::TestWithParam<CopyCase> {};
 TEST_P(RasterBlockCopy, CopiesExactlyTheClippedRectangle)
 {
     const CopyCase c = GetParam();
-    const Raster source = numberedRaster(7, 5);
+    const Raster source = test::uniquePicture(7, 5);
     Raster destination(6, 4);
     destination.fill(0, 0, 6, 4, Rgb{200, 100, 50});
     const Raster before = destination;
@@ -131,7 +122,7 @@ class RasterOverlappingCopy : public ::testing::TestWithParam<ShiftCase> {};
 TEST_P(RasterOverlappingCopy, ReadsTheOriginalPixels)
 {
     const ShiftCase c = GetParam();
-    Raster raster = numberedRaster(8, 6);
+    Raster raster = test::uniquePicture(8, 6);
     const Raster original = raster;
     blockCopy(raster, c.sx, c.sy, c.w, c.h, raster, c.dx, c.dy);
     Raster expected = original;
@@ -149,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Shifts, RasterOverlappingCopy,
 
 TEST(Raster, Enlarge2xRepeatsEachPixelInATwoByTwoBlock)
 {
-    const Raster source = numberedRaster(3, 2);
+    const Raster source = test::uniquePicture(3, 2);
     const Raster large = enlarge2x(source);
     ASSERT_EQ(large.width(), 6);
     ASSERT_EQ(large.height(), 4);
@@ -162,8 +153,8 @@ TEST(Raster, Enlarge2xRepeatsEachPixelInATwoByTwoBlock)
 
 TEST(Raster, EqualityComparesPixelsNotFillColours)
 {
-    Raster a = numberedRaster(3, 3);
-    Raster b = numberedRaster(3, 3);
+    Raster a = test::uniquePicture(3, 3);
+    Raster b = test::uniquePicture(3, 3);
     b.setFillColour(BlankColour);
     EXPECT_TRUE(a == b);
     b.setPixel(2, 2, White);

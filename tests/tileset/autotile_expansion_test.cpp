@@ -1,7 +1,7 @@
 #include "tileset/autotile_expansion.h"
 #include "tileset/tile_sheet.h"
 
-#include "test_pictures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
-#include "test_pictures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,13 @@
 #include "platform/picture_loader.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
+#include "support/files.h"
 #include "tileset/tileset_file.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,12 +21,6 @@ namespace tessaroll {
 namespace {
 
 const std::string Golden = std::string(TESSAROLL_TEST_DATA) + "/golden/";
-
-std::vector<char> bytesOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct GoldenCase {
     const char *picture;
@@ -68,9 +61,9 @@ TEST(Golden, EachLayoutGivesItsCommittedTileset)
         const std::string written = scratch.filePath(c.tileset).toStdString();
         saveTileset(sheet, written);
 
-        const std::vector<char> expected = bytesOf(Golden + c.tileset);
+        const std::vector<std::uint8_t> expected = test::fileBytes(Golden + c.tileset);
         ASSERT_EQ(expected.size(), std::size_t(TilesetFileSize));
-        const std::vector<char> actual = bytesOf(written);
+        const std::vector<std::uint8_t> actual = test::fileBytes(written);
         ASSERT_EQ(actual.size(), expected.size());
         // The first differing byte names the record and the tile pixel it belongs to.
         for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "tileset/set_preview.h"
 
-#include "test_pictures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tileset/tile_sheet.h"
 
-#include "test_pictures.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 

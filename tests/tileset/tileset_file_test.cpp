@@ -3,7 +3,8 @@
 
 #include "platform/file_identity.h"
 #include "platform/platform_error.h"
-#include "test_pictures.h"
+#include "support/files.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,6 @@ using namespace tessaroll;
 using namespace tessaroll::test;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 std::uint8_t byteAt(const QByteArray &bytes, qint64 offset) { return std::uint8_t(bytes[offset]); }
 
@@ -72,7 +58,7 @@ protected:
 TEST_F(TilesetFile, HeaderAndRecordsColumnByColumn)
 {
     saveTileset(sheet, local(path("a.tst")));
-    const QByteArray bytes = readAll(path("a.tst"));
+    const QByteArray bytes = fileBytes(path("a.tst"));
     ASSERT_EQ(bytes.size(), 165894);
     EXPECT_EQ(bytes.left(6), QByteArray::fromHex("140036000100"));
 
@@ -100,24 +86,24 @@ TEST_F(TilesetFile, BlankSheetGivesTheBlankTriplesThroughout)
     QByteArray expected = QByteArray::fromHex("140036000100");
     for (int i = 0; i < 54 * 1024; ++i)
         expected += QByteArray::fromHex("000102");
-    EXPECT_EQ(readAll(path("blank.tst")), expected);
+    EXPECT_EQ(fileBytes(path("blank.tst")), expected);
 }
 
 TEST_F(TilesetFile, ReplacesALongerFileAndWritesThroughALink)
 {
-    writeBytes(path("old.tst"), QByteArray(400000, '\xaa'));
+    writeFile(path("old.tst"), QByteArray(400000, '\xaa'));
     saveTileset(sheet, local(path("old.tst")));
     saveTileset(sheet, local(path("fresh.tst")));
-    const QByteArray written = readAll(path("old.tst"));
+    const QByteArray written = fileBytes(path("old.tst"));
     EXPECT_EQ(written.size(), 165894);
-    EXPECT_EQ(written, readAll(path("fresh.tst"))) << "nothing of the old content remains";
+    EXPECT_EQ(written, fileBytes(path("fresh.tst"))) << "nothing of the old content remains";
 
     // A link keeps being a link; the file it names gets the tileset.
-    writeBytes(path("real.tst"), QByteArray(10, 'x'));
+    writeFile(path("real.tst"), QByteArray(10, 'x'));
     ASSERT_TRUE(QFile::link(path("real.tst"), path("link.tst")));
     saveTileset(sheet, local(path("link.tst")));
     EXPECT_TRUE(QFileInfo(path("link.tst")).isSymLink());
-    EXPECT_EQ(readAll(path("real.tst")), written);
+    EXPECT_EQ(fileBytes(path("real.tst")), written);
 }
 
 TEST_F(TilesetFile, PathsThatCannotBeCreatedNameThePath)
@@ -156,13 +142,13 @@ TEST_F(TilesetFile, PathsThatCannotBeCreatedNameThePath)
 
 TEST_F(TilesetFile, NeverReplacesAnInputNorAFileWithoutLeave)
 {
-    writeBytes(path("input.tst"), QByteArray(10, 'i'));
+    writeFile(path("input.tst"), QByteArray(10, 'i'));
     const std::string input = local(path("input.tst"));
     const auto identity = identityOfPath(input);
     ASSERT_TRUE(identity);
     EXPECT_EQ(errorOf([&] { saveTileset(sheet, input, Replace::Existing, {*identity}); }), "Cannot create file " + input);
     EXPECT_EQ(errorOf([&] { saveTileset(sheet, input, Replace::Never); }), "Cannot create file " + input);
-    EXPECT_EQ(readAll(path("input.tst")), QByteArray(10, 'i'));
+    EXPECT_EQ(fileBytes(path("input.tst")), QByteArray(10, 'i'));
     EXPECT_EQ(entries(), QStringList({"input.tst"}));
 }
 
@@ -171,14 +157,14 @@ TEST_F(TilesetFile, IsOneBufferOfTheFileBytes)
     auto bytes = std::make_unique<TilesetBytes>();
     encodeTileset(sheet, *bytes);
     saveTileset(sheet, local(path("saved.tst")));
-    const QByteArray saved = readAll(path("saved.tst"));
+    const QByteArray saved = fileBytes(path("saved.tst"));
     EXPECT_EQ(saved, QByteArray(reinterpret_cast<const char *>(bytes->data()), qsizetype(bytes->size())));
 }
 
 TEST_F(TilesetFile, ShortWriteLeavesTheOldFileAndNoTemporary)
 {
     const QByteArray old(1000, 'o');
-    writeBytes(path("keep.tst"), old);
+    writeFile(path("keep.tst"), old);
 
     // Cap the size of files this process may write, so the write falls short with EFBIG.
     rlimit saved {};
@@ -194,7 +180,7 @@ TEST_F(TilesetFile, ShortWriteLeavesTheOldFileAndNoTemporary)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(message, "Stream write error");
-    EXPECT_EQ(readAll(path("keep.tst")), old);
+    EXPECT_EQ(fileBytes(path("keep.tst")), old);
     EXPECT_EQ(entries(), QStringList({"keep.tst"}));
 }
 
@@ -210,7 +196,7 @@ TEST_F(TilesetFile, ReaderRoundTrips)
 TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
 {
     saveTileset(sheet, local(path("good.tst")));
-    const QByteArray good = readAll(path("good.tst"));
+    const QByteArray good = fileBytes(path("good.tst"));
     auto patched = [&](int offset, const char *hex) {
         QByteArray bytes = good;
         const QByteArray patch = QByteArray::fromHex(hex);
@@ -231,7 +217,7 @@ TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
         {good.left(3), "File is 3 bytes long, shorter than the 6-byte tileset header", 0},
     };
     for (const Case &c : cases) {
-        writeBytes(path("bad.tst"), c.bytes);
+        writeFile(path("bad.tst"), c.bytes);
         const TilesetContents contents = readTileset(local(path("bad.tst")));
         EXPECT_FALSE(contents.valid);
         EXPECT_EQ(contents.problem, c.problem);

@@ -1,6 +1,7 @@
 // The strip view's drawing on its own: what a paint of part of the strip gives, and which set a
 // press names.
 #include "platform/raster.h"
+#include "support/pictures.h"
 #include "view/strip_view.h"
 
 #include <QImage>
@@ -11,16 +12,6 @@
 using namespace tessaroll;
 
 namespace {
-
-Raster patternStrip(int width, int height)
-{
-    Raster strip(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            strip.setPixel(x, y, {std::uint8_t(x), std::uint8_t(y), std::uint8_t(64 + (x >> 8))});
-    }
-    return strip;
-}
 
 // Paints the strip into an image through `exposed` only, as a widget's paint event would.
 QImage paintThrough(const StripPicture &picture, const QRect &exposed)
@@ -54,7 +45,7 @@ TEST(StripView, PaintingAPartGivesThePixelsOfAWholePaintThere)
         {sfSimRpgMaker, 4, -1, {0, 189, 1024, 3}},  // the bottom rows of all sets, none selected
     };
     for (const Row &row : rows) {
-        const Raster strip = patternStrip(row.sets * setPitch(row.format), setHeight(row.format));
+        const Raster strip = test::uniquePicture(row.sets * setPitch(row.format), setHeight(row.format));
         const StripPicture picture{strip, row.format, row.sets, row.selected};
         const QImage whole = paintThrough(picture, QRect(0, 0, strip.width(), strip.height()));
         const QImage partial = paintThrough(picture, row.exposed);
@@ -71,7 +62,7 @@ TEST(StripView, PaintingAPartGivesThePixelsOfAWholePaintThere)
 
 TEST(StripView, SetFramesAreOnePixelInsideEachSet)
 {
-    const Raster strip = patternStrip(512, 192);
+    const Raster strip = test::uniquePicture(512, 192);
     const QImage image = paintThrough({strip, sfOtherImage, 2, -1}, QRect(0, 0, 512, 192));
     const QRgb black = qRgb(0, 0, 0);
     for (int i = 0; i < 2; ++i) {

@@ -4,10 +4,11 @@
 // transparency, and headers no encoder would write.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-namespace tessaroll::testing {
+namespace tessaroll::test {
 
 struct PngChunk {
     std::string type;
@@ -27,6 +28,10 @@ struct PngPicture {
 
 std::vector<std::uint8_t> buildPng(const PngPicture &picture);
 
+// A picture of one row of pixels of the given kind.
+PngPicture pngRow(std::uint32_t width, int colourType, int bitDepth, std::vector<std::uint8_t> samples,
+                  std::vector<PngChunk> extra = {});
+
 // One chunk with its length and checksum, for hand-made files.
 void appendChunk(std::vector<std::uint8_t> &file, const std::string &type, const std::vector<std::uint8_t> &data);
 std::vector<std::uint8_t> ihdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
@@ -40,6 +45,12 @@ inline void put16(std::vector<std::uint8_t> &out, unsigned value)
     out.push_back(std::uint8_t(value));
 }
 
-void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
+inline std::vector<std::uint8_t> samples16(std::initializer_list<unsigned> values)
+{
+    std::vector<std::uint8_t> out;
+    for (unsigned v : values)
+        put16(out, v);
+    return out;
+}
 
-} // namespace tessaroll::testing
+} // namespace tessaroll::test

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tessaroll::testing {
+namespace tessaroll::test {
 
 struct BmpPicture {
     std::int32_t width = 1;
@@ -21,4 +21,4 @@ std::vector<std::uint8_t> buildBmp32(const BmpPicture &picture);
 // A 24-bit bitmap header declaring width x height, with no pixel data after it.
 std::vector<std::uint8_t> bmpHeaderOnly(std::int32_t width, std::int32_t height);
 
-} // namespace tessaroll::testing
+} // namespace tessaroll::test

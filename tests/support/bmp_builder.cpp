@@ -1,6 +1,6 @@
-#include "bmp_builder.h"
+#include "support/bmp_builder.h"
 
-namespace tessaroll::testing {
+namespace tessaroll::test {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::vector<std::uint8_t> bmpHeaderOnly(std::int32_t width, std::int32_t height)
     return bitmap(width, height, 24, false, {});
 }
 
-} // namespace tessaroll::testing
+} // namespace tessaroll::test

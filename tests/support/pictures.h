@@ -2,6 +2,8 @@
 
 #include "platform/raster.h"
 
+#include <QImage>
+
 #include <cstdint>
 
 namespace tessaroll::test {
@@ -22,6 +24,10 @@ inline Raster uniquePicture(int width, int height, int salt = 0)
             picture.setPixel(x, y, uniqueColour(x, y, salt));
     return picture;
 }
+
+// The same picture as a Qt image (32-bit RGB), for files written through Qt and pixels compared with
+// what widgets grab.
+QImage uniqueImage(int width, int height, int salt = 0);
 
 inline void paint(Raster &raster, int left, int top, int w, int h, Rgb colour)
 {

@@ -1,11 +1,11 @@
-#include "png_builder.h"
+#include "support/png_builder.h"
 
 #include <zlib.h>
 
-#include <fstream>
 #include <stdexcept>
 
-namespace tessaroll::testing {
+
+namespace tessaroll::test {
 
 namespace {
 
@@ -67,12 +67,17 @@ std::vector<std::uint8_t> buildPng(const PngPicture &picture)
     return file;
 }
 
-void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes)
+PngPicture pngRow(std::uint32_t width, int colourType, int bitDepth, std::vector<std::uint8_t> samples,
+                  std::vector<PngChunk> extra)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    PngPicture picture;
+    picture.width = width;
+    picture.height = 1;
+    picture.colourType = colourType;
+    picture.bitDepth = bitDepth;
+    picture.rows = {std::move(samples)};
+    picture.extra = std::move(extra);
+    return picture;
 }
 
-} // namespace tessaroll::testing
+} // namespace tessaroll::test
