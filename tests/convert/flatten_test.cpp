@@ -59,7 +59,6 @@ struct FlattenCase {
     std::vector<Rgb> expected; // row by row
 };
 
-// A row of pixels in one PNG of the given kind.
 using test::pngRow;
 
 constexpr int Grey = 0, Colour = 2, Palette = 3, GreyAlpha = 4, ColourAlpha = 6;
