@@ -2,6 +2,7 @@
 // calls themselves are tested through the converter, with the fault shim (tests/cli).
 #include "platform/atomic_file.h"
 #include "platform/platform_error.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeText(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+// The folder's files are named by paths here.
+std::string readText(const fs::path &path) { return test::fileText(path.string()); }
+void writeText(const fs::path &path, const std::string &bytes) { test::writeText(path.string(), bytes); }
 
 std::span<const std::uint8_t> bytesOf(const std::string &text)
 {
