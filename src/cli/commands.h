@@ -54,8 +54,8 @@ struct PreviewOptions {
     bool force = false;
 };
 
-// Each returns its exit status; one line per written or inspected file goes to `out`, messages
-// naming the failing file to `err`.
+// Each returns its exit status; one line per written or inspected file (and per frame of an
+// inspected animated tile) goes to `out`, messages naming the failing file to `err`.
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err);
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err);
