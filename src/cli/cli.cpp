@@ -28,7 +28,7 @@ std::string formatHelp()
 }
 
 constexpr const char *ExitFooter =
-    "Exit status: 0 when every input was converted (warnings and \"no animated sets\" included); otherwise the "
+    "Exit status: 0 when every input was converted, with or without warnings; otherwise the "
     "largest of 1 (a picture refused by its size test, by --key index:N without a palette, or without the asked "
     "set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
