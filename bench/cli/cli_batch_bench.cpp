@@ -3,24 +3,14 @@
 // one plain write() per tileset of the same bytes. Run it on one core (taskset -c 0) to compare
 // processor time; BM_ConvertAgainstBaseline runs both side by side in each iteration and reports the
 // ratio of their processor times.
-//
-// Every iteration writes into folders of its own, removed only when the benchmark is over: ext4
-// without a journal passes over inodes freed in the last 30 seconds when it allocates new ones, so
-// files removed just before a timed run would make it pay for the clean-up.
-#include "cli/commands.h"
-#include "platform/raster.h"
+#include "batch_pictures.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <QImage>
-#include <QTemporaryDir>
-
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,88 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int PictureCount = 1000;
-constexpr int FramesPerPicture = 4;
-
-// Autotile-like artwork: 8x8 blocks of their own colour with a little per-pixel grain, so the PNGs
-// compress about as well as drawn tiles do, and an alpha channel that is opaque, clear and half-clear
-// by block, so that flattening composites for real.
-QImage artwork(int seed)
-{
-    QImage image(96 * FramesPerPicture, 128, QImage::Format_ARGB32);
-    std::uint32_t noise = 2463534242u + std::uint32_t(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int block = (y / 8) * 48 + x / 8 + seed;
-            const int alpha = block % 5 == 0 ? 0 : block % 5 == 1 ? 128 : 255;
-            row[x] = qRgba(std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
-                           std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7)), alpha);
-        }
-    }
-    return image;
-}
-
-// The pictures, made once per process in a temporary folder.
-struct Batch {
-    QTemporaryDir dir;
-    std::vector<std::string> pictures;
-    std::vector<std::string> tilesets;   // the bytes of the 4000 tilesets the batch writes
-
-    Batch()
-    {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        for (int i = 0; i < PictureCount; ++i) {
-            const std::string path = root() + "/autotile" + std::to_string(i) + ".png";
-            if (!artwork(i).save(QString::fromStdString(path), "PNG"))
-                throw std::runtime_error("cannot write " + path);
-            pictures.push_back(path);
-        }
-    }
-
-    std::string root() const { return dir.path().toStdString(); }
-
-    // A folder that does not exist yet: the converter creates it, as it does for a new batch.
-    std::string newFolder(const char *name)
-    {
-        const fs::path out = fs::path(root()) / (name + std::to_string(++serial));
-        made.push_back(out);
-        return out.string();
-    }
-
-    // Removes the folders of finished iterations, outside any timing.
-    void removeFolders()
-    {
-        for (const fs::path &folder : made)
-            fs::remove_all(folder);
-        made.clear();
-    }
-
-    int serial = 0;
-    std::vector<fs::path> made;
-};
-
-Batch &batch()
-{
-    static Batch instance;
-    return instance;
-}
-
-int convertBatch(const std::string &outputDir, unsigned workers)
-{
-    tessaroll::cli::ConvertOptions options;
-    options.quiet = true;
-    options.outputDir = outputDir;
-    options.inputs = batch().pictures;
-    options.workers = workers;
-    std::ostringstream out;
-    std::ostringstream err;
-    return tessaroll::cli::runConvert(options, out, err);
-}
+using tessaroll::bench::batch;
+using tessaroll::bench::Batch;
+using tessaroll::bench::convertBatch;
+using tessaroll::bench::FramesPerPicture;
+using tessaroll::bench::PictureCount;
+using tessaroll::bench::processorSeconds;
 
 // The tileset bytes the conversion writes, read back once for the bare-writing baseline.
 const std::vector<std::string> &tilesetBytes()
@@ -165,15 +79,6 @@ void bareBatch(const std::string &outputDir, bool sync, std::vector<unsigned cha
 {
     decodeAll(pixels);
     writeAll(outputDir, sync);
-}
-
-// Processor time of the whole process so far, all threads, user and kernel. (Only the sum is exact:
-// the kernel splits it into user and system time by sampling.)
-double processorSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 void setCounters(benchmark::State &state)

@@ -2,6 +2,8 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "convert/transparency.h"
+#include "tileset/animated_tile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,8 +28,9 @@ std::string formatHelp()
 }
 
 constexpr const char *ExitFooter =
-    "Exit status: 0 when every input was converted; otherwise the largest of 1 (a picture refused by its size "
-    "test or without the asked set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
+    "Exit status: 0 when every input was converted, with or without warnings; otherwise the "
+    "largest of 1 (a picture refused by its size test, by --key index:N without a palette, or without the asked "
+    "set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
     "written); 64 for a usage error; 130 or 143 when stopped by SIGINT or SIGTERM.";
 
@@ -37,8 +40,8 @@ constexpr const char *RenderFooter =
     "replaced), or standard output cannot be written; 64 for a usage error.";
 
 constexpr const char *PreviewFooter =
-    "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test or has no such "
-    "set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
+    "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test or by "
+    "--key index:N without a palette, or has no such set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
     "would replace a file without --force (the picture itself, a folder, a device or a FIFO is never replaced), "
     "or standard output cannot be written; 64 for a usage error.";
 
@@ -57,8 +60,74 @@ std::string checkNotEmpty(std::string &value)
     return value.empty() ? "an empty name names no file" : std::string();
 }
 
+// An animation speed: a whole number from 1 to 200.
+std::string checkSpeed(std::string &value)
+{
+    int speed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), speed);
+    if (error != std::errc() || end != value.data() + value.size() || !isAnimationSpeed(speed))
+        return "the speed is a whole number from 1 to 200, not " + value;
+    return {};
+}
+
 const CLI::Validator SetNumber(checkSetNumber, "", "SET");
 const CLI::Validator NotEmpty(checkNotEmpty, "", "NOT_EMPTY");
+const CLI::Validator Speed(checkSpeed, "", "SPEED");
+const CLI::Validator AlphaRuleText([](std::string &value) { return parseAlphaRule(value).error; }, "", "ALPHA");
+const CLI::Validator KeyText([](std::string &value) { return parseKey(value).error; }, "", "KEY");
+
+constexpr const char *Smooth = "smooth";
+constexpr const char *Sharp = "sharp";
+
+// The transparency and scaling options of convert and preview, as given.
+struct IntakeTexts {
+    std::string alpha = "blend";
+    std::vector<std::string> keys;
+    bool keepBlank = false;
+    std::string scale = Smooth;
+
+    // Called once the parser has checked every text.
+    IntakeOptions options() const
+    {
+        IntakeOptions options;
+        options.transparency.alpha = *parseAlphaRule(alpha).value;
+        for (const std::string &key : keys)
+            options.transparency.keys.push_back(*parseKey(key).value);
+        options.transparency.keepBlank = keepBlank;
+        options.scale = scale == Sharp ? MvScale::Sharp : MvScale::Smooth;
+        return options;
+    }
+};
+
+void addIntakeOptions(CLI::App &command, IntakeTexts &texts)
+{
+    command
+        .add_option("--alpha", texts.alpha,
+                    "How a pixel that is not fully opaque is flattened onto the blank colour (0, 1, 2): blend "
+                    "composites it; cut:N keeps its own colour when its opacity is at least N (1 to 255; cut is "
+                    "cut:128) and makes every other pixel the blank colour")
+        ->type_name("blend|cut[:N]")
+        ->check(AlphaRuleText)
+        ->default_str("blend");
+    command
+        .add_option("--key", texts.keys,
+                    "A colour that becomes transparent: RRGGBB (six hex digits), index:N (palette index N, 0 to "
+                    "255, for pictures with a palette; index:0 for RPG Maker 2000/2003 chipsets) or top-left "
+                    "(the colour of pixel (0, 0)); may be given more than once")
+        ->type_name("KEY")
+        ->allow_extra_args(false)
+        ->check(KeyText);
+    command.add_flag("--keep-blank", texts.keepBlank,
+                     "Keeps opaque pixels of exactly (0, 1, 2), which the RPG Toolkit draws as transparent, as "
+                     "(0, 1, 3), which looks the same");
+    command
+        .add_option("--scale", texts.scale,
+                    "How MV/MZ art of 48-pixel tiles comes down to 32: smooth blends, sharp keeps two pixels of "
+                    "three; other layouts are not scaled")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({Smooth, Sharp}))
+        ->default_str(Smooth);
+}
 
 void addFormatOption(CLI::App &command, std::string &format)
 {
@@ -82,14 +151,20 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     struct Parsed {
         ConvertOptions options;
         std::string format = AutoFormat;
+        IntakeTexts intake;
+        bool animate = false;
+        int speed = DefaultAnimationSpeed;
+        std::string cycle;
     };
     auto parsed = std::make_shared<Parsed>();
     CLI::App *command = app.add_subcommand(
-        "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window proposes");
+        "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window "
+                   "proposes, and with --animate into the animated tiles (.tan) of their animation groups");
     addFormatOption(*command, parsed->format);
-    command->add_option("--set", parsed->options.set, "Writes only set N, counted from 1 as in the file names")
-        ->type_name("N")
-        ->check(SetNumber);
+    CLI::Option *set =
+        command->add_option("--set", parsed->options.set, "Writes only set N, counted from 1 as in the file names")
+            ->type_name("N")
+            ->check(SetNumber);
     CLI::Option *outputFile =
         command->add_option("-o,--output", parsed->options.output, "Writes the one resulting tileset to FILE")
             ->type_name("FILE")
@@ -100,24 +175,58 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->type_name("DIR")
         ->check(NotEmpty)
         ->excludes(outputFile);
+    addIntakeOptions(*command, parsed->intake);
+    CLI::Option *animate = command->add_flag(
+        "--animate", parsed->animate,
+        "Also writes the RPG Toolkit's animated tiles for each animation group (the frames of an RPG Maker XP "
+        "picture, the two waters of a 2000/2003 chipset): one .tan file per variant, 47 in all, named "
+        "autotiles_<base>-f<first frame>-<tile>.tan, beside every set's tileset");
+    animate->excludes(set)->excludes(outputFile);
+    command
+        ->add_option("--speed", parsed->speed,
+                     "Animation speed from 1 to 200: the RPG Toolkit shows each frame for 1000 / N ms (3: 333 ms)")
+        ->type_name("N")
+        ->check(Speed)
+        ->default_str(std::to_string(DefaultAnimationSpeed))
+        ->needs(animate);
+    command
+        ->add_option("--cycle", parsed->cycle,
+                     "loop plays the frames 1, 2, ..., F and repeats; pingpong plays 1, 2, ..., F, F-1, ..., 2 and "
+                     "repeats (default: loop for RPG Maker XP, pingpong for 2000/2003 chipsets)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({std::string(cycleName(AnimationCycle::loop)),
+                               std::string(cycleName(AnimationCycle::pingpong))}))
+        ->needs(animate);
     command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)");
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files");
     command->add_option("INPUT", parsed->options.inputs, "Pictures to convert")->type_name("FILE")->required();
     command->footer(ExitFooter);
     return {command, [parsed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
+                parsed->options.intake = parsed->intake.options();
+                if (parsed->animate)
+                    parsed->options.animate = AnimateOptions{parsed->speed, cycleNamed(parsed->cycle)};
                 return runConvert(parsed->options, *streams.first, *streams.second);
             }};
 }
 
 Command addInspectCommand(CLI::App &app, Streams streams)
 {
-    auto files = std::make_shared<std::vector<std::string>>();
+    auto options = std::make_shared<InspectOptions>();
     CLI::App *command = app.add_subcommand(
-        "inspect", "Says whether each file is a 54-tile tk3 tileset, and which of its records are blank");
-    command->add_option("FILE", *files, "Tileset files (.tst)")->type_name("FILE")->required();
-    command->footer("Exit status: 0 when every file is a good tileset, 2 otherwise; 64 for a usage error.");
-    return {command, [files, streams] { return runInspect(*files, *streams.first, *streams.second); }};
+        "inspect", "Says whether each file is a 54-tile tk3 tileset, and which of its records are blank; for an "
+                   "animated tile (.tan), its speed and frames, and whether each frame's tileset holds its tile");
+    command->add_option("FILE", options->files, "Tilesets (.tst) and animated tiles (.tan)")->type_name("FILE")->required();
+    command
+        ->add_option("--tiles", options->tilesDir,
+                     "The folder of the tilesets that animated tiles name, as the RPG Toolkit's Tiles folder; by "
+                     "default the folder of each .tan file")
+        ->type_name("DIR")
+        ->check(NotEmpty);
+    command->footer("Exit status: 0 when every file is good and every frame of an animated tile resolves; 1 when "
+                    "a frame does not resolve; 2 when a file is not a good tileset or animated tile (or cannot be "
+                    "read); 64 for a usage error.");
+    return {command, [options, streams] { return runInspect(*options, *streams.first, *streams.second); }};
 }
 
 Command addRenderCommand(CLI::App &app, Streams streams)
@@ -140,10 +249,12 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
     struct Parsed {
         PreviewOptions options;
         std::string format = AutoFormat;
+        IntakeTexts intake;
     };
     auto parsed = std::make_shared<Parsed>();
     CLI::App *command = app.add_subcommand("preview", "Writes the 96x128 preview the window shows for a set (PNG)");
     addFormatOption(*command, parsed->format);
+    addIntakeOptions(*command, parsed->intake);
     command->add_option("INPUT", parsed->options.input, "Picture (.png, .bmp)")->type_name("FILE")->required();
     command->add_option("--set", parsed->options.set, "The set to preview, counted from 1")
         ->type_name("N")
@@ -157,6 +268,7 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
     command->footer(PreviewFooter);
     return {command, [parsed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
+                parsed->options.intake = parsed->intake.options();
                 return runPreview(parsed->options, *streams.first, *streams.second);
             }};
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "convert/prepare_picture.h"
 #include "convert/source_format.h"
+#include "tileset/animated_tile.h"
 
 #include <optional>
 #include <ostream>
@@ -12,15 +14,29 @@ namespace tessaroll::cli {
 // No format means: the one layout whose size test the picture passes.
 using FormatChoice = std::optional<SourceFormat>;
 
+// Animated tiles to write beside the tilesets: for every animation group of a picture, one .tan file
+// per variant.
+struct AnimateOptions {
+    int speed = DefaultAnimationSpeed;
+    std::optional<AnimationCycle> cycle;   // none: each picture's format chooses
+};
+
 struct ConvertOptions {
     FormatChoice format;
+    IntakeOptions intake;
     int set = 0;               // 1-based; 0 writes every set
+    std::optional<AnimateOptions> animate;   // with it, every set is written
     std::string output;        // -o FILE, when exactly one tileset results
     std::string outputDir;     // folder for the proposed names, created when missing; empty: each input's own folder
     bool force = false;
     bool quiet = false;
     std::vector<std::string> inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
+};
+
+struct InspectOptions {
+    std::vector<std::string> files;   // tilesets (.tst) and animated tiles (.tan)
+    std::string tilesDir;             // where an animated tile's tilesets are; empty: beside it
 };
 
 struct RenderOptions {
@@ -31,16 +47,17 @@ struct RenderOptions {
 
 struct PreviewOptions {
     FormatChoice format;
+    IntakeOptions intake;
     std::string input;
     int set = 1;               // 1-based
     std::string output;
     bool force = false;
 };
 
-// Each returns its exit status; one line per written or inspected file goes to `out`, messages
-// naming the failing file to `err`.
+// Each returns its exit status; one line per written or inspected file (and per frame of an
+// inspected animated tile) goes to `out`, messages naming the failing file to `err`.
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
-int runInspect(const std::vector<std::string> &files, std::ostream &out, std::ostream &err);
+int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err);
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err);
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err);
 

@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
+#include "tileset/animated_tile.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
@@ -106,32 +107,48 @@ private:
         }
     }
 
+    // What one input writes, in the order it is written and listed: its tilesets, then the animated
+    // tiles of its groups.
+    struct Plan {
+        std::vector<int> sets;   // 0-based
+        std::vector<std::vector<std::uint8_t>> animatedTiles;
+        std::vector<AtomicFile> targets;   // one for each set, then one for each animated tile
+    };
+
     void convert(std::size_t index, WorkerState &state)
     {
         const std::string &input = m_options.inputs[index];
         InputReport &report = m_reports[index];
         Intake intake;
-        std::vector<int> sets;   // 0-based
-        std::vector<AtomicFile> targets;
+        Plan plan;
         try {
-            takeInPicture(input, m_options.format, intake);
-            plan(input, intake, report, sets);
-            for (int set : sets)
-                targets.push_back(targetFor(input, intake, set));
+            takeInPicture(input, m_options.format, m_options.intake, intake);
+            planSets(input, intake, report, plan.sets);
+            if (!plan.sets.empty() && intake.opaqueBlank > 0)
+                report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
+            for (int set : plan.sets)
+                plan.targets.push_back(targetFor(input, proposedFileName(intake.baseName, intake.setCount, set)));
+            if (!plan.sets.empty() && m_options.animate)
+                planAnimation(input, intake, report, plan);
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnreadable));
-            targets.clear();
+            plan.targets.clear();
         }
-        if (!claim(index, targets))
+        if (!claim(index, plan.targets))
             return;
 
         std::size_t written = 0;
         try {
-            for (std::size_t i = 0; i < sets.size(); ++i) {
-                composeSheet(state.sheet, state.tileCursor, intake.format, intake.strip, sets[i], m_guide);
-                encodeTileset(state.sheet, *state.bytes);
-                targets[i].write(*state.bytes, replaceWhen(m_options.force), AtomicFile::FolderSync::ByCaller);
-                ++written;
+            for (; written < plan.targets.size(); ++written) {
+                AtomicFile &target = plan.targets[written];
+                if (written < plan.sets.size()) {
+                    composeSheet(state.sheet, state.tileCursor, intake.format, intake.strip, plan.sets[written], m_guide);
+                    encodeTileset(state.sheet, *state.bytes);
+                    target.write(*state.bytes, replaceWhen(m_options.force), AtomicFile::FolderSync::ByCaller);
+                } else {
+                    target.write(plan.animatedTiles[written - plan.sets.size()], replaceWhen(m_options.force),
+                                 AtomicFile::FolderSync::ByCaller);
+                }
             }
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
@@ -141,7 +158,7 @@ private:
         try {
             std::set<const OutputFolder *> elsewhere;
             for (std::size_t i = 0; i < written; ++i) {
-                const OutputFolder &folder = targets[i].folder();
+                const OutputFolder &folder = plan.targets[i].folder();
                 if (!isRunFolder(folder) && elsewhere.insert(&folder).second)
                     folder.sync();
             }
@@ -150,7 +167,7 @@ private:
         }
         if (!m_options.quiet) {
             for (std::size_t i = 0; i < written; ++i)
-                report.out << targets[i].path() << '\n';
+                report.out << plan.targets[i].path() << '\n';
         }
     }
 
@@ -161,7 +178,7 @@ private:
     }
 
     // The sets to write; none when the input is refused.
-    void plan(const std::string &input, const Intake &intake, InputReport &report, std::vector<int> &sets) const
+    void planSets(const std::string &input, const Intake &intake, InputReport &report, std::vector<int> &sets) const
     {
         if (!intake.accepted) {
             report.err << input << ": " << intake.refusal << '\n';
@@ -187,7 +204,28 @@ private:
         }
     }
 
-    AtomicFile targetFor(const std::string &input, const Intake &intake, int set)
+    // The animated tiles of each group, encoded before anything is claimed, so that a tile the engine
+    // could not play stops the input before its first file.
+    void planAnimation(const std::string &input, const Intake &intake, InputReport &report, Plan &plan)
+    {
+        const std::vector<AnimationGroup> groups = animationGroups(intake.format, intake.setCount);
+        if (groups.empty()) {
+            report.err << input << ": no animated sets\n";
+            return;
+        }
+        const AnimationCycle cycle = m_options.animate->cycle.value_or(defaultCycle(intake.format));
+        for (const AnimationGroup &group : groups) {
+            for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
+                plan.animatedTiles.push_back(encodeAnimatedTile(groupAnimatedTile(
+                    intake.baseName, intake.setCount, group, cycle, m_options.animate->speed, variant)));
+                plan.targets.push_back(
+                    targetFor(input, animatedTileFileName(intake.baseName, intake.setCount, group, variant)));
+            }
+        }
+    }
+
+    // The target for a file of the proposed name: in --output-dir or beside the input, or -o.
+    AtomicFile targetFor(const std::string &input, const std::string &name)
     {
         if (!m_options.output.empty()) {
             const fs::path output(m_options.output);
@@ -195,7 +233,6 @@ private:
                               m_inputs);
         }
         const fs::path folder = m_options.outputDir.empty() ? fs::path(input).parent_path() : fs::path(m_options.outputDir);
-        const std::string name = proposedFileName(intake.baseName, intake.setCount, set);
         return AtomicFile(folderAt(folder.string()), name, (folder / name).string(), m_inputs);
     }
 
@@ -307,6 +344,14 @@ private:
 
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {
+    if (options.animate && (options.set > 0 || !options.output.empty())) {
+        err << "--animate writes every set under its proposed name; it cannot take --set or -o\n";
+        return ExitUsage;
+    }
+    if (options.animate && !isAnimationSpeed(options.animate->speed)) {
+        err << "--speed " << options.animate->speed << " is outside 1..200\n";
+        return ExitUsage;
+    }
     if (!options.output.empty() && options.inputs.size() > 1) {
         err << "-o names one file; it cannot take " << options.inputs.size() << " inputs (use --output-dir)\n";
         return ExitUsage;

@@ -5,7 +5,8 @@ namespace tessaroll::cli {
 // The converter's exit statuses. A batch ends with the largest status any input produced.
 enum ExitStatus : int {
     ExitSuccess = 0,
-    ExitRefused = 1,     // a picture refused by its size test, or without the asked set
+    ExitRefused = 1,     // a picture refused by its size test or by a key it cannot take, or without
+                         // the asked set; a frame of an animated tile that does not resolve
     ExitUnreadable = 2,  // a picture or tileset that cannot be read, or too large for the memory
     ExitUnwritable = 3,  // a file that cannot be written, would be replaced without --force, or
                          // standard output that cannot be written

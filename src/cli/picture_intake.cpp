@@ -67,7 +67,14 @@ const char *acceptedSizes(SourceFormat format)
     return formatInfo(format).sizeDescription.data();
 }
 
-void takeInPicture(const std::string &path, FormatChoice format, Intake &intake)
+std::string opaqueBlankWarning(std::int64_t count)
+{
+    if (count == 1)
+        return "1 opaque pixel is (0, 1, 2) and will show as transparent; --keep-blank keeps it";
+    return std::to_string(count) + " opaque pixels are (0, 1, 2) and will show as transparent; --keep-blank keeps them";
+}
+
+void takeInPicture(const std::string &path, FormatChoice format, const IntakeOptions &options, Intake &intake)
 {
     PictureFile file(path);
     intake.identity = file.identity();
@@ -82,7 +89,14 @@ void takeInPicture(const std::string &path, FormatChoice format, Intake &intake)
     intake.height = picture.height();
     if (!chooseLayout(intake, format, intake.width, intake.height))
         return;
-    intake.strip = buildSetStrip(intake.format, preparePicture(std::move(picture), intake.format, {}).flattened);
+    // The picture's planes are freed once it is flattened, before the strip is built beside it.
+    PreparedPicture prepared = preparePicture(std::move(picture), intake.format, options);
+    if (prepared.outcome.refused) {
+        intake.refusal = "--key " + keyText(*prepared.outcome.refused) + " needs a picture with a palette";
+        return;
+    }
+    intake.opaqueBlank = prepared.outcome.opaqueBlank;
+    intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened));
     intake.accepted = true;
 }
 

@@ -12,7 +12,7 @@ int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &e
     Intake intake;
     Raster preview;
     try {
-        takeInPicture(options.input, options.format, intake);
+        takeInPicture(options.input, options.format, options.intake, intake);
         if (!intake.accepted) {
             err << options.input << ": " << intake.refusal << '\n';
             return ExitRefused;

@@ -4,15 +4,24 @@
 #include "cli/picture_output.h"
 #include "platform/error_text.h"
 #include "platform/input_file.h"
+#include "platform/platform_error.h"
+#include "tileset/animated_tile.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace tessaroll::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool isBlankCell(const Raster &sheet, int column, int row)
 {
@@ -23,27 +32,111 @@ bool isBlankCell(const Raster &sheet, int column, int row)
     return true;
 }
 
+int inspectTileset(const std::string &file, std::ostream &out)
+{
+    const TilesetContents contents = readTileset(file);
+    if (!contents.valid) {
+        out << file << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
+        return ExitUnreadable;
+    }
+    out << file << ": tk3 tileset, " << contents.tileCount << " tiles; blank records:";
+    bool any = false;
+    for (int record = 0; record < TilesetTileCount; ++record) {
+        if (isBlankCell(contents.sheet, record % SheetColumns, record / SheetColumns)) {
+            out << ' ' << record;
+            any = true;
+        }
+    }
+    out << (any ? "\n" : " none\n");
+    return ExitSuccess;
+}
+
+// Animated tiles are told from tilesets by their extension, .tan in any case.
+bool isAnimatedTileName(const std::string &file)
+{
+    const std::string extension = fs::path(file).extension().string();
+    return extension.size() == 4 && extension[0] == '.' && (extension[1] | 0x20) == 't'
+           && (extension[2] | 0x20) == 'a' && (extension[3] | 0x20) == 'n';
+}
+
+// An animated tile's bytes, at most one past the size limit: enough to see that a file is longer.
+std::vector<std::uint8_t> readAnimatedTileBytes(InputFile &file)
+{
+    const qint64 wanted = std::min<qint64>(file.size(), qint64(AnimatedTileSizeLimit)) + 1;
+    std::vector<std::uint8_t> bytes(std::size_t(wanted), 0);
+    const qint64 got = file.read(reinterpret_cast<char *>(bytes.data()), wanted);
+    if (got < 0)
+        throw PlatformError("Cannot read file " + file.path(), file.errorString().toStdString());
+    bytes.resize(std::size_t(got));
+    return bytes;
+}
+
+// What the run has learnt of each tileset an animated tile names, by its path: every animated tile
+// of a group names the same few, which are read once.
+class TilesetCache {
+public:
+    std::optional<TilesetContents> lookUp(const std::string &path)
+    {
+        const auto found = m_seen.find(path);
+        if (found != m_seen.end())
+            return found->second;
+        std::optional<TilesetContents> contents;
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+            contents = readTileset(path);
+            contents->sheet = Raster();   // only whether it is good and how many tiles it holds are kept
+        }
+        return m_seen.emplace(path, std::move(contents)).first->second;
+    }
+
+private:
+    std::map<std::string, std::optional<TilesetContents>> m_seen;
+};
+
+// Prints the animated tile's speed, frames and whether each frame's tileset holds its tile, looking
+// for the tilesets in `tilesDir`, or beside the file when it is empty.
+int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, TilesetCache &tilesets, std::ostream &out)
+{
+    AnimatedTileContents contents;
+    try {
+        InputFile input(file);
+        contents = decodeAnimatedTile(readAnimatedTileBytes(input));
+    } catch (const PlatformError &) {
+        contents.problemText = errorText(std::current_exception(), withSystemReason());
+    }
+    int status = ExitSuccess;
+    if (contents.valid) {
+        out << file << ": tk3 animated tile, speed " << contents.speed << " (" << frameMilliseconds(int(contents.speed))
+            << " ms a frame), " << contents.frameCount << (contents.frameCount == 1 ? " frame\n" : " frames\n");
+    } else {
+        out << file << ": not a tk3 animated tile: " << contents.problemText << '\n';
+        status = ExitUnreadable;
+    }
+
+    const fs::path folder = tilesDir.empty() ? fs::path(file).parent_path() : fs::path(tilesDir);
+    const std::vector<ReferenceResolution> resolutions = resolveReferences(
+        contents, [&](const std::string &name) { return tilesets.lookUp((folder / name).string()); });
+    int frame = 0;
+    for (const ReferenceResolution &resolution : resolutions) {
+        out << "  frame " << ++frame << ": " << resolution.reference;
+        if (!resolution.resolves()) {
+            out << " does not resolve: " << resolution.problemText;
+            status = std::max<int>(status, ExitRefused);
+        }
+        out << '\n';
+    }
+    return status;
+}
+
 } // namespace
 
-int runInspect(const std::vector<std::string> &files, std::ostream &out, std::ostream &)
+int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &)
 {
+    TilesetCache tilesets;
     int status = ExitSuccess;
-    for (const std::string &file : files) {
-        const TilesetContents contents = readTileset(file);
-        if (!contents.valid) {
-            out << file << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
-            status = ExitUnreadable;
-            continue;
-        }
-        out << file << ": tk3 tileset, " << contents.tileCount << " tiles; blank records:";
-        bool any = false;
-        for (int record = 0; record < TilesetTileCount; ++record) {
-            if (isBlankCell(contents.sheet, record % SheetColumns, record / SheetColumns)) {
-                out << ' ' << record;
-                any = true;
-            }
-        }
-        out << (any ? "\n" : " none\n");
+    for (const std::string &file : options.files) {
+        status = std::max(status, isAnimatedTileName(file) ? inspectAnimatedTile(file, options.tilesDir, tilesets, out)
+                                                           : inspectTileset(file, out));
     }
     out.flush();
     return status;

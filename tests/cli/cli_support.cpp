@@ -1,7 +1,6 @@
 #include "cli_support.h"
 
 #include "tileset/guide_picture.h"
-#include "convert/flatten.h"
 #include "convert/layout_conversion.h"
 #include "platform/picture_loader.h"
 #include "platform/qimage_bridge.h"
@@ -195,30 +194,40 @@ Raster blockColoured(int width, int height, int seed)
     return raster;
 }
 
-Raster librarySheet(const fs::path &picture, SourceFormat format, int set)
+Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOptions &options)
 {
-    const Raster strip = buildSetStrip(format, flattenOntoBlank(loadPicture(picture.string())));
+    return buildSetStrip(format, preparePicture(loadPicture(picture.string()), format, options).flattened);
+}
+
+Raster librarySheet(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options)
+{
+    const Raster strip = libraryStrip(picture, format, options);
     Raster sheet = newTileSheet();
     int tileCursor = 0;
     composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
     return sheet;
 }
 
-std::string libraryTileset(const fs::path &picture, SourceFormat format, int set)
+std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options)
 {
     const auto bytes = std::make_unique<TilesetBytes>();
-    encodeTileset(librarySheet(picture, format, set), *bytes);
+    encodeTileset(librarySheet(picture, format, set, options), *bytes);
     return std::string(bytes->begin(), bytes->end());
 }
 
 fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)
+{
+    return picture(name, blockColoured(width, height, seed));
+}
+
+fs::path CliFixture::picture(const std::string &name, const Raster &raster)
 {
     const fs::path file = path(name);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     const char *kind = file.extension() == ".bmp" ? "BMP" : "PNG";
-    EXPECT_TRUE(imageFromRaster(blockColoured(width, height, seed)).save(&buffer, kind));
+    EXPECT_TRUE(imageFromRaster(raster).save(&buffer, kind));
     writeText(file, bytes.toStdString());
     return file;
 }

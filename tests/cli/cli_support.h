@@ -3,6 +3,7 @@
 // Runs the built tessaroll-cli as a child process and makes the files it works on, all inside the
 // test's own temporary folder.
 
+#include "convert/prepare_picture.h"
 #include "convert/source_format.h"
 #include "platform/raster.h"
 
@@ -63,9 +64,11 @@ std::vector<std::string> entries(const fs::path &folder);
 // Every 8x8 block has its own colour (never BlankColour), so a misplaced copy shows.
 Raster blockColoured(int width, int height, int seed);
 
+// The library's SetStrip of the picture, prepared with `options`.
+Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOptions &options = {});
 // The .tst bytes the library writes for the picture's set: what the window writes on "Import!".
-std::string libraryTileset(const fs::path &picture, SourceFormat format, int set);
-Raster librarySheet(const fs::path &picture, SourceFormat format, int set);
+std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options = {});
+Raster librarySheet(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options = {});
 
 class CliFixture : public ::testing::Test {
 protected:
@@ -82,6 +85,7 @@ protected:
 
     // Writes a block-coloured picture; the extension chooses PNG or BMP. The name is bytes, as given.
     fs::path picture(const std::string &name, int width, int height, int seed = 1);
+    fs::path picture(const std::string &name, const Raster &raster);
     fs::path textFile(const std::string &name, const std::string &bytes);
     fs::path folder(const std::string &name);
 

@@ -166,16 +166,21 @@ TEST_F(CliTest, SetAndOutputChooseOneFile)
         int status;
         std::vector<std::string> written;   // file names in out/, in order
         int set;                            // of the written file, 0-based
+        std::string error;                  // a part of standard error
     };
     const std::string one = (out / "one.tst").string();
     const std::vector<Case> cases = {
-        {{"--set", "2", "--output-dir", out.string(), input.string()}, 0, {"autotiles_grass-f2.tst"}, 1},
-        {{"--set", "3", "-o", one, input.string()}, 0, {"one.tst"}, 2},
-        {{"--set", "5", "--output-dir", out.string(), input.string()}, 1, {}, 0},
-        {{"--set", "0", "--output-dir", out.string(), input.string()}, 64, {}, 0},
-        {{"-o", one, input.string()}, 64, {}, 0},
-        {{"-o", one, input.string(), other.string()}, 64, {}, 0},
-        {{"-o", one, "--output-dir", out.string(), input.string()}, 64, {}, 0},
+        {{"--set", "2", "--output-dir", out.string(), input.string()}, 0, {"autotiles_grass-f2.tst"}, 1, ""},
+        {{"--set", "4", "--output-dir", out.string(), input.string()}, 0, {"autotiles_grass-f4.tst"}, 3, ""},
+        {{"--set", "3", "-o", one, input.string()}, 0, {"one.tst"}, 2, ""},
+        {{"--set", "5", "--output-dir", out.string(), input.string()}, 1, {}, 0,
+         input.string() + ": there is no set 5; the picture holds 4 sets\n"},
+        {{"--set", "2", "--output-dir", out.string(), other.string()}, 1, {}, 0,
+         other.string() + ": there is no set 2; the picture holds 1 set\n"},
+        {{"--set", "0", "--output-dir", out.string(), input.string()}, 64, {}, 0, "sets are counted from 1"},
+        {{"-o", one, input.string()}, 64, {}, 0, "-o names one file"},
+        {{"-o", one, input.string(), other.string()}, 64, {}, 0, "-o names one file"},
+        {{"-o", one, "--output-dir", out.string(), input.string()}, 64, {}, 0, "excludes"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args{"convert"};
@@ -194,11 +199,12 @@ TEST_F(CliTest, SetAndOutputChooseOneFile)
         EXPECT_EQ(lines(outcome.out), expectedOut);
         EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
                   std::ptrdiff_t(c.written.size()));
-        if (c.status != 0) {
-            EXPECT_NE(outcome.err, "");
-        }
-        if (c.status == 1) {
-            EXPECT_NE(outcome.err.find("there is no set 5; the picture holds 4 sets"), std::string::npos);
+        if (c.status == 0) {
+            EXPECT_EQ(outcome.err, "");
+        } else if (c.status == 1) {
+            EXPECT_EQ(outcome.err, c.error);
+        } else {
+            EXPECT_NE(outcome.err.find(c.error), std::string::npos) << outcome.err;
         }
         fs::remove_all(out);
         fs::create_directories(out);
@@ -316,6 +322,36 @@ TEST_F(CliTest, InspectTellsGoodTilesetsFromBadOnes)
     EXPECT_EQ(run({"inspect", (out / "auto.tst").string(), (out / "block.tst").string()}).status, 0);
 }
 
+TEST_F(CliTest, InspectSeesOneStrayPixelInABlankRecord)
+{
+    const fs::path tileset = path("auto.tst");
+    ASSERT_EQ(run({"convert", "-o", tileset.string(), picture("xp.png", 96, 128).string()}).status, 0);
+    const std::string good = readText(tileset);
+    struct Case {
+        int record;
+        int x, y;   // the pixel in the record's tile
+        const char *blank;
+    };
+    // Records are stored column by column: pixel (x, y) of record t starts at byte 6 + 3072 t + 96 x + 3 y.
+    const Case cases[] = {
+        {8, 0, 31, "17 26 35 44 52"},
+        {52, 31, 31, "8 17 26 35 44"},
+        {44, 12, 31, "8 17 26 35 52"},
+        {17, 31, 0, "8 26 35 44 52"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("record " + std::to_string(c.record) + " pixel (" + std::to_string(c.x) + ", "
+                     + std::to_string(c.y) + ")");
+        std::string bytes = good;
+        ASSERT_EQ(bytes.substr(6 + 3072 * c.record + 96 * c.x + 3 * c.y, 3), std::string("\0\1\2", 3));
+        bytes[std::size_t(6 + 3072 * c.record + 96 * c.x + 3 * c.y + 2)] = 3;   // (0, 1, 3)
+        const fs::path file = textFile("stray.tst", bytes);
+        const Outcome outcome = run({"inspect", file.string()});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, file.string() + ": tk3 tileset, 54 tiles; blank records: " + c.blank + "\n");
+    }
+}
+
 TEST_F(CliTest, RenderDrawsTheSheetBack)
 {
     const fs::path input = picture("grass.png", 384, 128);
@@ -374,6 +410,35 @@ TEST_F(CliTest, PreviewIsTheWindowsPreviewOfTheSet)
     EXPECT_FALSE(fs::exists(path("p.png")));
 }
 
+TEST_F(CliTest, PreviewTakesTheFormatGiven)
+{
+    const fs::path xp = picture("xp.png", 384, 128);
+    struct Case {
+        const char *format;
+        int status;
+        std::string error;   // after "<file>: "
+    };
+    const Case cases[] = {
+        {"xp", 0, ""},
+        {"auto", 0, ""},
+        {"2k", 1, std::string(RightFormatText) + " (the picture is 384x128; RPG Maker 2k/2k3 takes exactly 480x256)"},
+        {"other", 1, std::string(FormatSelectedText) + " (the picture is 384x128; Other / Image takes 256 wide and at "
+                                                       "least 192 high)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const fs::path output = path(std::string("preview-") + c.format + ".png");
+        const Outcome outcome = run({"preview", "--format", c.format, xp.string(), "--set", "2", "-o", output.string()});
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(readPng(output), composePreview(sfRpgMakerXP, libraryStrip(xp, sfRpgMakerXP), 1));
+        } else {
+            EXPECT_EQ(outcome.err, xp.string() + ": " + c.error + "\n");
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
 TEST_F(CliTest, CommandLineUsage)
 {
     struct Case {
@@ -385,9 +450,12 @@ TEST_F(CliTest, CommandLineUsage)
         {{"--version"}, 0, "Tessaroll v1.0.0\n"},
         {{"--help"}, 0, "inspect"},
         {{"convert", "--help"}, 0, "--output-dir"},
+        {{"convert", "--help"}, 0, "--animate"},
         {{"inspect", "--help"}, 0, "FILE"},
+        {{"inspect", "--help"}, 0, "--tiles"},
         {{"render", "--help"}, 0, "--output"},
         {{"preview", "--help"}, 0, "--set"},
+        {{"preview", "--help"}, 0, "--keep-blank"},
         {{}, 64, ""},
         {{"explode"}, 64, ""},
         {{"convert"}, 64, ""},

@@ -1,0 +1,51 @@
+#pragma once
+
+// The batch the converter's benchmarks run over: 1000 four-frame RPG Maker XP autotiles (384 x 128
+// RGBA PNGs), made once per process in a temporary folder, and the folders each run writes into.
+//
+// Every run writes into folders of its own, removed only when the benchmark is over: ext4 without a
+// journal passes over inodes freed in the last 30 seconds when it allocates new ones, so files
+// removed just before a timed run would make it pay for the clean-up.
+
+#include "cli/commands.h"
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaroll::bench {
+
+inline constexpr int PictureCount = 1000;
+inline constexpr int FramesPerPicture = 4;
+
+struct Batch {
+    QTemporaryDir dir;
+    std::vector<std::string> pictures;
+    std::vector<std::string> tilesets;   // the bytes of the tilesets a plain conversion writes, once read
+
+    Batch();
+
+    std::string root() const { return dir.path().toStdString(); }
+    // A folder that does not exist yet: the converter creates it, as it does for a new batch.
+    std::string newFolder(const char *name);
+    // Removes the folders of finished runs, outside any timing.
+    void removeFolders();
+
+    int serial = 0;
+    std::vector<std::filesystem::path> made;
+};
+
+Batch &batch();
+
+// Converts the whole batch into `outputDir`, quietly; returns the exit status.
+int convertBatch(const std::string &outputDir, unsigned workers,
+                 const std::optional<cli::AnimateOptions> &animate = std::nullopt);
+
+// Processor time of the whole process so far, all threads, user and kernel. (Only the sum is exact:
+// the kernel splits it into user and system time by sampling.)
+double processorSeconds();
+
+} // namespace tessaroll::bench
