@@ -2,6 +2,8 @@
 // the MV/MZ reduction) and the VX and MV layouts, through the built program, against the library.
 #include "cli_support.h"
 
+#include "support/files.h"
+#include "support/pictures.h"
 #include "support/png_builder.h"
 #include "platform/picture_loader.h"
 #include "tileset/set_preview.h"
@@ -104,7 +106,7 @@ QImage paletteBitmap()
 // An opaque RGB autotile with `count` pixels of exactly BlankColour in row 100.
 Raster withOpaqueBlanks(int count)
 {
-    Raster raster = blockColoured(96, 128, 5);
+    Raster raster = test::uniquePicture(96, 128, 5);
     for (int i = 0; i < count; ++i)
         raster.setPixel(10 + 5 * i, 100, BlankColour);
     return raster;

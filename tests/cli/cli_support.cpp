@@ -1,11 +1,11 @@
 #include "cli_support.h"
 
-#include "tileset/guide_picture.h"
 #include "convert/layout_conversion.h"
 #include "platform/picture_loader.h"
 #include "platform/qimage_bridge.h"
-#include "tileset/tile_sheet.h"
-#include "tileset/tileset_file.h"
+#include "support/files.h"
+#include "support/library_results.h"
+#include "support/pictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -154,13 +154,12 @@ Outcome Child::finish()
 
 std::string readText(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::fileText(path.string());
 }
 
 void writeText(const fs::path &path, const std::string &bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    test::writeText(path.string(), bytes);
 }
 
 std::vector<std::string> lines(const std::string &text)
@@ -181,19 +180,6 @@ std::vector<std::string> entries(const fs::path &folder)
     return names;
 }
 
-Raster blockColoured(int width, int height, int seed)
-{
-    Raster raster(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int block = (y / 8) * ((width + 7) / 8) + x / 8;
-            raster.setPixel(x, y, {std::uint8_t(block), std::uint8_t(block >> 8),
-                                   std::uint8_t(128 + (seed * 37 + (block >> 16)) % 128)});
-        }
-    }
-    return raster;
-}
-
 Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOptions &options)
 {
     return buildSetStrip(format, preparePicture(loadPicture(picture.string()), format, options).flattened);
@@ -201,23 +187,18 @@ Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOp
 
 Raster librarySheet(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options)
 {
-    const Raster strip = libraryStrip(picture, format, options);
-    Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
-    return sheet;
+    return test::librarySheet(format, libraryStrip(picture, format, options), set);
 }
 
 std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options)
 {
-    const auto bytes = std::make_unique<TilesetBytes>();
-    encodeTileset(librarySheet(picture, format, set, options), *bytes);
-    return std::string(bytes->begin(), bytes->end());
+    const std::vector<std::uint8_t> bytes = test::libraryTileset(format, libraryStrip(picture, format, options), set);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)
 {
-    return picture(name, blockColoured(width, height, seed));
+    return picture(name, test::uniquePicture(width, height, seed));
 }
 
 fs::path CliFixture::picture(const std::string &name, const Raster &raster)

@@ -61,9 +61,6 @@ std::vector<std::string> lines(const std::string &text);
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> entries(const fs::path &folder);
 
-// Every 8x8 block has its own colour (never BlankColour), so a misplaced copy shows.
-Raster blockColoured(int width, int height, int seed);
-
 // The library's SetStrip of the picture, prepared with `options`.
 Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOptions &options = {});
 // The .tst bytes the library writes for the picture's set: what the window writes on "Import!".

@@ -9,11 +9,12 @@
 namespace tessaroll::test {
 
 // A colour that no other pixel of the picture shares (for pictures up to 2048 x 1024), never white
-// and never BlankColour, so that any misplaced copy or untouched area shows.
+// and never BlankColour, so that any misplaced copy or untouched area shows. Pictures of different
+// salts (0 to 255) differ in every pixel.
 inline Rgb uniqueColour(int x, int y, int salt = 0)
 {
-    return {std::uint8_t(x & 0xff), std::uint8_t(y & 0xff),
-            std::uint8_t(0x80 | (x >> 8) | ((y >> 8) << 3) | ((salt & 1) << 5))};
+    return {std::uint8_t((x + 37 * salt) & 0xff), std::uint8_t((y + 101 * salt) & 0xff),
+            std::uint8_t(0x80 | ((x >> 8) & 7) | (((y >> 8) & 3) << 3))};
 }
 
 inline Raster uniquePicture(int width, int height, int salt = 0)
