@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "platform/version.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -72,7 +74,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     }
     if (parser.isSet(versionOption)) {
         line.outcome = CommandLine::PrintAndExit;
-        line.text = QLatin1String(WindowVersionText) + QLatin1Char('\n');
+        line.text = QLatin1String(VersionText) + QLatin1Char('\n');
         return line;
     }
     if (!parsed)

@@ -9,7 +9,6 @@
 
 namespace tessaroll {
 
-inline constexpr const char *WindowVersionText = "Tessaroll v1.0.0";
 
 // What `tessaroll [--format NAME] [FILE]` asks for (NAME as tessaroll-cli takes it): start the window (with a format and a
 // picture to open, each optional), print the help or the version, or refuse the arguments.

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "convert/transparency.h"
+#include "platform/version.h"
 #include "tileset/animated_tile.h"
 
 #include <CLI/CLI.hpp>

@@ -6,7 +6,6 @@
 
 namespace tessaroll::cli {
 
-inline constexpr const char *VersionText = "Tessaroll v1.0.0";
 
 // Parses the arguments (without the program name) and runs the command they name. Reports go to
 // `out`, messages to `err`; returns the exit status (exit_status.h).
