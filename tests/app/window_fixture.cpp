@@ -15,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +51,8 @@ std::optional<QString> ScriptedDialogs::answer()
 bool ScriptedQuestions::ask(QWidget *, const QString &caption, const QString &text)
 {
     asked.push_back({caption, text});
+    if (whileAsking)
+        whileAsking();
     if (answers.empty())
         return false;
     const bool yes = answers.front();
@@ -96,6 +100,40 @@ QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster
 QRgb rgbOf(Rgb colour)
 {
     return qRgb(colour.r, colour.g, colour.b);
+}
+
+QStringList entriesOf(const QMenu &menu)
+{
+    QStringList entries;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+            continue;
+        }
+        QString entry = action->text();
+        if (action->menu())
+            entry += " > " + entriesOf(*action->menu()).join(", ");
+        if (action->isCheckable())
+            entry.prepend(action->isChecked() ? "[x] " : "[ ] ");
+        if (!action->isEnabled())
+            entry += " (off)";
+        entries << entry;
+    }
+    return entries;
+}
+
+QAction *entryAt(const QMenu &menu, const QString &path)
+{
+    const qsizetype cut = path.indexOf(QStringLiteral(" > "));
+    const QString text = cut < 0 ? path : path.left(cut);
+    for (QAction *action : menu.actions()) {
+        if (action->text() != text)
+            continue;
+        if (cut < 0)
+            return action;
+        return action->menu() ? entryAt(*action->menu(), path.mid(cut + 3)) : nullptr;
+    }
+    return nullptr;
 }
 
 void expectEveryTextFitsItsBox(TForm1 &form)
@@ -206,6 +244,38 @@ std::vector<QString> WindowTest::paintsDuring(const std::function<void()> &act)
     QObject::disconnect(strip);
     QObject::disconnect(preview);
     return order;
+}
+
+QMenu *WindowTest::rightPress(int x)
+{
+    const QPoint at(x, 40);
+    QTest::mousePress(paintBox1(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, paintBox1()->mapToGlobal(at));
+    QApplication::sendEvent(paintBox1(), &request);
+    QTest::mouseRelease(paintBox1(), Qt::RightButton, {}, at);
+    QMenu *menu = form->setMenu();
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+QMenu *WindowTest::rightPressPreview()
+{
+    const QPoint at(40, 60);
+    QTest::mousePress(paintBox2(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, paintBox2()->mapToGlobal(at));
+    QApplication::sendEvent(paintBox2(), &request);
+    QTest::mouseRelease(paintBox2(), Qt::RightButton, {}, at);
+    QMenu *menu = form->previewMenu();
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+void WindowTest::choose(QMenu *menu, const QString &path)
+{
+    ASSERT_NE(menu, nullptr) << path.toStdString();
+    QAction *action = entryAt(*menu, path);
+    ASSERT_NE(action, nullptr) << path.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << path.toStdString();
+    menu->hide();
+    action->trigger();
 }
 
 QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }
