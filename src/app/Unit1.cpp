@@ -214,6 +214,7 @@ TForm1::TForm1(QWidget *parent)
     connect(importKey, &QShortcut::activated, SpeedButton2, &QToolButton::click);
 
     guarded([this] { FormCreate(this); });
+    narrowToFitItems(*ComboBox1);
 }
 
 TForm1::~TForm1()
@@ -362,9 +363,14 @@ void TForm1::openPicture(const QString &path, bool formatFromSize, const std::op
 IntakeOptions TForm1::intakeFor(const LoadedPicture &picture)
 {
     IntakeOptions options = m_intake;
+    const QString noPalette = QString::fromLatin1(NoPaletteText);
     if (!picture.hasPalette()
         && std::erase_if(options.transparency.keys, [](const TransparencyKey &key) { return key.kind == kkIndex; }) > 0)
-        holdStatus(QString::fromLatin1(NoPaletteText));
+        holdStatus(noPalette);
+    else if (m_statusHeld && StatusBar1->currentMessage() == noPalette) {
+        StatusBar1->clearMessage();
+        m_statusHeld = false;
+    }
     return options;
 }
 

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -146,7 +148,10 @@ void expectEveryTextFitsItsBox(TForm1 &form)
         "Click Open to select a Sim RPG Maker Tileset.",
         "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
         OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText,
-        "18 tilesets exported successfully!"};
+        "18 tilesets exported successfully!",
+        "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
+        "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
+        "Animated tiles exported successfully!"};
     const QFontMetrics metrics(text->font());
     for (const QString &t : texts) {
         const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
@@ -158,6 +163,19 @@ void expectEveryTextFitsItsBox(TForm1 &form)
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
         EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
     }
+    // Every item of the format list within the closed list's text field, beside its arrow.
+    auto *formats = form.findChild<QComboBox *>("ComboBox1");
+    QStyleOptionComboBox option;
+    option.initFrom(formats);
+    option.editable = false;
+    option.frame = true;
+    const QRect field = formats->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, formats);
+    EXPECT_GT(field.width(), 0);
+    EXPECT_LE(field.right(), formats->width());
+    for (int i = 0; i < formats->count(); ++i)
+        EXPECT_LE(QFontMetrics(formats->font()).horizontalAdvance(formats->itemText(i)), field.width())
+            << formats->itemText(i).toStdString();
+
     auto *import = form.findChild<QToolButton *>("SpeedButton2");
     EXPECT_LE(QFontMetrics(import->font()).horizontalAdvance(import->text()) + 16 + 8, import->width());
 
