@@ -80,13 +80,12 @@ bool hasKey(const IntakeOptions &options, const TransparencyKey &key)
     return std::ranges::find(options.transparency.keys, key) != options.transparency.keys.end();
 }
 
-// The options with `key` added, or taken out when they hold it.
-IntakeOptions toggledKey(IntakeOptions options, const TransparencyKey &key)
+// Adds `key` to the options, or takes it out when they hold it.
+void toggleKey(IntakeOptions &options, const TransparencyKey &key)
 {
     std::vector<TransparencyKey> &keys = options.transparency.keys;
     if (std::erase(keys, key) == 0)
         keys.push_back(key);
-    return options;
 }
 
 bool isEnterKey(const QKeyEvent &key)
@@ -660,26 +659,36 @@ std::vector<SetMenuEntry> TForm1::setMenuEntries()
     };
 }
 
+// A check item of a reading setting: `change` makes the new settings out of the current ones, and
+// `isOn` says whether the item shows its mark.
+SetMenuEntry TForm1::settingEntry(const char *text, const std::function<void(IntakeOptions &)> &change,
+                                  const std::function<bool(const IntakeOptions &)> &isOn, bool exclusive)
+{
+    return {.text = QString::fromUtf8(text),
+            .command = [this, change](int) {
+                guarded([this, &change] {
+                    IntakeOptions options = m_intake;
+                    change(options);
+                    changeIntake(options);
+                });
+            },
+            .checked = [this, isOn](int) { return isOn(m_intake); },
+            .exclusive = exclusive};
+}
+
 // How transparency is read, for the strip's menu and the preview's: one alpha rule of two, and
 // three settings that are on or off.
 SetMenuEntry TForm1::transparencyMenu()
 {
-    auto alphaRule = [this](const char *text, AlphaRule rule) -> SetMenuEntry {
-        return {.text = QString::fromUtf8(text),
-                .command = [this, rule](int) {
-                    guarded([this, rule] {
-                        IntakeOptions options = m_intake;
-                        options.transparency.alpha = rule;
-                        changeIntake(options);
-                    });
-                },
-                .checked = [this, rule](int) { return m_intake.transparency.alpha.mode == rule.mode; },
-                .exclusive = true};
+    auto alphaRule = [this](const char *text, AlphaRule rule) {
+        return settingEntry(
+            text, [rule](IntakeOptions &options) { options.transparency.alpha = rule; },
+            [rule](const IntakeOptions &options) { return options.transparency.alpha.mode == rule.mode; }, true);
     };
-    auto key = [this](const char *text, TransparencyKey key) -> SetMenuEntry {
-        return {.text = QString::fromUtf8(text),
-                .command = [this, key](int) { guarded([this, key] { changeIntake(toggledKey(m_intake, key)); }); },
-                .checked = [this, key](int) { return hasKey(m_intake, key); }};
+    auto key = [this](const char *text, TransparencyKey key) {
+        return settingEntry(
+            text, [key](IntakeOptions &options) { toggleKey(options, key); },
+            [key](const IntakeOptions &options) { return hasKey(options, key); });
     };
     return {.text = QStringLiteral("Transparency"),
             .submenu = {
@@ -688,32 +697,20 @@ SetMenuEntry TForm1::transparencyMenu()
                 {},
                 key("Palette index 0 is transparent", indexKey(0)),
                 key("Top-left colour is transparent", topLeftKey()),
-                {.text = QStringLiteral("Keep opaque (0, 1, 2) pixels"),
-                 .command = [this](int) {
-                     guarded([this] {
-                         IntakeOptions options = m_intake;
-                         options.transparency.keepBlank = !options.transparency.keepBlank;
-                         changeIntake(options);
-                     });
-                 },
-                 .checked = [this](int) { return m_intake.transparency.keepBlank; }},
+                settingEntry(
+                    "Keep opaque (0, 1, 2) pixels",
+                    [](IntakeOptions &options) { options.transparency.keepBlank = !options.transparency.keepBlank; },
+                    [](const IntakeOptions &options) { return options.transparency.keepBlank; }),
             }};
 }
 
 // How MV/MZ art of 48-pixel tiles comes down to 32: blended, or two pixels of three kept.
 SetMenuEntry TForm1::reduceMenu()
 {
-    auto scale = [this](const char *text, MvScale scale) -> SetMenuEntry {
-        return {.text = QString::fromUtf8(text),
-                .command = [this, scale](int) {
-                    guarded([this, scale] {
-                        IntakeOptions options = m_intake;
-                        options.scale = scale;
-                        changeIntake(options);
-                    });
-                },
-                .checked = [this, scale](int) { return m_intake.scale == scale; },
-                .exclusive = true};
+    auto scale = [this](const char *text, MvScale scale) {
+        return settingEntry(
+            text, [scale](IntakeOptions &options) { options.scale = scale; },
+            [scale](const IntakeOptions &options) { return options.scale == scale; }, true);
     };
     return {.text = QStringLiteral("Reduce MV/MZ art"),
             .submenu = {scale("Smooth", MvScale::Smooth), scale("Sharp", MvScale::Sharp)}};

@@ -125,6 +125,9 @@ private:
     QString setHint(int set) const;
     void showStripHint(int set);
     std::vector<tessaroll::SetMenuEntry> setMenuEntries();
+    tessaroll::SetMenuEntry settingEntry(const char *text, const std::function<void(tessaroll::IntakeOptions &)> &change,
+                                         const std::function<bool(const tessaroll::IntakeOptions &)> &isOn,
+                                         bool exclusive = false);
     tessaroll::SetMenuEntry transparencyMenu();
     tessaroll::SetMenuEntry reduceMenu();
     void popupSetMenu(const QPoint &screenPos);

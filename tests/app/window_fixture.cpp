@@ -90,6 +90,12 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
 {
     Raster sheet = newTileSheet();
@@ -266,23 +272,21 @@ std::vector<QString> WindowTest::paintsDuring(const std::function<void()> &act)
 
 QMenu *WindowTest::rightPress(int x)
 {
-    const QPoint at(x, 40);
-    QTest::mousePress(paintBox1(), Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, paintBox1()->mapToGlobal(at));
-    QApplication::sendEvent(paintBox1(), &request);
-    QTest::mouseRelease(paintBox1(), Qt::RightButton, {}, at);
-    QMenu *menu = form->setMenu();
-    return menu && menu->isVisible() ? menu : nullptr;
+    return rightPressOn(paintBox1(), QPoint(x, 40), &TForm1::setMenu);
 }
 
 QMenu *WindowTest::rightPressPreview()
 {
-    const QPoint at(40, 60);
-    QTest::mousePress(paintBox2(), Qt::RightButton, {}, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, paintBox2()->mapToGlobal(at));
-    QApplication::sendEvent(paintBox2(), &request);
-    QTest::mouseRelease(paintBox2(), Qt::RightButton, {}, at);
-    QMenu *menu = form->previewMenu();
+    return rightPressOn(paintBox2(), QPoint(40, 60), &TForm1::previewMenu);
+}
+
+QMenu *WindowTest::rightPressOn(QWidget *box, const QPoint &at, QMenu *(TForm1::*menuOf)() const)
+{
+    QTest::mousePress(box, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &request);
+    QTest::mouseRelease(box, Qt::RightButton, {}, at);
+    QMenu *menu = (form.get()->*menuOf)();
     return menu && menu->isVisible() ? menu : nullptr;
 }
 

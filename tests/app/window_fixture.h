@@ -92,6 +92,8 @@ QImage patternPicture(int width, int height);
 QImage grabbed(QWidget *widget);
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
+// Writes a file of these bytes; false when it cannot be written.
+bool writeBytes(const QString &path, const QByteArray &bytes);
 // The tileset the library writes for a set of a strip, as the window should write it.
 QByteArray libraryTileset(const QString &path, tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set,
                           const tessaroll::Raster &guide);
@@ -134,6 +136,11 @@ protected:
     QMenu *rightPressPreview();
     // Runs an entry of an open menu as a click on it does: the menu closes, the command runs.
     void choose(QMenu *menu, const QString &path);
+
+private:
+    QMenu *rightPressOn(QWidget *box, const QPoint &at, QMenu *(TForm1::*menuOf)() const);
+
+protected:
 
     TForm1::WorkingState state() const { return form->workingState(); }
     QComboBox *comboBox1() const;

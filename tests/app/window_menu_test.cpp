@@ -104,6 +104,41 @@ protected:
     }
 
     QString proposed(int set) const { return QStringLiteral("autotiles_chips-f%1.tst").arg(set + 1); }
+
+    // Puts an older file under each name into the test's folder, runs `entry` into that folder and
+    // answers No to the one question it asks: nothing is written, nothing replaced.
+    void expectDeclining(const QString &entry, const QStringList &names, const QString &question)
+    {
+        const QByteArray old("an older file");
+        for (const QString &name : names)
+            ASSERT_TRUE(writeBytes(folder.filePath(name), old));
+        staticText1()->setText(QStringLiteral("earlier text"));
+        dialogs->answers.push_back(folder.path());
+        questions->answers.push_back(false);
+        choose(rightPress(10), entry);
+        ASSERT_EQ(questions->asked.size(), 1u);
+        EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
+        EXPECT_EQ(questions->asked[0].text, question);
+        EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).size(), names.size());
+        for (const QString &name : names)
+            EXPECT_EQ(fileBytes(folder.filePath(name)), old) << name.toStdString();
+        EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    }
+
+    // Makes a folder of the name one file of `entry` would take, then runs `entry` into the test's
+    // folder answering Yes: it stops at that file with the error box naming it, the text unchanged.
+    void expectFailingAt(const QString &entry, const QString &blocked)
+    {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(blocked));
+        staticText1()->setText(QStringLiteral("earlier text"));
+        dialogs->answers.push_back(folder.path());
+        questions->answers.push_back(true);
+        choose(rightPress(10), entry);
+        EXPECT_EQ(questions->asked.size(), 1u);
+        ASSERT_EQ(errors->shown.size(), 1u);
+        EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(folder.filePath(blocked)));
+        EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    }
 };
 
 TEST_F(SetMenuTest, ARightPressSelectsTheSetAndOpensTheMenuThere)
@@ -192,24 +227,8 @@ TEST_F(SetMenuTest, ImportEverySetWritesEachUnderItsProposedName)
 TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
 {
     openChipset();
-    const QByteArray old("an older file");
-    for (int set : {0, 7, 17}) {
-        QFile file(folder.filePath(proposed(set)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
-    staticText1()->setText(QStringLiteral("earlier text"));
-
-    // No: nothing is written, nothing replaced.
-    dialogs->answers.push_back(folder.path());
-    questions->answers.push_back(false);
-    choose(rightPress(10), "Import every set…");
-    ASSERT_EQ(questions->asked.size(), 1u);
-    EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
-    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 3 existing tilesets in this folder?"));
-    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst"}, QDir::Files).size(), 3);
-    EXPECT_EQ(fileBytes(folder.filePath(proposed(7))), old);
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    expectDeclining("Import every set…", {proposed(0), proposed(7), proposed(17)},
+                    "Replace 3 existing tilesets in this folder?");
 
     // Yes: every set is written, the three replaced, with one question only.
     dialogs->answers.push_back(folder.path());
@@ -225,19 +244,10 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
 TEST_F(SetMenuTest, ImportEverySetStopsAtAFailureAndKeepsWhatItWrote)
 {
     openChipset();
-    // A folder where the sixth set's file would go: it cannot be written.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(proposed(5)));
-    staticText1()->setText(QStringLiteral("earlier text"));
-    dialogs->answers.push_back(folder.path());
-    questions->answers.push_back(true);
-    choose(rightPress(10), "Import every set…");
-
-    EXPECT_EQ(questions->asked.size(), 1u);
-    ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(folder.filePath(proposed(5))));
+    // The sixth set's file cannot be written.
+    expectFailingAt("Import every set…", proposed(5));
     for (int set = 0; set < 18; ++set)
         EXPECT_EQ(QFileInfo(folder.filePath(proposed(set))).isFile(), set < 5) << set;
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
 }
 
 TEST_F(SetMenuTest, CancellingTheFolderWritesNothing)
@@ -453,24 +463,9 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
     chooseFormat(sfRpgMakerXP);
     const QString picture = writePicture("water.png", patternPicture(288, 128));
     open(picture);
-    const QByteArray old("an older file");
-    for (const char *name : {"autotiles_water-f2.tst", "autotiles_water-f1-01.tan", "autotiles_water-f1-52.tan"}) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
-    staticText1()->setText(QStringLiteral("earlier text"));
-
-    // No: nothing is written, nothing replaced.
-    dialogs->answers.push_back(folder.path());
-    questions->answers.push_back(false);
-    choose(rightPress(10), "Import as animated tiles…");
-    ASSERT_EQ(questions->asked.size(), 1u);
-    EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
-    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 3 existing files in this folder?"));
-    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).size(), 3);
-    EXPECT_EQ(fileBytes(folder.filePath("autotiles_water-f1-52.tan")), old);
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    expectDeclining("Import as animated tiles…",
+                    {"autotiles_water-f2.tst", "autotiles_water-f1-01.tan", "autotiles_water-f1-52.tan"},
+                    "Replace 3 existing files in this folder?");
 
     // Yes: everything is written, the three replaced, with one question only.
     dialogs->answers.push_back(folder.path());
@@ -487,9 +482,7 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
     // One file there: the question says so.
     ASSERT_TRUE(QFile::remove(folder.filePath("autotiles_water-f1.tst")));
     const QString out = makeFolder("out");
-    QFile single(out + "/autotiles_water-f3.tst");
-    ASSERT_TRUE(single.open(QIODevice::WriteOnly));
-    single.close();
+    ASSERT_TRUE(writeBytes(out + "/autotiles_water-f3.tst", {}));
     dialogs->answers.push_back(out);
     choose(rightPress(10), "Import as animated tiles…");
     EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
@@ -499,15 +492,9 @@ TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpIsNotReplaced)
 {
     chooseFormat(sfRpgMakerXP);
     open(writePicture("water.png", patternPicture(192, 128)));
-    QFile there(folder.filePath("autotiles_water-f1.tst"));
-    ASSERT_TRUE(there.open(QIODevice::WriteOnly));
-    there.close();
+    ASSERT_TRUE(writeBytes(folder.filePath("autotiles_water-f1.tst"), {}));
     const QString late = folder.filePath("autotiles_water-f1-30.tan");
-    questions->whileAsking = [&late] {
-        QFile file(late);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("made meanwhile");
-    };
+    questions->whileAsking = [&late] { ASSERT_TRUE(writeBytes(late, "made meanwhile")); };
     dialogs->answers.push_back(folder.path());
     questions->answers.push_back(true);
     choose(rightPress(10), "Import as animated tiles…");
@@ -524,25 +511,15 @@ TEST_F(AnimatedExportTest, AFailureStopsAtThatFileAndKeepsWhatWasWritten)
 {
     chooseFormat(sfRpgMakerXP);
     open(writePicture("water.png", patternPicture(384, 128)));
-    // A folder where variant 8's animated tile would go: it cannot be written.
-    ASSERT_TRUE(QDir(folder.path()).mkdir("autotiles_water-f1-10.tan"));
-    staticText1()->setText(QStringLiteral("earlier text"));
-    dialogs->answers.push_back(folder.path());
-    questions->answers.push_back(true);
-    choose(rightPress(10), "Import as animated tiles…");
-
-    EXPECT_EQ(questions->asked.size(), 1u);
-    ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text,
-              QStringLiteral("Cannot create file %1.").arg(folder.filePath("autotiles_water-f1-10.tan")));
-    QStringList written = QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name);
+    // Variant 8's animated tile cannot be written.
+    expectFailingAt("Import as animated tiles…", "autotiles_water-f1-10.tan");
+    const QStringList written = QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name);
     QStringList expected = {"autotiles_water-f1.tst", "autotiles_water-f2.tst", "autotiles_water-f3.tst",
                             "autotiles_water-f4.tst"};
     for (int tile = 1; tile <= 8; ++tile)
         expected << QStringLiteral("autotiles_water-f1-%1.tan").arg(tile, 2, 10, QLatin1Char('0'));
     expected.sort();
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
 }
 
 TEST_F(AnimatedExportTest, DoesNothingForASetOutsideEveryGroup)
