@@ -34,7 +34,8 @@ void loadWindowFonts(const QStringList &tahomaFiles)
         }
     }
     // Used only where the named family is missing; the first ones share the widths of the face they
-    // stand in for (Liberation Sans is narrower than Tahoma, so the texts fit).
+    // stand in for (Liberation Sans is narrower than Tahoma on running text, so it fits; capitals run
+    // wider, see narrowToFitItems).
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
                                 QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
