@@ -7,9 +7,14 @@
 #   1. keyboard only: `tessaroll PICTURE`, Shift+Tab to the strip, Right twice (set 3), Ctrl+S, the
 #      file name typed, Enter;
 #   2. by mouse: the same picture, a click on set 3, a click on "Import!", the name, Enter;
-# and fails unless both sessions wrote the same bytes. Into OUT_DIR go the two tilesets, screenshots
-# of the start state, of the strip's context menu and, when Qt's GTK platform theme is installed, of
-# Adwaita's dark palette, and the window manager's view of the window and of the save dialog (xprop).
+#   3. the menus: the Transparency and Reduce MV/MZ art submenus of the strip's context menu and the
+#      preview's menu by mouse, then by keyboard alone the Menu key on the strip, "Cut edges at half
+#      opacity" chosen with the arrows and Enter, and "Import as animated tiles…" into a folder typed
+#      in the folder dialog;
+# and fails unless both sessions wrote the same bytes and the animated export wrote its 51 files. Into
+# OUT_DIR go the tilesets, screenshots of the start state, of the strip's context menu, of each menu
+# step and, when Qt's GTK platform theme is installed, of Adwaita's dark palette, and the window
+# manager's view of the window and of the save dialog (xprop).
 # Needs: xvfb openbox xdotool x11-utils imagemagick.
 set -euo pipefail
 
@@ -106,7 +111,70 @@ close
 cmp "$out/keyboard.tst" "$out/mouse.tst"
 echo "keyboard and mouse sessions wrote the same $(stat -c %s "$out/keyboard.tst") bytes"
 
-# 3. A dark palette: Adwaita's, through Qt's GTK platform theme.
+# 3. The menus, on frames that fade from opaque at the top to transparent at the bottom.
+picture=$out/soft.png
+convert -size 384x128 -seed 11 plasma:green-blue \( -size 384x128 gradient:white-black \) -alpha off \
+    -compose copy_opacity -composite "PNG32:$picture"
+start
+X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+dismiss() {     # a click on the empty part of the scroll box closes every menu that is open
+    xdotool mousemove $((X + 150)) $((Y + 250)) click 1
+    sleep 0.4
+}
+# The menu opens at the pointer: entry n (from 0) lies 10 + 22 n pixels below it, 2 more past the
+# separator.
+mx=$((X + 1 + 96 + 40)); my=$((Y + 1 + 60))
+for shot in transparency:3 reduce:4 animated:2; do
+    xdotool mousemove $mx $my click 3
+    sleep 0.5
+    entry=${shot#*:}
+    xdotool mousemove $((mx + 60)) $((my + 10 + entry * 22 + (entry > 2 ? 2 : 0)))
+    sleep 0.8
+    import -window root "$out/menu-${shot%:*}.png"
+    dismiss
+done
+# The preview's menu: PaintBox2 lies at (325, 152) of the client area.
+px=$((X + 325 + 48)); py=$((Y + 152 + 64))
+xdotool mousemove $px $py click 3
+sleep 0.5
+xdotool mousemove $((px + 30)) $((py + 10))
+sleep 0.8
+import -window root "$out/preview-menu.png"
+dismiss
+close
+
+# The keyboard alone: the strip, set 2, the Menu key, down to Transparency, into it, Cut, Enter.
+start
+xdotool key shift+Tab Right
+sleep 0.3
+xdotool key Menu
+sleep 0.5
+for key in Down Down Down Down Right Down; do xdotool key $key; sleep 0.25; done
+import -window root "$out/keyboard-menu.png"
+xdotool key Return
+sleep 0.8
+import -window root "$out/keyboard-cut.png"
+# Then the animated tiles of the group, into a folder typed in the folder dialog.
+rm -rf "$out/animated" && mkdir "$out/animated"
+xdotool key Menu
+sleep 0.5
+for key in Down Down Down; do xdotool key $key; sleep 0.25; done
+xdotool key Return
+xdotool search --sync --onlyvisible --name '^Find Directory$' >/dev/null
+sleep 0.5
+xdotool type --delay 20 "$out/animated"
+xdotool key Return
+for _ in $(seq 50); do [ "$(ls "$out/animated" | wc -l)" -ge 51 ] && break; sleep 0.1; done
+sleep 0.3
+import -window root "$out/keyboard-animated.png"
+written=$(ls "$out/animated" | wc -l)
+[ "$written" -eq 51 ] || { echo "the animated export wrote $written files, not 51" >&2; exit 1; }
+echo "the animated export wrote 4 tilesets and 47 animated tiles"
+close
+picture=$out/plasma.png
+
+# 4. A dark palette: Adwaita's, through Qt's GTK platform theme.
 if ls /usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so >/dev/null 2>&1; then
     QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark start
     import -window root "$out/dark.png"

@@ -11,6 +11,7 @@
 #include "platform/error_text.h"
 #include "platform/picture_loader.h"
 #include "platform/platform_error.h"
+#include "tileset/animated_tile.h"
 #include "tileset/autotile_expansion.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
@@ -36,6 +37,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <new>
 
 using namespace tessaroll;
@@ -43,6 +45,8 @@ using namespace tessaroll;
 namespace {
 
 const char *const ExportedText = "Tileset exported successfully!";
+const char *const AnimatedExportedText = "Animated tiles exported successfully!";
+const char *const NoPaletteText = "This picture has no palette";
 
 // The application title: the caption of the error box and of the question box.
 const char *const ApplicationTitle = "Tessaroll";
@@ -53,10 +57,35 @@ QString exportedCountText(int count)
                       : QStringLiteral("%1 tilesets exported successfully!").arg(count);
 }
 
-QString replaceQuestion(int existing)
+// "3 tilesets", "1 file".
+QString counted(int count, const char *one, const char *many)
 {
-    return existing == 1 ? QStringLiteral("Replace 1 existing tileset in this folder?")
-                         : QStringLiteral("Replace %1 existing tilesets in this folder?").arg(existing);
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+QString replaceQuestion(int existing, const char *one, const char *many)
+{
+    return QStringLiteral("Replace %1 existing %2 in this folder?")
+        .arg(existing)
+        .arg(QString::fromLatin1(existing == 1 ? one : many));
+}
+
+bool sameTransparency(const TransparencyOptions &a, const TransparencyOptions &b)
+{
+    return a.alpha == b.alpha && a.keys == b.keys && a.keepBlank == b.keepBlank;
+}
+
+bool hasKey(const IntakeOptions &options, const TransparencyKey &key)
+{
+    return std::ranges::find(options.transparency.keys, key) != options.transparency.keys.end();
+}
+
+// Adds `key` to the options, or takes it out when they hold it.
+void toggleKey(IntakeOptions &options, const TransparencyKey &key)
+{
+    std::vector<TransparencyKey> &keys = options.transparency.keys;
+    if (std::erase(keys, key) == 0)
+        keys.push_back(key);
 }
 
 bool isEnterKey(const QKeyEvent &key)
@@ -143,6 +172,9 @@ TForm1::TForm1(QWidget *parent)
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(SpeedButton2); }); });
     connect(PaintBox1, &PaintBox::paint, this, [this] { guardedPaint([this] { PaintBox1Paint(PaintBox1); }); });
     connect(PaintBox2, &PaintBox::paint, this, [this] { guardedPaint([this] { PaintBox2Paint(PaintBox2); }); });
+    connect(PaintBox2, &PaintBox::contextPopup, this, [this](int x, int y, const QPoint &screenPos) {
+        guarded([&] { PaintBox2ContextPopup(PaintBox2, x, y, screenPos); });
+    });
     connect(PaintBox1, &PaintBox::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
                 guarded([&] { PaintBox1MouseDown(PaintBox1, button, modifiers, x, y); });
@@ -181,6 +213,7 @@ TForm1::TForm1(QWidget *parent)
     connect(importKey, &QShortcut::activated, SpeedButton2, &QToolButton::click);
 
     guarded([this] { FormCreate(this); });
+    narrowToFitItems(*ComboBox1);
 }
 
 TForm1::~TForm1()
@@ -245,6 +278,7 @@ void TForm1::ComboBox1Change(QObject * /*Sender*/)
     if (index == SourceFormat || index < 0 || index >= SourceFormatCount)
         return;
     SourceFormat = static_cast<tessaroll::SourceFormat>(index);
+    m_currentFile.clear();
     const std::string_view instruction = formatInfo(SourceFormat).instruction;
     StaticText1->setText(QString::fromUtf8(instruction.data(), qsizetype(instruction.size())));
     LoadState = lsEmpty;
@@ -293,13 +327,14 @@ void TForm1::openFromCommandLine(std::optional<tessaroll::SourceFormat> format, 
     });
 }
 
-void TForm1::openPicture(const QString &path, bool formatFromSize)
+void TForm1::openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep)
 {
     OpenDialog1.setFileName(path);
     // The next Open dialog starts in this picture's folder.
     OpenDialog1.setFolder(QFileInfo(path).absolutePath());
     LoadState = lsEmpty;
     SpeedButton2->setEnabled(false);
+    m_currentFile.clear();
 
     const std::string file = fileNameBytes(path);
     LoadedPicture picture = loadPicture(file);
@@ -309,18 +344,36 @@ void TForm1::openPicture(const QString &path, bool formatFromSize)
         if (const std::optional<tessaroll::SourceFormat> format = formatAccepting(picture.width(), picture.height()))
             ComboBox1->setCurrentIndex(*format);
     }
+    m_currentFile = path;
     // The size test looks at the picture as it was loaded, before any reduction.
     const int loadedWidth = picture.width();
     const int loadedHeight = picture.height();
+    const IntakeOptions options = intakeFor(picture);
     // Flattening composites in place, so Image2 takes the flattened picture straight away: no second
     // copy of a picture that may be hundreds of megabytes.
-    holdInImage2(preparePicture(std::move(picture), SourceFormat, IntakeOptions()).flattened);
+    holdInImage2(preparePicture(std::move(picture), SourceFormat, options).flattened);
 
     PaintBox1->resize(0, 0);
-    convertLoadedPicture(loadedWidth, loadedHeight);
+    convertLoadedPicture(loadedWidth, loadedHeight, keep);
 }
 
-void TForm1::convertLoadedPicture(int loadedWidth, int loadedHeight)
+// The run's settings as they apply to one picture: the palette index key only where there is a
+// palette, since on any other picture it could only be refused.
+IntakeOptions TForm1::intakeFor(const LoadedPicture &picture)
+{
+    IntakeOptions options = m_intake;
+    const QString noPalette = QString::fromLatin1(NoPaletteText);
+    if (!picture.hasPalette()
+        && std::erase_if(options.transparency.keys, [](const TransparencyKey &key) { return key.kind == kkIndex; }) > 0)
+        holdStatus(noPalette);
+    else if (m_statusHeld && StatusBar1->currentMessage() == noPalette) {
+        StatusBar1->clearMessage();
+        m_statusHeld = false;
+    }
+    return options;
+}
+
+void TForm1::convertLoadedPicture(int loadedWidth, int loadedHeight, const std::optional<KeptView> &keep)
 {
     const SizeTest test = testSize(SourceFormat, loadedWidth, loadedHeight);
     StaticText1->setText(QString::fromStdString(test.text));
@@ -335,17 +388,43 @@ void TForm1::convertLoadedPicture(int loadedWidth, int loadedHeight)
         PaintBox1->resize(setPitch(SourceFormat) * SetCount, setHeight(SourceFormat));
     holdInImage2(buildSetStrip(SourceFormat, std::move(Image2Picture)));
     PaintBox1->resize(Image2Picture.width(), Image2Picture.height());
-    readyTail();
+    readyTail(keep && keep->setCount == SetCount ? keep : std::nullopt);
 }
 
-void TForm1::readyTail()
+// A reopened file that gives the same sets keeps the selection, the scrolling and the set hint.
+void TForm1::readyTail(const std::optional<KeptView> &keep)
 {
-    m_hoveredSet = -1;
+    if (!keep)
+        m_hoveredSet = -1;
     LoadState = lsReady;
     SpeedButton2->setEnabled(true);
-    SelectedSet = 0;
+    SelectedSet = keep ? keep->selectedSet : 0;
+    if (keep)
+        ScrollBox1->horizontalScrollBar()->setValue(keep->scroll);
     PaintBox1->repaint();
     PaintBox2->repaint();
+}
+
+// New settings take effect at once: the picture shown is read again with them. A new reduction
+// changes only MV/MZ art.
+void TForm1::changeIntake(const IntakeOptions &options)
+{
+    const bool transparencyChanged = !sameTransparency(options.transparency, m_intake.transparency);
+    const bool scaleChanged = options.scale != m_intake.scale;
+    m_intake = options;
+    if (transparencyChanged || (scaleChanged && formatInfo(SourceFormat).reducedToTwoThirds))
+        reopenCurrentFile();
+}
+
+void TForm1::reopenCurrentFile()
+{
+    if (m_currentFile.isEmpty())
+        return;
+    std::optional<KeptView> keep;
+    if (LoadState == lsReady)
+        keep = KeptView{SetCount, SelectedSet, ScrollBox1->horizontalScrollBar()->value()};
+    const QString path = m_currentFile;
+    openPicture(path, false, keep);
 }
 
 // Image2 sizes itself to every picture whose sides are both above 0.
@@ -380,38 +459,101 @@ void TForm1::SpeedButton2Click(QObject * /*Sender*/)
     showSaved(QDir::toNativeSeparators(SaveDialog1.fileName()));
 }
 
+// Asks for a folder and writes the files `names` into it in order, asking once before replacing any
+// that are there (`question` gets their count). A file is replaced only when it was there and the
+// user said so: a name taken meanwhile is refused. A failure stops at that file with the error box
+// naming it; the files written before it stay. False when the user cancelled or declined.
+bool TForm1::exportIntoFolder(const std::vector<std::string> &names, const std::function<QString(int)> &question,
+                              const FolderFileWriter &write)
+{
+    const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, exportFolder());
+    if (!folder)
+        return false;
+    const QDir target(*folder);
+    QStringList paths;
+    std::vector<Replace> replace;
+    int existing = 0;
+    for (const std::string &name : names) {
+        paths << target.filePath(fileNameText(name));
+        const bool taken = fileNameTaken(fileNameBytes(paths.constLast()));
+        replace.push_back(taken ? Replace::Existing : Replace::Never);
+        existing += taken ? 1 : 0;
+    }
+    if (existing > 0 && !m_questionBox->ask(this, QString::fromLatin1(ApplicationTitle), question(existing)))
+        return false;
+    for (std::size_t file = 0; file < names.size(); ++file)
+        write(file, paths[qsizetype(file)], replace[file]);
+    m_lastSaveFolder = target.absolutePath();
+    return true;
+}
+
 void TForm1::importEverySet()
 {
     if (LoadState != lsReady)
         return;
-    const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, exportFolder());
-    if (!folder)
+    std::vector<std::string> names;
+    for (int set = 0; set < SetCount; ++set)
+        names.push_back(proposedFileName(BaseName, SetCount, set));
+    const bool written = exportIntoFolder(
+        names, [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); },
+        [this](std::size_t set, const QString &path, Replace replace) {
+            composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, int(set), Image1Picture);
+            SaveTileset(path, replace);
+        });
+    if (!written)
         return;
-    const QDir target(*folder);
-    QStringList paths;
-    int existing = 0;
-    for (int set = 0; set < SetCount; ++set) {
-        paths << target.filePath(fileNameText(proposedFileName(BaseName, SetCount, set)));
-        if (fileNameTaken(fileNameBytes(paths.constLast())))
-            ++existing;
-    }
-    if (existing > 0 && !m_questionBox->ask(this, QString::fromLatin1(ApplicationTitle), replaceQuestion(existing)))
-        return;
-    // A failure stops here with the error box naming that file; the sets written before it stay.
-    for (int set = 0; set < SetCount; ++set) {
-        composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, set, Image1Picture);
-        SaveTileset(paths[set]);
-    }
     StaticText1->setText(exportedCountText(SetCount));
-    m_lastSaveFolder = target.absolutePath();
-    showSaved(QStringLiteral("%1 in %2").arg(SetCount == 1 ? QStringLiteral("1 tileset") : QStringLiteral("%1 tilesets").arg(SetCount),
+    showSaved(QStringLiteral("%1 in %2").arg(counted(SetCount, "tileset", "tilesets"),
                                              QDir::toNativeSeparators(m_lastSaveFolder)));
+}
+
+void TForm1::importAsAnimatedTiles()
+{
+    if (LoadState != lsReady)
+        return;
+    const std::optional<AnimationGroup> group = groupOfSet(SourceFormat, SetCount, SelectedSet);
+    if (!group)
+        return;
+    // The frames' tilesets first, then the animated tiles that name them.
+    std::vector<std::string> names;
+    for (int frame = 0; frame < group->frameCount; ++frame)
+        names.push_back(proposedFileName(BaseName, SetCount, group->firstSet + frame));
+    for (int variant = 0; variant < AnimatedVariantCount; ++variant)
+        names.push_back(animatedTileFileName(BaseName, SetCount, *group, variant));
+    const AnimationCycle cycle = defaultCycle(SourceFormat);
+    const bool written = exportIntoFolder(
+        names, [](int existing) { return replaceQuestion(existing, "file", "files"); },
+        [&](std::size_t file, const QString &path, Replace replace) {
+            const int frames = group->frameCount;
+            if (int(file) < frames) {
+                composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, group->firstSet + int(file),
+                             Image1Picture, [this](const Raster &tile) { AddTile(tile); });
+                SaveTileset(path, replace);
+                return;
+            }
+            const AnimatedTile tile =
+                groupAnimatedTile(BaseName, SetCount, *group, cycle, DefaultAnimationSpeed, int(file) - frames);
+            writeFileAtomically(fileNameBytes(path), encodeAnimatedTile(tile), replace);
+        });
+    if (!written)
+        return;
+    StaticText1->setText(QString::fromLatin1(AnimatedExportedText));
+    showSaved(QStringLiteral("%1 and %2 in %3")
+                  .arg(counted(group->frameCount, "tileset", "tilesets"),
+                       counted(AnimatedVariantCount, "animated tile", "animated tiles"),
+                       QDir::toNativeSeparators(m_lastSaveFolder)));
 }
 
 void TForm1::showSaved(const QString &what)
 {
-    StatusBar1->showMessage(QStringLiteral("Saved ") + what);
-    m_statusShowsSaved = true;
+    holdStatus(QStringLiteral("Saved ") + what);
+}
+
+// A message of the window's own in the status bar, standing until a control's hint replaces it.
+void TForm1::holdStatus(const QString &text)
+{
+    StatusBar1->showMessage(text);
+    m_statusHeld = true;
 }
 
 void TForm1::AddTile(const Raster &tile)
@@ -419,9 +561,9 @@ void TForm1::AddTile(const Raster &tile)
     addTile(*TileSheet, TileCursor, tile);
 }
 
-void TForm1::SaveTileset(const QString &fileName)
+void TForm1::SaveTileset(const QString &fileName, Replace replace)
 {
-    saveTileset(*TileSheet, fileNameBytes(fileName));
+    saveTileset(*TileSheet, fileNameBytes(fileName), replace);
 }
 
 void TForm1::PaintBox1Paint(QObject * /*Sender*/)
@@ -508,7 +650,70 @@ std::vector<SetMenuEntry> TForm1::setMenuEntries()
     return {
         {.text = QStringLiteral("Import this set…"), .command = [this](int) { guarded([this] { SpeedButton2Click(this); }); }},
         {.text = QStringLiteral("Import every set…"), .command = [this](int) { guarded([this] { importEverySet(); }); }},
+        {.text = QStringLiteral("Import as animated tiles…"),
+         .command = [this](int) { guarded([this] { importAsAnimatedTiles(); }); },
+         .enabled = [this](int set) { return groupOfSet(SourceFormat, SetCount, set).has_value(); }},
+        {},
+        transparencyMenu(),
+        reduceMenu(),
     };
+}
+
+// A check item of a reading setting: `change` makes the new settings out of the current ones, and
+// `isOn` says whether the item shows its mark.
+SetMenuEntry TForm1::settingEntry(const char *text, const std::function<void(IntakeOptions &)> &change,
+                                  const std::function<bool(const IntakeOptions &)> &isOn, bool exclusive)
+{
+    return {.text = QString::fromUtf8(text),
+            .command = [this, change](int) {
+                guarded([this, &change] {
+                    IntakeOptions options = m_intake;
+                    change(options);
+                    changeIntake(options);
+                });
+            },
+            .checked = [this, isOn](int) { return isOn(m_intake); },
+            .exclusive = exclusive};
+}
+
+// How transparency is read, for the strip's menu and the preview's: one alpha rule of two, and
+// three settings that are on or off.
+SetMenuEntry TForm1::transparencyMenu()
+{
+    auto alphaRule = [this](const char *text, AlphaRule rule) {
+        return settingEntry(
+            text, [rule](IntakeOptions &options) { options.transparency.alpha = rule; },
+            [rule](const IntakeOptions &options) { return options.transparency.alpha.mode == rule.mode; }, true);
+    };
+    auto key = [this](const char *text, TransparencyKey key) {
+        return settingEntry(
+            text, [key](IntakeOptions &options) { toggleKey(options, key); },
+            [key](const IntakeOptions &options) { return hasKey(options, key); });
+    };
+    return {.text = QStringLiteral("Transparency"),
+            .submenu = {
+                alphaRule("Blend edges onto the blank colour", AlphaRule{amBlend}),
+                alphaRule("Cut edges at half opacity", AlphaRule{amCut, DefaultCutThreshold}),
+                {},
+                key("Palette index 0 is transparent", indexKey(0)),
+                key("Top-left colour is transparent", topLeftKey()),
+                settingEntry(
+                    "Keep opaque (0, 1, 2) pixels",
+                    [](IntakeOptions &options) { options.transparency.keepBlank = !options.transparency.keepBlank; },
+                    [](const IntakeOptions &options) { return options.transparency.keepBlank; }),
+            }};
+}
+
+// How MV/MZ art of 48-pixel tiles comes down to 32: blended, or two pixels of three kept.
+SetMenuEntry TForm1::reduceMenu()
+{
+    auto scale = [this](const char *text, MvScale scale) {
+        return settingEntry(
+            text, [scale](IntakeOptions &options) { options.scale = scale; },
+            [scale](const IntakeOptions &options) { return options.scale == scale; }, true);
+    };
+    return {.text = QStringLiteral("Reduce MV/MZ art"),
+            .submenu = {scale("Smooth", MvScale::Smooth), scale("Sharp", MvScale::Sharp)}};
 }
 
 void TForm1::popupSetMenu(const QPoint &screenPos)
@@ -538,6 +743,17 @@ void TForm1::PaintBox2Paint(QObject * /*Sender*/)
 {
     const PreviewPicture picture{Image1Picture, Image2Picture, SourceFormat, LoadState == lsReady, SelectedSet};
     paintPreview(*PaintBox2->canvas(), picture);
+}
+
+// The preview's menu holds the transparency settings, also before any picture is open.
+void TForm1::PaintBox2ContextPopup(QObject * /*Sender*/, int /*X*/, int /*Y*/, const QPoint &ScreenPos)
+{
+    if (!m_previewMenu) {
+        m_previewMenu = new QMenu(this);
+        m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
+    }
+    fillSetMenu(*m_previewMenu, {transparencyMenu()}, SelectedSet);
+    m_previewMenu->popup(ScreenPos);
 }
 
 template <typename Handler>
@@ -578,13 +794,13 @@ void TForm1::showError(const QString &text)
 bool TForm1::event(QEvent *event)
 {
 
-    // The status bar shows the hint of the control under the pointer; "Saved …" stays until a
-    // control with a hint replaces it.
+    // The status bar shows the hint of the control under the pointer; a message of the window's own
+    // stays until a control with a hint replaces it.
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
-        if (tip.isEmpty() && m_statusShowsSaved)
+        if (tip.isEmpty() && m_statusHeld)
             return true;
-        m_statusShowsSaved = false;
+        m_statusHeld = false;
         StatusBar1->showMessage(tip);
         return true;
     }

@@ -6,13 +6,16 @@
 #include "app/file_dialog.h"
 #include "app/question_box.h"
 #include "app/set_menu.h"
+#include "convert/prepare_picture.h"
 #include "convert/source_format.h"
+#include "platform/atomic_file.h"
 #include "platform/raster.h"
 
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +60,11 @@ public:
     void setQuestionBox(std::unique_ptr<tessaroll::QuestionBox> box);
     const tessaroll::FileDialog &openDialog() const { return OpenDialog1; }
     const tessaroll::FileDialog &saveDialog() const { return SaveDialog1; }
-    // The context menu of the strip, while one has been opened.
+    // The context menus of the strip and of the preview, once one has been opened.
     QMenu *setMenu() const { return m_setMenu; }
+    QMenu *previewMenu() const { return m_previewMenu; }
+    // How pictures are read in this run: transparency and the reduction of MV/MZ art.
+    const tessaroll::IntakeOptions &intakeOptions() const { return m_intake; }
 
     // The handlers; each takes the sending object and ignores it.
     void FormCreate(QObject *Sender);
@@ -75,6 +81,7 @@ public:
     void PaintBox1Hint(QObject *Sender, int X, int Y, const QPoint &ScreenPos);
     void PaintBox1ContextPopup(QObject *Sender, int X, int Y, const QPoint &ScreenPos);
     void PaintBox2Paint(QObject *Sender);
+    void PaintBox2ContextPopup(QObject *Sender, int X, int Y, const QPoint &ScreenPos);
     // Key is set to 0 when the strip takes it.
     void ScrollBox1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
     void ScrollBox1ContextPopup(QObject *Sender);
@@ -86,6 +93,9 @@ public:
     void openFromCommandLine(std::optional<tessaroll::SourceFormat> format, const QString &path);
     // "Import every set…": every set into one folder, under its proposed name.
     void importEverySet();
+    // "Import as animated tiles…": the frames of the selected set's animation group and the 47
+    // animated tiles that play them, into one folder.
+    void importAsAnimatedTiles();
 
 protected:
     bool event(QEvent *event) override;
@@ -96,19 +106,38 @@ protected:
 
 private:
     void AddTile(const tessaroll::Raster &tile);
-    void SaveTileset(const QString &fileName);
+    void SaveTileset(const QString &fileName, tessaroll::Replace replace = tessaroll::Replace::Existing);
 
-    void openPicture(const QString &path, bool formatFromSize);
-    void convertLoadedPicture(int loadedWidth, int loadedHeight);
-    void readyTail();
+    // What a reopened file keeps of the strip it replaces, when it gives as many sets again.
+    struct KeptView {
+        int setCount;
+        int selectedSet;
+        int scroll;
+    };
+    void openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep = {});
+    tessaroll::IntakeOptions intakeFor(const tessaroll::LoadedPicture &picture);
+    void convertLoadedPicture(int loadedWidth, int loadedHeight, const std::optional<KeptView> &keep);
+    void readyTail(const std::optional<KeptView> &keep = {});
+    void changeIntake(const tessaroll::IntakeOptions &options);
+    void reopenCurrentFile();
     void holdInImage2(tessaroll::Raster picture);
     void selectSet(int set);
     QString setHint(int set) const;
     void showStripHint(int set);
     std::vector<tessaroll::SetMenuEntry> setMenuEntries();
+    tessaroll::SetMenuEntry settingEntry(const char *text, const std::function<void(tessaroll::IntakeOptions &)> &change,
+                                         const std::function<bool(const tessaroll::IntakeOptions &)> &isOn,
+                                         bool exclusive = false);
+    tessaroll::SetMenuEntry transparencyMenu();
+    tessaroll::SetMenuEntry reduceMenu();
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;
+    // Writes one file of a folder export: file `file` of the list, at `path`.
+    using FolderFileWriter = std::function<void(std::size_t file, const QString &path, tessaroll::Replace replace)>;
+    bool exportIntoFolder(const std::vector<std::string> &names, const std::function<QString(int existing)> &question,
+                          const FolderFileWriter &write);
     void showSaved(const QString &what);
+    void holdStatus(const QString &text);
     void followPalette();
     void placeCentred();
 
@@ -140,8 +169,12 @@ private:
     std::unique_ptr<tessaroll::QuestionBox> m_questionBox;
     bool m_paintErrorPending = false;
 
+    tessaroll::IntakeOptions m_intake;
+    QString m_currentFile;          // the picture the window shows, to open again when the settings change
+
     QPointer<QMenu> m_setMenu;
+    QPointer<QMenu> m_previewMenu;
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
     QString m_lastSaveFolder;       // where this run last wrote a tileset
-    bool m_statusShowsSaved = false; // an empty hint leaves "Saved …" standing
+    bool m_statusHeld = false;      // an empty hint leaves a message such as "Saved …" standing
 };

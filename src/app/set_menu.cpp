@@ -1,5 +1,6 @@
 #include "set_menu.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 namespace tessaroll {
@@ -8,8 +9,12 @@ namespace {
 
 void addEntries(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
 {
+    QActionGroup *choice = nullptr;   // the run of exclusive check items being filled
     for (const SetMenuEntry &entry : entries) {
         const bool enabled = !entry.enabled || entry.enabled(set);
+        const bool exclusive = entry.command && entry.checked && entry.exclusive;
+        if (!exclusive)
+            choice = nullptr;
         if (!entry.submenu.empty()) {
             QMenu *submenu = menu.addMenu(entry.text);
             submenu->setEnabled(enabled);
@@ -17,6 +22,17 @@ void addEntries(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
         } else if (entry.command) {
             QAction *action = menu.addAction(entry.text);
             action->setEnabled(enabled);
+            if (entry.checked) {
+                action->setCheckable(true);
+                action->setChecked(entry.checked(set));
+            }
+            if (exclusive) {
+                if (!choice) {
+                    choice = new QActionGroup(&menu);
+                    choice->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+                }
+                choice->addAction(action);
+            }
             QObject::connect(action, &QAction::triggered, &menu, [command = entry.command, set] { command(set); });
         } else {
             menu.addSeparator();
@@ -28,8 +44,9 @@ void addEntries(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
 
 void fillSetMenu(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
 {
-    // Submenus of an earlier fill are children of the menu, which clear() keeps.
+    // Submenus and choices of an earlier fill are children of the menu, which clear() keeps.
     qDeleteAll(menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(menu.findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
     menu.clear();
     addEntries(menu, entries, set);
 }

@@ -10,12 +10,15 @@ class QMenu;
 namespace tessaroll {
 
 // One entry of the context menu of a set: a command run for that set, a submenu of further entries,
-// or, with neither, a separator.
+// or, with neither, a separator. A command with `checked` is a check item that shows whether its
+// setting is on; check items marked `exclusive` that stand next to each other are a choice of one.
 struct SetMenuEntry {
     QString text;
     std::function<void(int set)> command = {};
     std::vector<SetMenuEntry> submenu = {};
     std::function<bool(int set)> enabled = {};   // empty: always enabled
+    std::function<bool(int set)> checked = {};   // empty: not a check item
+    bool exclusive = false;
 };
 
 // Replaces what `menu` holds by the entries for `set`: commands become actions that run for that set,

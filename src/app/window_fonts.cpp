@@ -1,9 +1,15 @@
 #include "window_fonts.h"
 
+#include <algorithm>
+
+#include <QComboBox>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 namespace tessaroll {
@@ -28,7 +34,8 @@ void loadWindowFonts(const QStringList &tahomaFiles)
         }
     }
     // Used only where the named family is missing; the first ones share the widths of the face they
-    // stand in for (Liberation Sans is narrower than Tahoma, so the texts fit).
+    // stand in for (Liberation Sans is narrower than Tahoma on running text, so it fits; capitals run
+    // wider, see narrowToFitItems).
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
                                 QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
@@ -47,6 +54,33 @@ void drawTahomaBoldFromBitmaps(QWidget &widget)
         return;
     font.setStyleStrategy(QFont::NoAntialias);
     widget.setFont(font);
+}
+
+void narrowToFitItems(QComboBox &list)
+{
+    list.ensurePolished();
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.editable = list.isEditable();
+    option.frame = list.hasFrame();
+    // The label is drawn a pixel inside the field on either side.
+    const int room = list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list).width() - 2;
+    QFont font = list.font();
+    auto widest = [&list](const QFont &face) {
+        const QFontMetrics metrics(face);
+        int width = 0;
+        for (int i = 0; i < list.count(); ++i)
+            width = std::max(width, metrics.horizontalAdvance(list.itemText(i)));
+        return width;
+    };
+    if (widest(font) <= room)
+        return;
+    for (int stretch = 99; stretch >= 90; --stretch) {
+        font.setStretch(stretch);
+        if (widest(font) <= room)
+            break;
+    }
+    list.setFont(font);
 }
 
 } // namespace tessaroll

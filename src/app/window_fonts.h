@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 namespace tessaroll {
@@ -17,5 +18,10 @@ void loadWindowFonts(const QStringList &tahomaFiles);
 // in that face therefore draws without antialiasing, which makes FreeType take the bitmaps; any other
 // face is left as it is.
 void drawTahomaBoldFromBitmaps(QWidget &widget);
+
+// A stand-in face can run wider than Tahoma on a list's labels, whose ends the list then cuts off:
+// narrows the list's font, a percent at a time down to 90 %, until its longest item fits the text
+// field beside the arrow. A face in which every item fits is left as it is.
+void narrowToFitItems(QComboBox &list);
 
 } // namespace tessaroll

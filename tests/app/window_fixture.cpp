@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -15,6 +17,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -49,6 +53,8 @@ std::optional<QString> ScriptedDialogs::answer()
 bool ScriptedQuestions::ask(QWidget *, const QString &caption, const QString &text)
 {
     asked.push_back({caption, text});
+    if (whileAsking)
+        whileAsking();
     if (answers.empty())
         return false;
     const bool yes = answers.front();
@@ -84,6 +90,12 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
 {
     Raster sheet = newTileSheet();
@@ -98,6 +110,40 @@ QRgb rgbOf(Rgb colour)
     return qRgb(colour.r, colour.g, colour.b);
 }
 
+QStringList entriesOf(const QMenu &menu)
+{
+    QStringList entries;
+    for (QAction *action : menu.actions()) {
+        if (action->isSeparator()) {
+            entries << QStringLiteral("-");
+            continue;
+        }
+        QString entry = action->text();
+        if (action->menu())
+            entry += " > " + entriesOf(*action->menu()).join(", ");
+        if (action->isCheckable())
+            entry.prepend(action->isChecked() ? "[x] " : "[ ] ");
+        if (!action->isEnabled())
+            entry += " (off)";
+        entries << entry;
+    }
+    return entries;
+}
+
+QAction *entryAt(const QMenu &menu, const QString &path)
+{
+    const qsizetype cut = path.indexOf(QStringLiteral(" > "));
+    const QString text = cut < 0 ? path : path.left(cut);
+    for (QAction *action : menu.actions()) {
+        if (action->text() != text)
+            continue;
+        if (cut < 0)
+            return action;
+        return action->menu() ? entryAt(*action->menu(), path.mid(cut + 3)) : nullptr;
+    }
+    return nullptr;
+}
+
 void expectEveryTextFitsItsBox(TForm1 &form)
 {
     auto *text = form.findChild<QLabel *>("StaticText1");
@@ -108,7 +154,10 @@ void expectEveryTextFitsItsBox(TForm1 &form)
         "Click Open to select a Sim RPG Maker Tileset.",
         "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
         OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText,
-        "18 tilesets exported successfully!"};
+        "18 tilesets exported successfully!",
+        "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
+        "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
+        "Animated tiles exported successfully!"};
     const QFontMetrics metrics(text->font());
     for (const QString &t : texts) {
         const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
@@ -120,6 +169,19 @@ void expectEveryTextFitsItsBox(TForm1 &form)
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
         EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
     }
+    // Every item of the format list within the closed list's text field, beside its arrow.
+    auto *formats = form.findChild<QComboBox *>("ComboBox1");
+    QStyleOptionComboBox option;
+    option.initFrom(formats);
+    option.editable = false;
+    option.frame = true;
+    const QRect field = formats->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, formats);
+    EXPECT_GT(field.width(), 0);
+    EXPECT_LE(field.right(), formats->width());
+    for (int i = 0; i < formats->count(); ++i)
+        EXPECT_LE(QFontMetrics(formats->font()).horizontalAdvance(formats->itemText(i)), field.width())
+            << formats->itemText(i).toStdString();
+
     auto *import = form.findChild<QToolButton *>("SpeedButton2");
     EXPECT_LE(QFontMetrics(import->font()).horizontalAdvance(import->text()) + 16 + 8, import->width());
 
@@ -206,6 +268,36 @@ std::vector<QString> WindowTest::paintsDuring(const std::function<void()> &act)
     QObject::disconnect(strip);
     QObject::disconnect(preview);
     return order;
+}
+
+QMenu *WindowTest::rightPress(int x)
+{
+    return rightPressOn(paintBox1(), QPoint(x, 40), &TForm1::setMenu);
+}
+
+QMenu *WindowTest::rightPressPreview()
+{
+    return rightPressOn(paintBox2(), QPoint(40, 60), &TForm1::previewMenu);
+}
+
+QMenu *WindowTest::rightPressOn(QWidget *box, const QPoint &at, QMenu *(TForm1::*menuOf)() const)
+{
+    QTest::mousePress(box, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &request);
+    QTest::mouseRelease(box, Qt::RightButton, {}, at);
+    QMenu *menu = (form.get()->*menuOf)();
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+void WindowTest::choose(QMenu *menu, const QString &path)
+{
+    ASSERT_NE(menu, nullptr) << path.toStdString();
+    QAction *action = entryAt(*menu, path);
+    ASSERT_NE(action, nullptr) << path.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << path.toStdString();
+    menu->hide();
+    action->trigger();
 }
 
 QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }

@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 class QStatusBar;
 class QToolButton;
 namespace tessaroll {
@@ -67,6 +68,7 @@ public:
     };
     std::deque<bool> answers;
     std::vector<Asked> asked;
+    std::function<void()> whileAsking;   // runs while the question is up, before it is answered
 
     bool ask(QWidget *owner, const QString &caption, const QString &text) override;
 };
@@ -90,10 +92,18 @@ QImage patternPicture(int width, int height);
 QImage grabbed(QWidget *widget);
 // The bytes of a file; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
+// Writes a file of these bytes; false when it cannot be written.
+bool writeBytes(const QString &path, const QByteArray &bytes);
 // The tileset the library writes for a set of a strip, as the window should write it.
 QByteArray libraryTileset(const QString &path, tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set,
                           const tessaroll::Raster &guide);
 QRgb rgbOf(tessaroll::Rgb colour);
+// The texts of a menu's entries: "-" for a separator, "[x] " or "[ ] " before a check item, " (off)"
+// after a greyed entry, and a submenu's entries, joined by ", ", after its title and " > ".
+QStringList entriesOf(const QMenu &menu);
+// The entry that `path` names: its text, after the titles of the submenus that hold it, each
+// followed by " > ". Null when there is none.
+QAction *entryAt(const QMenu &menu, const QString &path);
 // Checks that every text the window shows keeps to its box in the fonts it is drawn with: the
 // instruction texts, the headings, captions and the version line, and each information line on one
 // line of the memo.
@@ -120,6 +130,17 @@ protected:
     QString focused() const;
     // The views that paint while `act` runs, in the order they paint: "strip", "preview".
     std::vector<QString> paintsDuring(const std::function<void()> &act);
+    // A right press on the strip at x (or on the preview), and the context menu request that Qt's
+    // window makes of it; the menu as it is then shown, or null when none is.
+    QMenu *rightPress(int x);
+    QMenu *rightPressPreview();
+    // Runs an entry of an open menu as a click on it does: the menu closes, the command runs.
+    void choose(QMenu *menu, const QString &path);
+
+private:
+    QMenu *rightPressOn(QWidget *box, const QPoint &at, QMenu *(TForm1::*menuOf)() const);
+
+protected:
 
     TForm1::WorkingState state() const { return form->workingState(); }
     QComboBox *comboBox1() const;

@@ -1,10 +1,17 @@
-// The strip's context menu: how it is built for a set, and its two commands, "Import this set…" and
-// "Import every set…", whose files are compared byte for byte with the library's.
+// The strip's context menu: how it is built for a set, its entries for each kind of strip, and its
+// commands "Import this set…", "Import every set…" and "Import as animated tiles…", whose files are
+// compared byte for byte with the library's.
 #include "window_fixture.h"
 
 #include "app/set_menu.h"
+#include "convert/layout_conversion.h"
+#include "convert/prepare_picture.h"
+#include "platform/picture_loader.h"
+#include "tileset/animated_tile.h"
+#include "tileset/tile_sheet.h"
 #include "view/scroll_box.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -14,34 +21,6 @@
 #include <QTest>
 
 using namespace tessaroll;
-
-namespace {
-
-// The texts of a menu's entries, "-" for a separator, a submenu's entries after "title >".
-QStringList entriesOf(const QMenu &menu)
-{
-    QStringList entries;
-    for (QAction *action : menu.actions()) {
-        if (action->isSeparator())
-            entries << QStringLiteral("-");
-        else if (action->menu())
-            entries << action->text() + " > " + entriesOf(*action->menu()).join(", ");
-        else
-            entries << action->text() + (action->isEnabled() ? "" : " (off)");
-    }
-    return entries;
-}
-
-QAction *entryNamed(const QMenu &menu, const QString &text)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 TEST(SetMenu, BuildsCommandsSubmenusAndSeparatorsForTheSet)
 {
@@ -57,16 +36,55 @@ TEST(SetMenu, BuildsCommandsSubmenusAndSeparatorsForTheSet)
     QMenu menu;
     fillSetMenu(menu, entries, 3);
     EXPECT_EQ(entriesOf(menu), QStringList({"First", "Even only (off)", "-", "More > Inner, Inner even (off)"}));
-    entryNamed(menu, "First")->trigger();
-    entryNamed(*entryNamed(menu, "More")->menu(), "Inner")->trigger();
+    entryAt(menu, "First")->trigger();
+    entryAt(menu, "More > Inner")->trigger();
     EXPECT_EQ(ran, (std::vector<int>{3, 203}));
 
     // Filling again replaces everything, the submenus included.
     fillSetMenu(menu, entries, 4);
     EXPECT_EQ(entriesOf(menu), QStringList({"First", "Even only", "-", "More > Inner, Inner even"}));
     EXPECT_EQ(menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly).size(), 1);
-    entryNamed(menu, "Even only")->trigger();
+    entryAt(menu, "Even only")->trigger();
     EXPECT_EQ(ran.back(), 104);
+}
+
+TEST(SetMenu, CheckItemsShowTheirStateAndExclusiveNeighboursAreAChoiceOfOne)
+{
+    int colour = 1;   // the choice among "Red", "Green", "Blue"
+    bool bold = true;
+    auto pick = [&colour](int value) -> SetMenuEntry {
+        return {.text = QStringList({"Red", "Green", "Blue"})[value],
+                .command = [&colour, value](int) { colour = value; },
+                .checked = [&colour, value](int) { return colour == value; },
+                .exclusive = true};
+    };
+    const std::vector<SetMenuEntry> entries = {
+        pick(0), pick(1), pick(2), {},
+        {.text = "Bold", .command = [&bold](int) { bold = !bold; }, .checked = [&bold](int) { return bold; }},
+        {.text = "Not on set 3", .command = [](int) {}, .enabled = [](int set) { return set != 3; },
+         .checked = [](int) { return false; }},
+    };
+    QMenu menu;
+    fillSetMenu(menu, entries, 3);
+    EXPECT_EQ(entriesOf(menu),
+              QStringList({"[ ] Red", "[x] Green", "[ ] Blue", "-", "[x] Bold", "[ ] Not on set 3 (off)"}));
+    QActionGroup *choice = entryAt(menu, "Red")->actionGroup();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->isExclusive());
+    EXPECT_EQ(choice->actions().size(), 3);
+    EXPECT_EQ(entryAt(menu, "Bold")->actionGroup(), nullptr);
+
+    // A click checks one of the choice and runs its command; a check item toggles.
+    entryAt(menu, "Blue")->trigger();
+    EXPECT_EQ(colour, 2);
+    EXPECT_FALSE(entryAt(menu, "Green")->isChecked());
+    entryAt(menu, "Bold")->trigger();
+    EXPECT_FALSE(bold);
+
+    // Filled again, the marks follow the state, and the old choice is gone.
+    fillSetMenu(menu, entries, 4);
+    EXPECT_EQ(entriesOf(menu), QStringList({"[ ] Red", "[ ] Green", "[x] Blue", "-", "[ ] Bold", "[ ] Not on set 3"}));
+    EXPECT_EQ(menu.findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 class SetMenuTest : public WindowTest {
@@ -79,34 +97,48 @@ protected:
         ASSERT_EQ(state().SetCount, 18);
     }
 
-    // A right press on the strip at x and the context menu request that Qt's window makes of it;
-    // the menu as it is then shown.
-    QMenu *rightPress(int x)
-    {
-        const QPoint at(x, 40);
-        QTest::mousePress(paintBox1(), Qt::RightButton, {}, at);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, paintBox1()->mapToGlobal(at));
-        QApplication::sendEvent(paintBox1(), &request);
-        QTest::mouseRelease(paintBox1(), Qt::RightButton, {}, at);
-        return shownMenu();
-    }
-
     QMenu *shownMenu() const
     {
         QMenu *menu = form->setMenu();
         return menu && menu->isVisible() ? menu : nullptr;
     }
 
-    // Runs an entry of the open menu as a click on it does: the menu closes, the command runs.
-    void choose(QMenu *menu, const QString &text)
+    QString proposed(int set) const { return QStringLiteral("autotiles_chips-f%1.tst").arg(set + 1); }
+
+    // Puts an older file under each name into the test's folder, runs `entry` into that folder and
+    // answers No to the one question it asks: nothing is written, nothing replaced.
+    void expectDeclining(const QString &entry, const QStringList &names, const QString &question)
     {
-        QAction *action = entryNamed(*menu, text);
-        ASSERT_NE(action, nullptr) << text.toStdString();
-        menu->hide();
-        action->trigger();
+        const QByteArray old("an older file");
+        for (const QString &name : names)
+            ASSERT_TRUE(writeBytes(folder.filePath(name), old));
+        staticText1()->setText(QStringLiteral("earlier text"));
+        dialogs->answers.push_back(folder.path());
+        questions->answers.push_back(false);
+        choose(rightPress(10), entry);
+        ASSERT_EQ(questions->asked.size(), 1u);
+        EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
+        EXPECT_EQ(questions->asked[0].text, question);
+        EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).size(), names.size());
+        for (const QString &name : names)
+            EXPECT_EQ(fileBytes(folder.filePath(name)), old) << name.toStdString();
+        EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
     }
 
-    QString proposed(int set) const { return QStringLiteral("autotiles_chips-f%1.tst").arg(set + 1); }
+    // Makes a folder of the name one file of `entry` would take, then runs `entry` into the test's
+    // folder answering Yes: it stops at that file with the error box naming it, the text unchanged.
+    void expectFailingAt(const QString &entry, const QString &blocked)
+    {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(blocked));
+        staticText1()->setText(QStringLiteral("earlier text"));
+        dialogs->answers.push_back(folder.path());
+        questions->answers.push_back(true);
+        choose(rightPress(10), entry);
+        EXPECT_EQ(questions->asked.size(), 1u);
+        ASSERT_EQ(errors->shown.size(), 1u);
+        EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(folder.filePath(blocked)));
+        EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    }
 };
 
 TEST_F(SetMenuTest, ARightPressSelectsTheSetAndOpensTheMenuThere)
@@ -118,7 +150,7 @@ TEST_F(SetMenuTest, ARightPressSelectsTheSetAndOpensTheMenuThere)
     QMenu *menu = rightPress(2 * 96 + 10);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(state().SelectedSet, 2);
-    EXPECT_EQ(entriesOf(*menu), QStringList({"Import this set…", "Import every set…"}));
+    EXPECT_EQ(entriesOf(*menu).mid(0, 2), QStringList({"Import this set…", "Import every set…"}));
     EXPECT_LE((menu->pos() - paintBox1()->mapToGlobal(QPoint(2 * 96 + 10, 40))).manhattanLength(), 2);
     menu->hide();
 
@@ -195,24 +227,8 @@ TEST_F(SetMenuTest, ImportEverySetWritesEachUnderItsProposedName)
 TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
 {
     openChipset();
-    const QByteArray old("an older file");
-    for (int set : {0, 7, 17}) {
-        QFile file(folder.filePath(proposed(set)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
-    staticText1()->setText(QStringLiteral("earlier text"));
-
-    // No: nothing is written, nothing replaced.
-    dialogs->answers.push_back(folder.path());
-    questions->answers.push_back(false);
-    choose(rightPress(10), "Import every set…");
-    ASSERT_EQ(questions->asked.size(), 1u);
-    EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
-    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 3 existing tilesets in this folder?"));
-    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst"}, QDir::Files).size(), 3);
-    EXPECT_EQ(fileBytes(folder.filePath(proposed(7))), old);
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+    expectDeclining("Import every set…", {proposed(0), proposed(7), proposed(17)},
+                    "Replace 3 existing tilesets in this folder?");
 
     // Yes: every set is written, the three replaced, with one question only.
     dialogs->answers.push_back(folder.path());
@@ -228,19 +244,10 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
 TEST_F(SetMenuTest, ImportEverySetStopsAtAFailureAndKeepsWhatItWrote)
 {
     openChipset();
-    // A folder where the sixth set's file would go: it cannot be written.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(proposed(5)));
-    staticText1()->setText(QStringLiteral("earlier text"));
-    dialogs->answers.push_back(folder.path());
-    questions->answers.push_back(true);
-    choose(rightPress(10), "Import every set…");
-
-    EXPECT_EQ(questions->asked.size(), 1u);
-    ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(folder.filePath(proposed(5))));
+    // The sixth set's file cannot be written.
+    expectFailingAt("Import every set…", proposed(5));
     for (int set = 0; set < 18; ++set)
         EXPECT_EQ(QFileInfo(folder.filePath(proposed(set))).isFile(), set < 5) << set;
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
 }
 
 TEST_F(SetMenuTest, CancellingTheFolderWritesNothing)
@@ -259,4 +266,270 @@ TEST_F(SetMenuTest, CancellingTheFolderWritesNothing)
     choose(rightPress(10), "Import every set…");
     EXPECT_EQ(QDir(folder.path()).entryList({"*.tst"}, QDir::Files), QStringList{"autotiles_water.tst"});
     EXPECT_EQ(staticText1()->text(), QStringLiteral("1 tileset exported successfully!"));
+}
+
+namespace {
+
+const QString DefaultTransparency = QStringLiteral(
+    "Transparency > [x] Blend edges onto the blank colour, [ ] Cut edges at half opacity, -, "
+    "[ ] Palette index 0 is transparent, [ ] Top-left colour is transparent, [ ] Keep opaque (0, 1, 2) pixels");
+const QString DefaultReduce = QStringLiteral("Reduce MV/MZ art > [x] Smooth, [ ] Sharp");
+
+} // namespace
+
+TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
+{
+    struct Row {
+        int format;
+        QSize size;
+        int set;
+        bool animated;   // whether "Import as animated tiles…" is enabled
+    };
+    const Row rows[] = {
+        {sfRpgMakerXP, {384, 128}, 0, true},    {sfRpgMakerXP, {384, 128}, 3, true},
+        {sfRpgMakerXP, {96, 128}, 0, false},    // one frame: no animation
+        {sfRpgMaker2k, {480, 256}, 0, true},    {sfRpgMaker2k, {480, 256}, 5, true},
+        {sfRpgMaker2k, {480, 256}, 6, false},   // set 7, past the two waters
+        {sfRpgMaker2k, {480, 256}, 17, false},
+        {sfSimRpgMaker, {384, 1024}, 0, false}, {sfSimRpgMaker, {384, 1024}, 3, false},
+        {sfRpgMakerMV, {768, 576}, 8, false},   {sfRpgMakerVX, {128, 96}, 1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "format " << row.format << ", set " << row.set);
+        chooseFormat(row.format);
+        open(writePicture("art.png", patternPicture(row.size.width(), row.size.height())));
+        ASSERT_EQ(state().LoadState, lsReady);
+        const int pitch = row.format == sfSimRpgMaker ? 256 : 96;
+        scrollBox1()->scrollIntoView(QRect(row.set * pitch, 0, pitch, 10));
+        QMenu *menu = rightPress(row.set * pitch + 10);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(state().SelectedSet, row.set);
+        EXPECT_EQ(entriesOf(*menu),
+                  QStringList({"Import this set…", "Import every set…",
+                               row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)", "-",
+                               DefaultTransparency, DefaultReduce}));
+        menu->hide();
+    }
+}
+
+TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
+{
+    QMenu *menu = rightPressPreview();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency}));
+    const QActionGroup *alpha = entryAt(*menu, "Transparency > Cut edges at half opacity")->actionGroup();
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(alpha->isExclusive());
+    EXPECT_EQ(alpha->actions().size(), 2);
+
+    // With no picture open, a setting changes only the setting.
+    const std::vector<QString> paints = paintsDuring([&] { choose(menu, "Transparency > Cut edges at half opacity"); });
+    EXPECT_TRUE(paints.empty());
+    EXPECT_EQ(form->intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
+    choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
+    choose(rightPressPreview(), "Transparency > Keep opaque (0, 1, 2) pixels");
+    choose(rightPressPreview(), "Transparency > Palette index 0 is transparent");
+    EXPECT_EQ(form->intakeOptions().transparency.keys, (std::vector<TransparencyKey>{topLeftKey(), indexKey(0)}));
+    EXPECT_TRUE(form->intakeOptions().transparency.keepBlank);
+    EXPECT_TRUE(dialogs->calls.empty());
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(staticText1()->text(), XpInstruction);
+
+    // Both menus show the settings as they now stand.
+    const QString changed = QStringLiteral(
+        "Transparency > [ ] Blend edges onto the blank colour, [x] Cut edges at half opacity, -, "
+        "[x] Palette index 0 is transparent, [x] Top-left colour is transparent, [x] Keep opaque (0, 1, 2) pixels");
+    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed}));
+    form->previewMenu()->hide();
+    openChipset();
+    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce}));
+    form->setMenu()->hide();
+
+    // Unchecking takes a key out again.
+    choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
+    EXPECT_EQ(form->intakeOptions().transparency.keys, (std::vector<TransparencyKey>{indexKey(0)}));
+}
+
+class AnimatedExportTest : public SetMenuTest {
+protected:
+    // What the library writes for a group of a picture: the frames' tilesets, then the 47 animated
+    // tiles, by file name.
+    std::vector<std::pair<QString, QByteArray>> libraryFiles(const QString &picture, SourceFormat format,
+                                                             const AnimationGroup &group)
+    {
+        const Raster strip = buildSetStrip(format, preparePicture(loadPicture(picture.toStdString()), format, {}).flattened);
+        const std::string base = QFileInfo(picture).completeBaseName().toStdString();
+        const QImage image(picture);
+        const int sets = acceptedSetCount(format, image.width(), image.height());
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (int set = group.firstSet; set < group.firstSet + group.frameCount; ++set) {
+            const QString name = QString::fromStdString(proposedFileName(base, sets, set));
+            files.emplace_back(name, libraryTileset(folder.filePath("expected.bin"), format, strip, set, form->image1Picture()));
+        }
+        for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
+            const std::vector<std::uint8_t> bytes = encodeAnimatedTile(
+                groupAnimatedTile(base, sets, group, defaultCycle(format), DefaultAnimationSpeed, variant));
+            files.emplace_back(QString::fromStdString(animatedTileFileName(base, sets, group, variant)),
+                               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        }
+        return files;
+    }
+
+    QString makeFolder(const QString &name)
+    {
+        EXPECT_TRUE(QDir(folder.path()).mkdir(name));
+        return folder.filePath(name);
+    }
+
+    static QStringList namesOf(const std::vector<std::pair<QString, QByteArray>> &files)
+    {
+        QStringList names;
+        for (const auto &file : files)
+            names << file.first;
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(AnimatedExportTest, WritesTheGroupsFramesAndItsAnimatedTilesAsTheLibraryDoes)
+{
+    struct Row {
+        int format;
+        QSize size;
+        const char *name;
+        int press;   // the set pressed
+        AnimationGroup group;
+    };
+    const Row rows[] = {
+        {sfRpgMakerXP, {384, 128}, "water.png", 2, {0, 4}},
+        {sfRpgMakerXP, {192, 128}, "pond.png", 0, {0, 2}},
+        {sfRpgMaker2k, {480, 256}, "chips.png", 4, {3, 3}},
+        {sfRpgMaker2k, {480, 256}, "chips.png", 0, {0, 3}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.name << ", set " << row.press);
+        chooseFormat(row.format);
+        const QString picture = writePicture(row.name, patternPicture(row.size.width(), row.size.height()));
+        open(picture);
+        const QString out = makeFolder(QStringLiteral("out%1-%2").arg(row.format).arg(row.press));
+        dialogs->answers.push_back(out);
+        dialogs->calls.clear();
+        choose(rightPress(row.press * 96 + 10), "Import as animated tiles…");
+
+        ASSERT_EQ(dialogs->calls.size(), 1u);
+        EXPECT_TRUE(dialogs->calls[0].forFolder);
+        EXPECT_TRUE(questions->asked.empty());
+        ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+        const auto expected = libraryFiles(picture, SourceFormat(row.format), row.group);
+        ASSERT_EQ(expected.size(), std::size_t(row.group.frameCount + 47));
+        EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), namesOf(expected));
+        for (const auto &[name, bytes] : expected)
+            EXPECT_EQ(fileBytes(out + "/" + name), bytes) << name.toStdString();
+        EXPECT_EQ(staticText1()->text(), QStringLiteral("Animated tiles exported successfully!"));
+        EXPECT_EQ(statusBar1()->currentMessage(),
+                  QStringLiteral("Saved %1 tilesets and 47 animated tiles in %2").arg(row.group.frameCount).arg(out));
+        EXPECT_EQ(state().SelectedSet, row.press);
+    }
+}
+
+TEST_F(AnimatedExportTest, TheSecondWaterPlaysItsThreeFramesForthAndBack)
+{
+    openChipset();
+    const QString out = makeFolder("out");
+    dialogs->answers.push_back(out);
+    choose(rightPress(5 * 96 + 10), "Import as animated tiles…");
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+
+    // Variant 8 is tile 10 of each frame's tileset, in the order 4, 5, 6, 5 at 3 frames a second.
+    QByteArray expected("RPGTLKIT TILEANIM", 17);
+    expected.append('\0');
+    expected.append(QByteArray::fromHex("0200" "0000" "03000000" "04000000"));
+    for (const char *frame : {"autotiles_chips-f4.tst10", "autotiles_chips-f5.tst10", "autotiles_chips-f6.tst10",
+                              "autotiles_chips-f5.tst10"}) {
+        expected.append(frame);
+        expected.append('\0');
+    }
+    EXPECT_EQ(fileBytes(out + "/autotiles_chips-f4-10.tan"), expected);
+    for (const char *name : {"autotiles_chips-f4.tst", "autotiles_chips-f6.tst", "autotiles_chips-f4-01.tan",
+                             "autotiles_chips-f4-52.tan"})
+        EXPECT_TRUE(QFileInfo(out + "/" + name).isFile()) << name;
+    EXPECT_FALSE(QFileInfo(out + "/autotiles_chips-f3.tst").exists());
+    EXPECT_FALSE(QFileInfo(out + "/autotiles_chips-f4-09.tan").exists());   // tile 9 is column 8, never a variant
+}
+
+TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
+{
+    chooseFormat(sfRpgMakerXP);
+    const QString picture = writePicture("water.png", patternPicture(288, 128));
+    open(picture);
+    expectDeclining("Import as animated tiles…",
+                    {"autotiles_water-f2.tst", "autotiles_water-f1-01.tan", "autotiles_water-f1-52.tan"},
+                    "Replace 3 existing files in this folder?");
+
+    // Yes: everything is written, the three replaced, with one question only.
+    dialogs->answers.push_back(folder.path());
+    questions->answers.push_back(true);
+    choose(rightPress(10), "Import as animated tiles…");
+    EXPECT_EQ(questions->asked.size(), 2u);
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+    const auto expected = libraryFiles(picture, sfRpgMakerXP, {0, 3});
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name), namesOf(expected));
+    for (const auto &[name, bytes] : expected)
+        EXPECT_EQ(fileBytes(folder.filePath(name)), bytes) << name.toStdString();
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("Animated tiles exported successfully!"));
+
+    // One file there: the question says so.
+    ASSERT_TRUE(QFile::remove(folder.filePath("autotiles_water-f1.tst")));
+    const QString out = makeFolder("out");
+    ASSERT_TRUE(writeBytes(out + "/autotiles_water-f3.tst", {}));
+    dialogs->answers.push_back(out);
+    choose(rightPress(10), "Import as animated tiles…");
+    EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
+}
+
+TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpIsNotReplaced)
+{
+    chooseFormat(sfRpgMakerXP);
+    open(writePicture("water.png", patternPicture(192, 128)));
+    ASSERT_TRUE(writeBytes(folder.filePath("autotiles_water-f1.tst"), {}));
+    const QString late = folder.filePath("autotiles_water-f1-30.tan");
+    questions->whileAsking = [&late] { ASSERT_TRUE(writeBytes(late, "made meanwhile")); };
+    dialogs->answers.push_back(folder.path());
+    questions->answers.push_back(true);
+    choose(rightPress(10), "Import as animated tiles…");
+
+    EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
+    ASSERT_EQ(errors->shown.size(), 1u);
+    EXPECT_TRUE(errors->shown[0].text.startsWith(QStringLiteral("Cannot create file ") + late))
+        << errors->shown[0].text.toStdString();
+    EXPECT_EQ(fileBytes(late), QByteArray("made meanwhile"));
+    EXPECT_EQ(fileBytes(folder.filePath("autotiles_water-f1.tst")).size(), TilesetFileSize);   // replaced, as asked
+}
+
+TEST_F(AnimatedExportTest, AFailureStopsAtThatFileAndKeepsWhatWasWritten)
+{
+    chooseFormat(sfRpgMakerXP);
+    open(writePicture("water.png", patternPicture(384, 128)));
+    // Variant 8's animated tile cannot be written.
+    expectFailingAt("Import as animated tiles…", "autotiles_water-f1-10.tan");
+    const QStringList written = QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name);
+    QStringList expected = {"autotiles_water-f1.tst", "autotiles_water-f2.tst", "autotiles_water-f3.tst",
+                            "autotiles_water-f4.tst"};
+    for (int tile = 1; tile <= 8; ++tile)
+        expected << QStringLiteral("autotiles_water-f1-%1.tan").arg(tile, 2, 10, QLatin1Char('0'));
+    expected.sort();
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(AnimatedExportTest, DoesNothingForASetOutsideEveryGroup)
+{
+    openChipset();
+    ASSERT_NE(rightPress(6 * 96 + 10), nullptr);
+    form->setMenu()->hide();
+    ASSERT_EQ(state().SelectedSet, 6);
+    dialogs->calls.clear();
+    form->importAsAnimatedTiles();
+    EXPECT_TRUE(dialogs->calls.empty());
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).isEmpty());
 }
