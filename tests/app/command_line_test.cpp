@@ -143,7 +143,7 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
         window->setErrorBox(std::move(box));
         window->findChild<QComboBox *>("ComboBox1")->setCurrentIndex(row.listBefore);
         const QString path = writePicture(QStringLiteral("picture%1.png").arg(n++),
-                                          patternPicture(row.picture.width(), row.picture.height()));
+                                          test::uniqueImage(row.picture.width(), row.picture.height()));
 
         window->openFromCommandLine(row.format, path);
         const TForm1::WorkingState s = window->workingState();

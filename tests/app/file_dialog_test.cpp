@@ -11,7 +11,7 @@ using namespace tessaroll;
 TEST_F(WindowTest, TheOpenDialogIsQtsWithTheWindowsSettings)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("pictures"));
-    const QString picture = writePicture("pictures/grass.png", patternPicture(96, 128));
+    const QString picture = writePicture("pictures/grass.png", test::uniqueImage(96, 128));
     open(picture);
     open(std::nullopt);
     ASSERT_EQ(dialogs->calls.size(), 2u);
@@ -35,7 +35,7 @@ TEST_F(WindowTest, TheOpenDialogIsQtsWithTheWindowsSettings)
 
 TEST_F(WindowTest, TheSaveDialogIsQtsWithTheWindowsSettings)
 {
-    const QString picture = writePicture("water.png", patternPicture(384, 128));
+    const QString picture = writePicture("water.png", test::uniqueImage(384, 128));
     open(picture);
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(2 * 96 + 5, 5));
     exportTo(std::nullopt);

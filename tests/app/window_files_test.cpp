@@ -79,7 +79,7 @@ protected:
 
 TEST_F(WindowFilesTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineToTheTilesets)
 {
-    const std::string path = writeUnder("caf\xe9.png", patternPicture(192, 128));
+    const std::string path = writeUnder("caf\xe9.png", test::uniqueImage(192, 128));
     form->openFromCommandLine(std::nullopt, fileNameText(path));
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
     EXPECT_EQ(state().LoadState, lsReady);
@@ -109,7 +109,7 @@ TEST_F(WindowFilesTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineToTheTi
 
 TEST_F(WindowFilesTest, ADroppedNameThatIsNotUtf8OpensAndBitmapsOfEitherExtensionAreTaken)
 {
-    writeUnder("caf\xe9.png", patternPicture(96, 128));
+    writeUnder("caf\xe9.png", test::uniqueImage(96, 128));
     const QByteArray url = QUrl::fromLocalFile(folder.path()).toEncoded() + "/caf%E9.png";
     EXPECT_TRUE(drop(url));
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
@@ -117,7 +117,7 @@ TEST_F(WindowFilesTest, ADroppedNameThatIsNotUtf8OpensAndBitmapsOfEitherExtensio
     EXPECT_EQ(state().BaseName, "caf\xe9");
 
     // A drop takes what Open takes: .dib is a bitmap too.
-    const QString bitmap = writePicture(QStringLiteral("stone.bmp"), patternPicture(192, 128));
+    const QString bitmap = writePicture(QStringLiteral("stone.bmp"), test::uniqueImage(192, 128));
     const QString dib = folder.filePath(QStringLiteral("stone.DIB"));
     ASSERT_TRUE(QFile::rename(bitmap, dib));
     EXPECT_TRUE(drop(QUrl::fromLocalFile(dib).toEncoded()));

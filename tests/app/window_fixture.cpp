@@ -67,42 +67,15 @@ void RecordingErrorBox::show(QWidget *, const QString &caption, const QString &t
     shown.push_back({caption, text});
 }
 
-QImage patternPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x & 255, y & 255, 64 + ((x >> 8) & 15) * 8 + ((y >> 8) & 7)));
-    }
-    return picture;
-}
-
 QImage grabbed(QWidget *widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QByteArray fileBytes(const QString &path)
+QByteArray libraryTileset(SourceFormat format, const Raster &strip, int set)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray libraryTileset(const QString &path, SourceFormat format, const Raster &strip, int set, const Raster &guide)
-{
-    Raster sheet = newTileSheet();
-    int cursor = 0;
-    composeSheet(sheet, cursor, format, strip, set, guide);
-    saveTileset(sheet, path.toStdString());
-    return fileBytes(path);
+    const std::vector<std::uint8_t> bytes = test::libraryTileset(format, strip, set);
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
 QRgb rgbOf(Rgb colour)

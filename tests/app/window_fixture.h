@@ -2,6 +2,10 @@
 
 #include "app/Unit1.h"
 #include "platform/raster.h"
+#include "support/files.h"
+#include "support/library_results.h"
+#include "support/pictures.h"
+#include "support/texts.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -24,18 +28,15 @@ class PaintBox;
 class ScrollBox;
 }
 
-// The window's texts, as they stand in the system's description.
-inline const QString XpInstruction = QStringLiteral("Click Open to select an RPG Maker XP AutoTile image.");
-inline const QString OneFrameText = QStringLiteral("Click /Import!/ to save to Tileset!");
-inline const QString SeveralFramesText =
-    QStringLiteral("Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.");
-inline const QString SeveralSetsText = QStringLiteral(
-    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.");
-inline const QString BlockStackText =
-    QStringLiteral("Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.");
-inline const QString RejectedText = QStringLiteral("Import Cancelled: Image does not appear to be in the format selected.");
-inline const QString Rejected2kText = QStringLiteral("Import Cancelled: Image does not appear to be the right format.");
-inline const QString ExportedText = QStringLiteral("Tileset exported successfully!");
+// The window's texts, as the support library holds them.
+inline const QString XpInstruction = QString::fromUtf8(tessaroll::test::texts::XpInstruction);
+inline const QString OneFrameText = QString::fromUtf8(tessaroll::test::texts::OneFrame);
+inline const QString SeveralFramesText = QString::fromUtf8(tessaroll::test::texts::SeveralFrames);
+inline const QString SeveralSetsText = QString::fromUtf8(tessaroll::test::texts::SeveralSets);
+inline const QString BlockStackText = QString::fromUtf8(tessaroll::test::texts::Stacked);
+inline const QString RejectedText = QString::fromUtf8(tessaroll::test::texts::Rejected);
+inline const QString Rejected2kText = QString::fromUtf8(tessaroll::test::texts::Rejected2k);
+inline const QString ExportedText = QString::fromUtf8(tessaroll::test::texts::Exported);
 
 
 // Answers the window's file and folder dialogs from one script, in the order asked, and remembers
@@ -85,18 +86,11 @@ public:
     void show(QWidget *owner, const QString &caption, const QString &text) override;
 };
 
-// A picture in which every pixel has its own colour, never black or white: a misplaced copy or a
-// missing frame shows in any pixel.
-QImage patternPicture(int width, int height);
 // The grabbed pixels of a widget as 32-bit RGB.
 QImage grabbed(QWidget *widget);
-// The bytes of a file; empty when it cannot be read.
-QByteArray fileBytes(const QString &path);
-// Writes a file of these bytes; false when it cannot be written.
-bool writeBytes(const QString &path, const QByteArray &bytes);
 // The tileset the library writes for a set of a strip, as the window should write it.
-QByteArray libraryTileset(const QString &path, tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set,
-                          const tessaroll::Raster &guide);
+using tessaroll::test::fileBytes;
+QByteArray libraryTileset(tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set);
 QRgb rgbOf(tessaroll::Rgb colour);
 // The texts of a menu's entries: "-" for a separator, "[x] " or "[ ] " before a check item, " (off)"
 // after a greyed entry, and a submenu's entries, joined by ", ", after its title and " > ".

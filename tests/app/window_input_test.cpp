@@ -85,7 +85,7 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndNeverTheMemo)
     EXPECT_EQ(tabs(Qt::NoModifier),
               (std::vector<QString>{"ComboBox1", "SpeedButton1", "BitBtn1", "BitBtn2", "ScrollBox1", "ComboBox1"}));
 
-    open(writePicture("water.png", patternPicture(96, 128)));
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
     comboBox1()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(tabs(Qt::NoModifier),
               (std::vector<QString>{"SpeedButton1", "SpeedButton2", "BitBtn1", "BitBtn2", "ScrollBox1", "ComboBox1"}));
@@ -96,7 +96,7 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndNeverTheMemo)
 TEST_F(WindowTest, SpaceOrEnterOnAFocusedButtonPressesIt)
 {
     activate();
-    const QString picture = writePicture("water.png", patternPicture(96, 128));
+    const QString picture = writePicture("water.png", test::uniqueImage(96, 128));
     struct Row {
         const char *button;
         Qt::Key key;
@@ -148,7 +148,7 @@ TEST_F(WindowTest, CtrlOOpensAndCtrlSImportsWhileImportIsEnabled)
     pressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogs->calls.empty());
 
-    dialogs->answers.push_back(writePicture("water.png", patternPicture(192, 128)));
+    dialogs->answers.push_back(writePicture("water.png", test::uniqueImage(192, 128)));
     pressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_FALSE(dialogs->calls[0].settings.forSaving);
@@ -159,8 +159,7 @@ TEST_F(WindowTest, CtrlOOpensAndCtrlSImportsWhileImportIsEnabled)
     pressKey(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs->calls.size(), 2u);
     EXPECT_EQ(dialogs->calls[1].offered, QStringLiteral("autotiles_water-f1.tst"));
-    EXPECT_EQ(fileBytes(target), libraryTileset(folder.filePath("expected.tst"), sfRpgMakerXP, form->image2Picture(), 0,
-                                                form->image1Picture()));
+    EXPECT_EQ(fileBytes(target), libraryTileset(sfRpgMakerXP, form->image2Picture(), 0));
     EXPECT_EQ(staticText1()->text(), ExportedText);
 }
 
@@ -184,7 +183,7 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
     EXPECT_EQ(state().SelectedSet, -1);
 
     chooseFormat(1);
-    open(writePicture("chips.png", patternPicture(480, 256)));
+    open(writePicture("chips.png", test::uniqueImage(480, 256)));
     ASSERT_EQ(state().SetCount, 18);
     scrollBox1()->setFocus(Qt::TabFocusReason);
     QScrollBar *across = scrollBox1()->horizontalScrollBar();
@@ -218,7 +217,7 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
 TEST_F(WindowTest, FocusShowsOnTheScrollBoxFrameAndNotInTheStrip)
 {
     activate();
-    open(writePicture("water.png", patternPicture(288, 128)));
+    open(writePicture("water.png", test::uniqueImage(288, 128)));
     comboBox1()->setFocus(Qt::TabFocusReason);
     const QImage unfocused = grabbed(scrollBox1());
     const QImage stripBefore = grabbed(paintBox1());
@@ -242,7 +241,7 @@ TEST_F(WindowTest, FocusShowsOnTheScrollBoxFrameAndNotInTheStrip)
 TEST_F(WindowTest, WheelOverTheStripScrollsAlongIt)
 {
     chooseFormat(1);
-    open(writePicture("chips.png", patternPicture(480, 256)));
+    open(writePicture("chips.png", test::uniqueImage(480, 256)));
     QScrollBar *across = scrollBox1()->horizontalScrollBar();
     ASSERT_EQ(across->value(), 0);
     // Turning the wheel toward the user moves on along the strip, away moves back.
@@ -264,7 +263,7 @@ TEST_F(WindowTest, HoveringASetNamesItInItsHintAndTheStatusBar)
     EXPECT_TRUE(hints.shown.empty());
 
     chooseFormat(1);
-    open(writePicture("chips.png", patternPicture(480, 256)));
+    open(writePicture("chips.png", test::uniqueImage(480, 256)));
     scrollBox1()->horizontalScrollBar()->setValue(6 * 96);
     QTest::mouseMove(paintBox1(), QPoint(6 * 96 + 40, 60));
     EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Set 7 of 18: autotiles_chips-f7.tst"));
@@ -292,7 +291,7 @@ TEST_F(WindowTest, HoveringASetNamesItInItsHintAndTheStatusBar)
 
     // A picture with one set has no set number in its name.
     chooseFormat(0);
-    open(writePicture("water.png", patternPicture(96, 128)));
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
     sendHintRequest(paintBox1(), QPoint(95, 127));
     ASSERT_EQ(hints.shown.size(), 2u);
     EXPECT_EQ(hints.shown[1].text, QStringLiteral("Set 1 of 1: autotiles_water.tst"));
@@ -328,7 +327,7 @@ TEST_F(WindowTest, HintsShowForTheHidePauseInTooltipAndStatusBar)
 
 TEST_F(WindowTest, ExportShowsThePathSavedUntilTheNextHint)
 {
-    open(writePicture("grass.png", patternPicture(96, 128)));
+    open(writePicture("grass.png", test::uniqueImage(96, 128)));
     const QString target = folder.filePath("grass.tst");
     exportTo(target);
     ASSERT_TRUE(errors->shown.empty());
@@ -359,7 +358,7 @@ TEST_F(WindowTest, DialogsOpenInThePicturesFolderThenWhereTheRunLastSaved)
     ASSERT_TRUE(QDir(folder.path()).mkpath("out"));
     const QString pictures = folder.filePath("pictures");
     const QString out = folder.filePath("out");
-    const QString picture = writePicture("pictures/water.png", patternPicture(192, 128));
+    const QString picture = writePicture("pictures/water.png", test::uniqueImage(192, 128));
 
     open(picture);
     EXPECT_EQ(dialogs->calls.back().folder, QString());   // the first Open: Qt's own choice

@@ -35,7 +35,7 @@ Raster libraryStrip(const QString &path, SourceFormat format, const IntakeOption
 // that blending and cutting differ in many pixels, at the threshold and one below it too.
 QImage softEdgedPicture(int width, int height)
 {
-    QImage picture = patternPicture(width, height).convertToFormat(QImage::Format_ARGB32);
+    QImage picture = test::uniqueImage(width, height).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int fromEdge = std::min({x % 32, 31 - x % 32, y % 32, 31 - y % 32});
@@ -68,7 +68,7 @@ QImage paletteChipset()
 // of exactly (0, 1, 2) here and there.
 QImage keyedFrames()
 {
-    QImage picture = patternPicture(192, 128);
+    QImage picture = test::uniqueImage(192, 128);
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 192; ++x) {
             if (x % 16 < 3)
@@ -148,7 +148,7 @@ TEST_P(TransparencyTest, EachSettingOpensThePictureAgainAsTheLibraryReadsIt)
     // The export writes what is shown.
     const QString target = folder.filePath("set.tst");
     exportTo(target);
-    EXPECT_EQ(fileBytes(target), libraryTileset(folder.filePath("expected.bin"), row.format, strip, 1, form->image1Picture()));
+    EXPECT_EQ(fileBytes(target), libraryTileset(row.format, strip, 1));
 
     for (const QString &entry : row.undo)
         choose(rightPressPreview(), "Transparency > " + entry);
@@ -291,8 +291,7 @@ TEST_F(MvArtTest, AnA2SheetGivesTheLibrarysStripAndTilesetsSmoothOrSharp)
         const QString target = folder.filePath(QStringLiteral("smooth%1.tst").arg(set + 1));
         exportTo(target);
         EXPECT_EQ(dialogs->calls.back().offered, QStringLiteral("autotiles_sheet-f%1.tst").arg(set + 1));
-        EXPECT_EQ(fileBytes(target), libraryTileset(folder.filePath("expected.bin"), sfRpgMakerMV, smooth, set,
-                                                    form->image1Picture()))
+        EXPECT_EQ(fileBytes(target), libraryTileset(sfRpgMakerMV, smooth, set))
             << set;
     }
 
@@ -306,7 +305,7 @@ TEST_F(MvArtTest, AnA2SheetGivesTheLibrarysStripAndTilesetsSmoothOrSharp)
     const QString target = folder.filePath("sharp32.tst");
     exportTo(target);
     EXPECT_EQ(fileBytes(target),
-              libraryTileset(folder.filePath("expected.bin"), sfRpgMakerMV, sharpStrip, 31, form->image1Picture()));
+              libraryTileset(sfRpgMakerMV, sharpStrip, 31));
     EXPECT_EQ(entriesOf(*rightPress(96 * 31 + 10)).last(), QStringLiteral("Reduce MV/MZ art > [ ] Smooth, [x] Sharp"));
     form->setMenu()->hide();
 

@@ -93,7 +93,7 @@ protected:
     void openChipset()
     {
         chooseFormat(1);
-        open(writePicture("chips.png", patternPicture(480, 256)));
+        open(writePicture("chips.png", test::uniqueImage(480, 256)));
         ASSERT_EQ(state().SetCount, 18);
     }
 
@@ -111,7 +111,7 @@ protected:
     {
         const QByteArray old("an older file");
         for (const QString &name : names)
-            ASSERT_TRUE(writeBytes(folder.filePath(name), old));
+            test::writeFile(folder.filePath(name), old);
         staticText1()->setText(QStringLiteral("earlier text"));
         dialogs->answers.push_back(folder.path());
         questions->answers.push_back(false);
@@ -179,8 +179,7 @@ TEST_F(SetMenuTest, ImportThisSetIsImport)
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_TRUE(dialogs->calls[0].settings.forSaving);
     EXPECT_EQ(dialogs->calls[0].offered, proposed(5));
-    EXPECT_EQ(fileBytes(target), libraryTileset(folder.filePath("expected.tst"), sfRpgMaker2k, form->image2Picture(), 5,
-                                                form->image1Picture()));
+    EXPECT_EQ(fileBytes(target), libraryTileset(sfRpgMaker2k, form->image2Picture(), 5));
     EXPECT_EQ(staticText1()->text(), ExportedText);
 }
 
@@ -207,8 +206,7 @@ TEST_F(SetMenuTest, ImportEverySetWritesEachUnderItsProposedName)
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expectedNames);
     for (int set = 0; set < 18; ++set) {
         EXPECT_EQ(fileBytes(out + "/" + proposed(set)),
-                  libraryTileset(folder.filePath("expected.tst"), sfRpgMaker2k, form->image2Picture(), set,
-                                 form->image1Picture()))
+                  libraryTileset(sfRpgMaker2k, form->image2Picture(), set))
             << proposed(set).toStdString();
     }
     EXPECT_EQ(staticText1()->text(), QStringLiteral("18 tilesets exported successfully!"));
@@ -237,7 +235,7 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
     EXPECT_EQ(questions->asked.size(), 2u);
     EXPECT_EQ(QDir(folder.path()).entryList({"*.tst"}, QDir::Files).size(), 18);
     EXPECT_EQ(fileBytes(folder.filePath(proposed(7))),
-              libraryTileset(folder.filePath("expected.bin"), sfRpgMaker2k, form->image2Picture(), 7, form->image1Picture()));
+              libraryTileset(sfRpgMaker2k, form->image2Picture(), 7));
     EXPECT_EQ(staticText1()->text(), QStringLiteral("18 tilesets exported successfully!"));
 }
 
@@ -261,7 +259,7 @@ TEST_F(SetMenuTest, CancellingTheFolderWritesNothing)
 
     // A picture of one set is written under its one name, and counted as one.
     chooseFormat(0);
-    open(writePicture("water.png", patternPicture(96, 128)));
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
     dialogs->answers.push_back(folder.path());
     choose(rightPress(10), "Import every set…");
     EXPECT_EQ(QDir(folder.path()).entryList({"*.tst"}, QDir::Files), QStringList{"autotiles_water.tst"});
@@ -297,7 +295,7 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << "format " << row.format << ", set " << row.set);
         chooseFormat(row.format);
-        open(writePicture("art.png", patternPicture(row.size.width(), row.size.height())));
+        open(writePicture("art.png", test::uniqueImage(row.size.width(), row.size.height())));
         ASSERT_EQ(state().LoadState, lsReady);
         const int pitch = row.format == sfSimRpgMaker ? 256 : 96;
         scrollBox1()->scrollIntoView(QRect(row.set * pitch, 0, pitch, 10));
@@ -365,7 +363,7 @@ protected:
         std::vector<std::pair<QString, QByteArray>> files;
         for (int set = group.firstSet; set < group.firstSet + group.frameCount; ++set) {
             const QString name = QString::fromStdString(proposedFileName(base, sets, set));
-            files.emplace_back(name, libraryTileset(folder.filePath("expected.bin"), format, strip, set, form->image1Picture()));
+            files.emplace_back(name, libraryTileset(format, strip, set));
         }
         for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
             const std::vector<std::uint8_t> bytes = encodeAnimatedTile(
@@ -410,7 +408,7 @@ TEST_F(AnimatedExportTest, WritesTheGroupsFramesAndItsAnimatedTilesAsTheLibraryD
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << row.name << ", set " << row.press);
         chooseFormat(row.format);
-        const QString picture = writePicture(row.name, patternPicture(row.size.width(), row.size.height()));
+        const QString picture = writePicture(row.name, test::uniqueImage(row.size.width(), row.size.height()));
         open(picture);
         const QString out = makeFolder(QStringLiteral("out%1-%2").arg(row.format).arg(row.press));
         dialogs->answers.push_back(out);
@@ -461,7 +459,7 @@ TEST_F(AnimatedExportTest, TheSecondWaterPlaysItsThreeFramesForthAndBack)
 TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
 {
     chooseFormat(sfRpgMakerXP);
-    const QString picture = writePicture("water.png", patternPicture(288, 128));
+    const QString picture = writePicture("water.png", test::uniqueImage(288, 128));
     open(picture);
     expectDeclining("Import as animated tiles…",
                     {"autotiles_water-f2.tst", "autotiles_water-f1-01.tan", "autotiles_water-f1-52.tan"},
@@ -482,7 +480,7 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
     // One file there: the question says so.
     ASSERT_TRUE(QFile::remove(folder.filePath("autotiles_water-f1.tst")));
     const QString out = makeFolder("out");
-    ASSERT_TRUE(writeBytes(out + "/autotiles_water-f3.tst", {}));
+    test::writeFile(out + "/autotiles_water-f3.tst", {});
     dialogs->answers.push_back(out);
     choose(rightPress(10), "Import as animated tiles…");
     EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
@@ -491,10 +489,10 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
 TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpIsNotReplaced)
 {
     chooseFormat(sfRpgMakerXP);
-    open(writePicture("water.png", patternPicture(192, 128)));
-    ASSERT_TRUE(writeBytes(folder.filePath("autotiles_water-f1.tst"), {}));
+    open(writePicture("water.png", test::uniqueImage(192, 128)));
+    test::writeFile(folder.filePath("autotiles_water-f1.tst"), {});
     const QString late = folder.filePath("autotiles_water-f1-30.tan");
-    questions->whileAsking = [&late] { ASSERT_TRUE(writeBytes(late, "made meanwhile")); };
+    questions->whileAsking = [&late] { test::writeFile(late, "made meanwhile"); };
     dialogs->answers.push_back(folder.path());
     questions->answers.push_back(true);
     choose(rightPress(10), "Import as animated tiles…");
@@ -510,7 +508,7 @@ TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpIsNotReplaced)
 TEST_F(AnimatedExportTest, AFailureStopsAtThatFileAndKeepsWhatWasWritten)
 {
     chooseFormat(sfRpgMakerXP);
-    open(writePicture("water.png", patternPicture(384, 128)));
+    open(writePicture("water.png", test::uniqueImage(384, 128)));
     // Variant 8's animated tile cannot be written.
     expectFailingAt("Import as animated tiles…", "autotiles_water-f1-10.tan");
     const QStringList written = QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name);

@@ -80,7 +80,7 @@ TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
          QStringLiteral("Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.")},
         {0, sfRpgMakerXP, XpInstruction},
     };
-    const QString xp = writePicture("frames.png", patternPicture(288, 128));
+    const QString xp = writePicture("frames.png", test::uniqueImage(288, 128));
     const QImage placeholder = grabbed(paintBox2());
     for (const Row &row : rows) {
         // Each change starts from a ready XP strip with its second set selected.
@@ -111,7 +111,7 @@ TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
 
 TEST_F(WindowTest, TheSameFormatAgainChangesNothing)
 {
-    open(writePicture("frames.png", patternPicture(288, 128)));
+    open(writePicture("frames.png", test::uniqueImage(288, 128)));
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(200, 10));
     staticText1()->setText(QStringLiteral("a text of the user's last action"));
 
@@ -129,7 +129,7 @@ TEST_F(WindowTest, TheSameFormatAgainChangesNothing)
 
 TEST_F(WindowTest, CancelledOpenChangesNothing)
 {
-    open(writePicture("frames.png", patternPicture(384, 128)));
+    open(writePicture("frames.png", test::uniqueImage(384, 128)));
     QTest::mouseClick(paintBox1(), Qt::RightButton, {}, QPoint(300, 10));
     QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
 
@@ -146,7 +146,7 @@ TEST_F(WindowTest, CancelledOpenChangesNothing)
 
 TEST_F(WindowTest, OpenDialogHasItsFilterAndOffersThePreviousName)
 {
-    const QString first = writePicture("first.png", patternPicture(96, 128));
+    const QString first = writePicture("first.png", test::uniqueImage(96, 128));
     open(first);
     open(std::nullopt);
     ASSERT_EQ(dialogs->calls.size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
         {"missing.png", "", "Cannot open file %1."},
         {"broken.bmp", "BM but not a bitmap", "Bitmap image is not valid."},
     };
-    const QString good = writePicture("frames.png", patternPicture(384, 128));
+    const QString good = writePicture("frames.png", test::uniqueImage(384, 128));
     for (const Row &row : rows) {
         open(good);
         QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(200, 10));
@@ -217,7 +217,7 @@ TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
         {0, {128, 96}, RejectedText}, {1, {480, 255}, Rejected2kText}, {2, {384, 1023}, RejectedText},
         {3, {255, 192}, RejectedText}, {3, {256, 191}, RejectedText},
     };
-    const QString good = writePicture("good.png", patternPicture(192, 128));
+    const QString good = writePicture("good.png", test::uniqueImage(192, 128));
     for (const Row &row : rows) {
         chooseFormat(0);
         open(good);
@@ -227,7 +227,7 @@ TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
 
         const QString name = QStringLiteral("odd.size.png");
         QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
-        open(writePicture(name, patternPicture(row.size.width(), row.size.height())));
+        open(writePicture(name, test::uniqueImage(row.size.width(), row.size.height())));
         const TForm1::WorkingState s = state();
         EXPECT_EQ(staticText1()->text(), row.text) << row.size.width() << "x" << row.size.height();
         EXPECT_EQ(s.LoadState, lsEmpty);
@@ -265,7 +265,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
     };
     for (const Row &row : rows) {
         chooseFormat(row.format);
-        const QString path = writePicture(row.name, patternPicture(row.size.width(), row.size.height()));
+        const QString path = writePicture(row.name, test::uniqueImage(row.size.width(), row.size.height()));
         const std::vector<QString> order = paintsDuring([&] { open(path); });
 
         SCOPED_TRACE(row.name.toStdString());
@@ -303,7 +303,7 @@ TEST_F(WindowTest, StripFramesRingEverySetAndThreeRingsTheSelectedOne)
     };
     for (const Row &row : rows) {
         chooseFormat(row.format);
-        open(writePicture("strip.png", patternPicture(row.picture.width(), row.picture.height())));
+        open(writePicture("strip.png", test::uniqueImage(row.picture.width(), row.picture.height())));
         QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(row.select * row.pitch + 5, 5));
         ASSERT_EQ(state().SelectedSet, row.select);
 
@@ -365,7 +365,7 @@ TEST_F(WindowTest, PressesSelectBySetColumnsWithAnyButton)
     for (const Row &row : rows) {
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
             chooseFormat(row.format);
-            open(writePicture("strip.png", patternPicture(row.picture.width(), row.picture.height())));
+            open(writePicture("strip.png", test::uniqueImage(row.picture.width(), row.picture.height())));
             // Start from another set where there is one, so that the press has to move the selection.
             const int other = row.set == 0 ? state().SetCount - 1 : 0;
             // (QTest reads the point (0, 0) as the widget's centre.)
@@ -391,7 +391,7 @@ TEST_F(WindowTest, PressesOutsideTheStripOrBeforeOneIsReadyAreIgnored)
     EXPECT_EQ(stripPaints.count(), 0);
     EXPECT_EQ(previewPaints.count(), 0);
 
-    open(writePicture("strip.png", patternPicture(288, 128)));
+    open(writePicture("strip.png", test::uniqueImage(288, 128)));
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
     ASSERT_EQ(state().SelectedSet, 1);
     stripPaints.clear();
@@ -415,7 +415,7 @@ TEST_F(WindowTest, PreviewShowsTheSelectedSet)
     const Row rows[] = {{0, {288, 128}, 96}, {1, {480, 256}, 96}, {2, {384, 1024}, 256}, {3, {256, 576}, 256}};
     for (const Row &row : rows) {
         chooseFormat(row.format);
-        open(writePicture("strip.png", patternPicture(row.picture.width(), row.picture.height())));
+        open(writePicture("strip.png", test::uniqueImage(row.picture.width(), row.picture.height())));
         const int sets = state().SetCount;
         for (int set : {0, sets - 1, sets / 2}) {
             QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(set * row.pitch + 3, 3));
@@ -459,7 +459,7 @@ TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.proposal.toStdString());
         chooseFormat(row.format);
-        open(writePicture(row.name, patternPicture(row.picture.width(), row.picture.height())));
+        open(writePicture(row.name, test::uniqueImage(row.picture.width(), row.picture.height())));
         const int pitch = row.format < 2 ? 96 : 256;
         QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(row.select * pitch + 1, 1));
         ASSERT_EQ(state().SelectedSet, row.select);
@@ -480,8 +480,7 @@ TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
 
         const QByteArray written = fileBytes(target);
         EXPECT_EQ(written.size(), TilesetFileSize);
-        EXPECT_EQ(written, libraryTileset(folder.filePath("expected.tst"), SourceFormat(row.format), form->image2Picture(),
-                                          row.select, form->image1Picture()));
+        EXPECT_EQ(written, libraryTileset(SourceFormat(row.format), form->image2Picture(), row.select));
         EXPECT_EQ(staticText1()->text(), ExportedText);
         // The export leaves the state and the views alone.
         EXPECT_EQ(state().LoadState, lsReady);
@@ -494,7 +493,7 @@ TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
 
 TEST_F(WindowTest, CancelledExportWritesNothing)
 {
-    open(writePicture("water.png", patternPicture(192, 128)));
+    open(writePicture("water.png", test::uniqueImage(192, 128)));
     exportTo(folder.filePath("first.tst"));
     const Raster sheet = *form->tileSheet();
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 1));
@@ -510,7 +509,7 @@ TEST_F(WindowTest, CancelledExportWritesNothing)
 
 TEST_F(WindowTest, ExportToAnUnwritablePathShowsTheErrorAndTheNextOneSucceeds)
 {
-    open(writePicture("water.png", patternPicture(96, 128)));
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
     staticText1()->setText(QStringLiteral("earlier text"));
     const QString bad = folder.filePath("no such folder/water.tst");
     exportTo(bad);
@@ -529,7 +528,7 @@ TEST_F(WindowTest, ExportToAnUnwritablePathShowsTheErrorAndTheNextOneSucceeds)
 
 TEST_F(WindowTest, ExportDoesNothingWhileNoStripIsReady)
 {
-    open(writePicture("water.png", patternPicture(96, 128)));
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
     chooseFormat(2);
     ASSERT_FALSE(speedButton2()->isEnabled());
     // Even when invoked directly, the guard holds.
@@ -608,9 +607,9 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
         return data;
     };
 
-    const QString png = writePicture("grass.png", patternPicture(192, 128));
-    const QString bmp = writePicture("stone.BMP", patternPicture(96, 128));
-    const QString jpg = writePicture("other.jpg", patternPicture(96, 128));
+    const QString png = writePicture("grass.png", test::uniqueImage(192, 128));
+    const QString bmp = writePicture("stone.BMP", test::uniqueImage(96, 128));
+    const QString jpg = writePicture("other.jpg", test::uniqueImage(96, 128));
 
     // Refused without changing anything.
     auto several = urls({png, bmp});
