@@ -46,7 +46,7 @@ TEST(CommandLine, ReadsTheFormatAndTheFile)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
-        const CommandLine line = readCommandLine(QStringList{"/usr/bin/tessaroll"} + row.arguments);
+        const CommandLine line = readCommandLine(QStringList{"tessaroll"} + row.arguments);
         EXPECT_EQ(line.outcome, row.outcome);
         EXPECT_EQ(line.format, row.format);
         EXPECT_EQ(line.file, row.file);
