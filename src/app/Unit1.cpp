@@ -497,7 +497,8 @@ void TForm1::importEverySet()
     const bool written = exportIntoFolder(
         names, [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); },
         [this](std::size_t set, const QString &path, Replace replace) {
-            composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, int(set), Image1Picture);
+            composeSheet(*TileSheet, TileCursor, SourceFormat, Image2Picture, int(set), Image1Picture,
+                         [this](const Raster &tile) { AddTile(tile); });
             SaveTileset(path, replace);
         });
     if (!written)
