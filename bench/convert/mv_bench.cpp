@@ -1,9 +1,9 @@
 // An MV/MZ A2 sheet from PNG bytes to its SetStrip (load, reduce to two thirds, flatten, arrange) beside
 // an RPG Maker XP strip of 32 frames (load, flatten: the flattened picture is its strip). Also the peak
 // memory of the reduction against the picture it reduces.
-#include "convert/flatten.h"
+#include "convert/layout_conversion.h"
 #include "convert/mv_reduction.h"
-#include "convert/vx_autotiles.h"
+#include "convert/prepare_picture.h"
 #include "platform/picture_loader.h"
 
 #include "process_status.h"
@@ -52,16 +52,22 @@ Bytes artPng(int width, int height)
     return png;
 }
 
+// Both through the intake the window and the converter use.
+Raster stripOf(const Bytes &png, SourceFormat format, MvScale scale = MvScale::Smooth)
+{
+    IntakeOptions options;
+    options.scale = scale;
+    return buildSetStrip(format, preparePicture(loadPictureFromMemory(png.data(), png.size(), "png"), format, options).flattened);
+}
+
 Raster mvStrip(const Bytes &png, MvScale scale)
 {
-    LoadedPicture picture = loadPictureFromMemory(png.data(), png.size(), "png");
-    picture = reduceMvPicture(picture, scale);
-    return convertVx(flattenOntoBlank(std::move(picture)));
+    return stripOf(png, sfRpgMakerMV, scale);
 }
 
 Raster xpStrip(const Bytes &png)
 {
-    return flattenOntoBlank(loadPictureFromMemory(png.data(), png.size(), "png"));
+    return stripOf(png, sfRpgMakerXP);
 }
 
 const Bytes &mvSheet()
