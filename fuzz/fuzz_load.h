@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The largest picture whose transparency steps are cross-checked (see below).
+inline constexpr std::size_t ComparedPixels = std::size_t{4096} * 4096;
+
 // Loads the bytes with the reader for `extension` and flattens what comes out. Refusals are
 // expected; anything else that goes wrong (a crash, a sanitizer report, an inconsistent picture)
 // is a finding.
@@ -19,19 +22,24 @@ inline int fuzzLoad(const std::uint8_t *data, std::size_t size, const char *exte
         if (picture.colour.isEmpty() || (picture.hasTransparency() && picture.alpha.size() != pixels)
             || (picture.hasPalette() && picture.index.size() != pixels))
             std::abort();
-        // The transparency steps one by one and in one pass must agree.
-        tessaroll::TransparencyOptions options;
-        options.alpha = {tessaroll::amCut, 1 + data[size / 2] % 255};
-        options.keys = {tessaroll::topLeftKey()};
-        if (picture.hasPalette())
-            options.keys.push_back(tessaroll::indexKey(data[size / 3]));
-        options.keepBlank = data[size / 4] & 1;
-        const tessaroll::FlattenedPicture inOnePass = tessaroll::flattenWithOptions(picture, options);
-        tessaroll::LoadedPicture stepped = picture;
-        const tessaroll::TransparencyOutcome outcome = tessaroll::prepareTransparency(stepped, options);
-        if (outcome.refused || outcome.opaqueBlank != inOnePass.outcome.opaqueBlank
-            || !(tessaroll::flattenOntoBlank(std::move(stepped), options.alpha) == inOnePass.flattened))
-            std::abort();
+        // The transparency steps one by one and in one pass must agree. The comparison holds two
+        // copies of the picture, so it is made on pictures of up to 4096x4096 only: a few bytes of
+        // run-length data may declare the largest picture we take, and that one is only flattened,
+        // the way the window and the converter do it, within the fuzzer's memory limit.
+        if (pixels <= ComparedPixels) {
+            tessaroll::TransparencyOptions options;
+            options.alpha = {tessaroll::amCut, 1 + data[size / 2] % 255};
+            options.keys = {tessaroll::topLeftKey()};
+            if (picture.hasPalette())
+                options.keys.push_back(tessaroll::indexKey(data[size / 3]));
+            options.keepBlank = data[size / 4] & 1;
+            const tessaroll::FlattenedPicture inOnePass = tessaroll::flattenWithOptions(picture, options);
+            tessaroll::LoadedPicture stepped = picture;
+            const tessaroll::TransparencyOutcome outcome = tessaroll::prepareTransparency(stepped, options);
+            if (outcome.refused || outcome.opaqueBlank != inOnePass.outcome.opaqueBlank
+                || !(tessaroll::flattenOntoBlank(std::move(stepped), options.alpha) == inOnePass.flattened))
+                std::abort();
+        }
         const tessaroll::Raster flat = tessaroll::flattenOntoBlank(std::move(picture));
         if (std::size_t(flat.width()) * std::size_t(flat.height()) != pixels)
             std::abort();

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -165,51 +166,63 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
     picture.colour = Raster(image.width(), image.height());
     const std::uint32_t *masks = header.narrowMasks;
     const int bits[3] = {std::popcount(masks[0]), std::popcount(masks[1]), std::popcount(masks[2])};
+    const int width = image.width();
     // A fourth byte of 32-bit pixels is not alpha to us, whatever the header says: it is dropped.
     auto writeRow = [&](const QRgb *in, std::uint8_t *out) {
-        for (int x = 0; x < image.width(); ++x, out += 3) {
+        for (int x = 0; x < width; ++x, out += 3) {
             out[0] = std::uint8_t(qRed(in[x]));
             out[1] = std::uint8_t(qGreen(in[x]));
             out[2] = std::uint8_t(qBlue(in[x]));
-            if (header.anyNarrow) {
-                for (int c = 0; c < 3; ++c) {
-                    if (masks[c])
-                        out[c] = widen(out[c], bits[c]);
-                }
+        }
+        if (!header.anyNarrow)
+            return;
+        out -= 3 * width;
+        for (int x = 0; x < width; ++x, out += 3) {
+            for (int c = 0; c < 3; ++c) {
+                if (masks[c])
+                    out[c] = widen(out[c], bits[c]);
             }
         }
     };
-    // Palettes and other forms are widened a row at a time, so that no second full-size image is made.
     const QImage::Format format = image.format();
     const bool mono = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-    const std::size_t width = std::size_t(image.width());
+    const std::size_t columns = std::size_t(width);
     if (format == QImage::Format_Indexed8 || mono)
-        picture.index.resize(width * std::size_t(image.height()));
+        picture.index.resize(columns * std::size_t(image.height()));
     const QList<QRgb> table = image.colorTable();
     // Qt's table is the file's the other way round only when it swapped them (they differ then).
     const std::uint32_t *file = header.firstColours;
     const std::uint8_t swapped = mono && table.size() == 2 && header.firstColoursKnown && file[0] != file[1]
                                  && (table[0] & 0xffffff) == file[1] && (table[1] & 0xffffff) == file[0];
-    std::vector<QRgb> line(width);
+    // Each index's colour as bytes; an index past the table is black, as Qt draws it.
+    std::uint8_t colourOf[256][3] = {};
+    for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
+        colourOf[i][0] = std::uint8_t(qRed(table[i]));
+        colourOf[i][1] = std::uint8_t(qGreen(table[i]));
+        colourOf[i][2] = std::uint8_t(qBlue(table[i]));
+    }
     for (int y = 0; y < image.height(); ++y) {
         std::uint8_t *out = picture.colour.scanLine(y);
-        std::uint8_t *rowIndex = picture.hasPalette() ? picture.index.data() + width * std::size_t(y) : nullptr;
+        std::uint8_t *rowIndex = picture.hasPalette() ? picture.index.data() + columns * std::size_t(y) : nullptr;
         if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
             writeRow(reinterpret_cast<const QRgb *>(image.constScanLine(y)), out);
         } else if (format == QImage::Format_Indexed8) {
             const uchar *indices = image.constScanLine(y);
-            std::memcpy(rowIndex, indices, width);
-            for (std::size_t x = 0; x < width; ++x)
-                line[x] = indices[x] < table.size() ? table[indices[x]] : qRgb(0, 0, 0);
-            writeRow(line.data(), out);
+            std::memcpy(rowIndex, indices, columns);
+            for (std::size_t x = 0; x < columns; ++x, out += 3) {
+                const std::uint8_t *colour = colourOf[indices[x]];
+                out[0] = colour[0];
+                out[1] = colour[1];
+                out[2] = colour[2];
+            }
         } else {
             if (mono) {
                 const uchar *bitsOfRow = image.constScanLine(y);
                 const bool msbFirst = format == QImage::Format_Mono;
-                for (std::size_t x = 0; x < width; ++x)
+                for (std::size_t x = 0; x < columns; ++x)
                     rowIndex[x] = ((bitsOfRow[x / 8] >> (msbFirst ? 7 - x % 8 : x % 8)) & 1) ^ swapped;
             }
-            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
+            const QImage row = image.copy(0, y, width, 1).convertToFormat(QImage::Format_ARGB32);
             if (row.isNull())
                 throw PlatformError("Out of memory for a bitmap image");
             writeRow(reinterpret_cast<const QRgb *>(row.constScanLine(0)), out);
