@@ -33,8 +33,9 @@ std::uint32_t littleEndian(const QByteArray &bytes, int at, int size)
 
 // What we read of a bitmap's header ourselves, for the things Qt's reader gets wrong: it widens a
 // channel of n < 8 bits by shifting it left (full red comes out as 248), it accepts uncompressed pixel
-// data that ends early, leaving the missing rows undefined, and it swaps the two indices (and colours)
-// of a 1-bit bitmap whose first colour is the darker.
+// data that ends early, leaving the missing rows undefined, it leaves the pixels that run-length codes
+// skip undefined, and it swaps the two indices (and colours) of a 1-bit bitmap whose first colour is
+// the darker.
 struct BitmapHeader {
     bool known = false;
     std::int64_t width = 0;
@@ -51,6 +52,21 @@ struct BitmapHeader {
     // The first two palette entries as 0xRRGGBB, when the bytes read hold them.
     std::uint32_t firstColours[2] = {};
     bool firstColoursKnown = false;
+
+    bool bitFields() const { return (bitCount == 16 || bitCount == 32) && (compression == 3 || compression == 6); }
+    // The masks of bit fields follow the Windows 3 and OS/2 2.x headers; later headers hold them.
+    bool masksFollowHeader() const { return infoSize == 40 || infoSize == 64; }
+    // Where the pixels start as Qt reads them: at the offset the file header gives, but never before
+    // the end of the palette or the masks, which Qt reads first, straight after the info header.
+    std::int64_t dataStart() const
+    {
+        std::int64_t tables = 14 + std::int64_t{infoSize};
+        if (bitCount <= 8)
+            tables += (coloursUsed != 0 ? std::int64_t{coloursUsed} : std::int64_t{1} << bitCount) * (infoSize == 12 ? 3 : 4);
+        else if (bitFields() && masksFollowHeader())
+            tables += 12;
+        return std::max<std::int64_t>(pixelOffset, tables);
+    }
 };
 
 BitmapHeader headerOf(const QByteArray &head)
@@ -75,7 +91,10 @@ BitmapHeader headerOf(const QByteArray &head)
         header.known = true;
         return header;
     }
-    if ((infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) || head.size() < 54)
+    // 64 is the OS/2 2.x header, whose first 40 bytes are laid out as the Windows one; Qt reads its
+    // compression field with the Windows meanings.
+    if ((infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 && infoSize != 124)
+        || head.size() < 54)
         return header;
     header.width = std::int32_t(littleEndian(head, 18, 4));
     const std::int64_t height = std::int32_t(littleEndian(head, 22, 4));
@@ -91,10 +110,12 @@ BitmapHeader headerOf(const QByteArray &head)
         masks[0] = 0x7c00;
         masks[1] = 0x03e0;
         masks[2] = 0x001f;
-    } else if ((header.bitCount == 16 || header.bitCount == 32) && (header.compression == 3 || header.compression == 6)
-               && head.size() >= 66) {
-        for (int i = 0; i < 3; ++i)
-            masks[i] = littleEndian(head, 54 + 4 * i, 4);
+    } else if (header.bitFields()) {
+        const int at = header.masksFollowHeader() ? int(table) : 54;
+        if (head.size() >= at + 12) {
+            for (int i = 0; i < 3; ++i)
+                masks[i] = littleEndian(head, at + 4 * i, 4);
+        }
     }
     for (int i = 0; i < 3; ++i) {
         const int bits = std::popcount(masks[i]);
@@ -115,7 +136,7 @@ bool pixelDataEndsEarly(const BitmapHeader &header, std::int64_t fileSize)
         || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32))
         return false;
     const std::int64_t rowBytes = (header.width * depth + 31) / 32 * 4;
-    return std::int64_t{header.pixelOffset} + rowBytes * header.height > fileSize;
+    return header.dataStart() + rowBytes * header.height > fileSize;
 }
 
 // Maps Qt's shifted value of an n-bit channel back to the channel and scales it to 0..255, rounded.
@@ -157,6 +178,108 @@ QImage twoBitImage(QIODevice &device, const BitmapHeader &header)
             out[x] = (in[x / 4] >> (6 - 2 * (x % 4))) & 3;
     }
     return image;
+}
+
+bool isRunLength(const BitmapHeader &header)
+{
+    return header.known && header.infoSize >= 40
+           && ((header.bitCount == 8 && header.compression == 1) || (header.bitCount == 4 && header.compression == 2));
+}
+
+// A run-length bitmap (8 or 4 bits a pixel), decoded here because Qt's decoder leaves the pixels that
+// the codes skip (by a jump, an early end of line or an early end of the bitmap) undefined: here they
+// are palette index 0. Runs past the end of a row are cut there. Codes that end with the file while
+// rows are still to come are a damaged file. The indices are decoded straight into the picture's
+// index plane, so that no third full-size image is made.
+LoadedPicture runLengthPicture(const QByteArray &file, const BitmapHeader &header)
+{
+    const std::int64_t entries = header.coloursUsed != 0 ? header.coloursUsed : std::int64_t{1} << header.bitCount;
+    const std::int64_t tableStart = 14 + std::int64_t{header.infoSize};
+    // As Qt does: at most 256 colours, and bytes after them.
+    if (entries > 256 || tableStart + entries * 4 >= file.size())
+        invalidBitmap();
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.constData());
+    // Each index's colour; an index past the table is black, as Qt draws it.
+    std::uint8_t colourOf[256][3] = {};
+    for (std::int64_t i = 0; i < entries; ++i) {
+        const std::uint8_t *entry = bytes + tableStart + i * 4;
+        colourOf[i][0] = entry[2];
+        colourOf[i][1] = entry[1];
+        colourOf[i][2] = entry[0];
+    }
+
+    const int width = int(header.width);
+    const int height = int(header.height);
+    LoadedPicture picture;
+    picture.colour = Raster(width, height);
+    picture.index.assign(std::size_t(width) * std::size_t(height), 0);
+
+    const std::int64_t end = file.size();
+    std::int64_t at = header.dataStart();
+    const bool four = header.bitCount == 4;
+    // Rows are coded from the bottom up; a top-down header puts the first coded row at the top, as Qt does.
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::uint8_t *row = nullptr;
+    auto moveTo = [&](std::int64_t newX, std::int64_t newY) {
+        x = newX;
+        y = newY;
+        const std::int64_t imageRow = header.topDown ? y : height - 1 - y;
+        row = y < height ? picture.index.data() + std::size_t(width) * std::size_t(imageRow) : nullptr;
+    };
+    moveTo(0, 0);
+    // Pixel `i` of a run whose two 4-bit values (or one 8-bit value) are `value`.
+    auto pixelOf = [four](std::uint8_t value, int i) {
+        return four ? std::uint8_t(i % 2 == 0 ? value >> 4 : value & 0x0f) : value;
+    };
+    bool ended = false;
+    while (y < height && !ended) {
+        if (end - at < 2)
+            break;
+        const std::uint8_t count = bytes[at];
+        const std::uint8_t code = bytes[at + 1];
+        at += 2;
+        if (count > 0) {
+            // A run of `count` pixels.
+            for (int i = 0; i < count; ++i, ++x) {
+                if (x < width)
+                    row[x] = pixelOf(code, i);
+            }
+        } else if (code == 0) {
+            moveTo(0, y + 1);
+        } else if (code == 1) {
+            ended = true;
+        } else if (code == 2) {
+            if (end - at < 2)
+                break;
+            moveTo(x + bytes[at], y + bytes[at + 1]);
+            at += 2;
+        } else {
+            // `code` pixels as they are, padded to a 16-bit boundary.
+            const std::int64_t length = four ? (code + 1) / 2 : code;
+            if (end - at < length)
+                break;
+            for (int i = 0; i < code; ++i, ++x) {
+                if (x < width)
+                    row[x] = four ? pixelOf(bytes[at + i / 2], i) : bytes[at + i];
+            }
+            at += length + (length & 1);
+        }
+    }
+    if (!ended && y < height)
+        invalidBitmap();
+
+    for (int imageRow = 0; imageRow < height; ++imageRow) {
+        const std::uint8_t *indices = picture.index.data() + std::size_t(width) * std::size_t(imageRow);
+        std::uint8_t *out = picture.colour.scanLine(imageRow);
+        for (int i = 0; i < width; ++i, out += 3) {
+            const std::uint8_t *colour = colourOf[indices[i]];
+            out[0] = colour[0];
+            out[1] = colour[1];
+            out[2] = colour[2];
+        }
+    }
+    return picture;
 }
 
 // The picture of a decoded bitmap: its colours, and its indices when Qt kept them.
@@ -259,6 +382,10 @@ LoadedPicture readBmp(QIODevice &device)
 
     if (pixelDataEndsEarly(header, device.size()))
         invalidBitmap();
+    if (isRunLength(header)) {
+        device.seek(0);
+        return runLengthPicture(device.readAll(), header);
+    }
 
     QImage image;
     if (!reader.read(&image) || image.isNull())

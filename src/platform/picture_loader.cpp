@@ -85,7 +85,8 @@ bool declaredSize(QIODevice &device, PictureKind kind, std::int64_t &width, std:
         height = bytesAt(head, 20, 2, false);
         return true;
     }
-    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
+    // 64 is the OS/2 2.x header, whose first 40 bytes are laid out as the Windows one.
+    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return false;
     width = std::int32_t(bytesAt(head, 18, 4, false));
     const std::int64_t signedHeight = std::int32_t(bytesAt(head, 22, 4, false));

@@ -97,6 +97,16 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
     // Qt's reader would accept rows that end early and leave the rest of the picture undefined.
     std::vector<std::uint8_t> shortBitmap = fileBytes(BmpSuiteDir + "g/rgb24.bmp");
     shortBitmap.resize(shortBitmap.size() - 100);
+    // Two rows of four: an OS/2 2.x header, and an offset into the palette, which Qt reads first.
+    test::PaletteBmp halfRows;
+    halfRows.infoSize = 64;
+    halfRows.width = 4;
+    halfRows.height = 4;
+    halfRows.data = std::vector<std::uint8_t>(8, 9);
+    const std::vector<std::uint8_t> shortOs2 = test::buildPaletteBmp(halfRows);
+    halfRows.infoSize = 40;
+    halfRows.pixelOffset = 54;
+    const std::vector<std::uint8_t> offsetInPalette = test::buildPaletteBmp(halfRows);
 
     struct Case {
         std::string file;
@@ -122,6 +132,8 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
         {"png-inside.bmp", png, "Bitmap image is not valid"},
         {"header-only.bmp", {'B', 'M', 0, 0}, "Bitmap image is not valid"},
         {"short.bmp", shortBitmap, "Bitmap image is not valid"},
+        {"short-os2.bmp", shortOs2, "Bitmap image is not valid"},
+        {"offset-in-palette.bmp", offsetInPalette, "Bitmap image is not valid"},
         {"truncated.png", truncated, "PNG image is not valid: ", true},
         {"text.png", {'h', 'e', 'l', 'l', 'o'}, "PNG image is not valid: ", true},
     };
@@ -632,7 +644,7 @@ TEST(BmpSuite, PaletteBitmapsKeepTheFilesIndices)
                              "q/pal2color.bmp", "g/pal4.bmp", "g/pal4gs.bmp", "g/pal8.bmp", "g/pal8-0.bmp",
                              "g/pal8gs.bmp", "g/pal8nonsquare.bmp", "g/pal8os2.bmp", "g/pal8topdown.bmp",
                              "g/pal8v4.bmp", "g/pal8v5.bmp", "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp",
-                             "b/pal8badindex.bmp"}) {
+                             "q/pal8os2v2.bmp", "b/pal8badindex.bmp"}) {
         std::string difference;
         ASSERT_NO_THROW(difference = differenceFromBitmapBytes(BmpSuiteDir + file)) << file;
         EXPECT_EQ(difference, "") << file;
@@ -648,6 +660,110 @@ TEST(BmpSuite, RunLengthBitmapsKeepTheIndicesOfTheirUncompressedTwins)
         ASSERT_TRUE(coded.hasPalette()) << rle;
         EXPECT_EQ(coded.index, twin.index) << rle;
         EXPECT_TRUE(coded.colour == twin.colour) << rle;
+    }
+}
+
+// Leaves freed heap blocks of about `bytes` full of 0xab, so that a decoder that leaves pixels undefined
+// shows garbage rather than the zeros of fresh memory.
+void dirtyTheHeap(std::size_t bytes)
+{
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (std::size_t extra = 0; extra < 1024; extra += 32)
+        blocks.emplace_back(bytes + extra, std::uint8_t(0xab));
+}
+
+// Each index must show its palette colour, which buildPaletteBmp makes (i, 2i, 3i).
+std::string paletteColourMismatch(const LoadedPicture &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int i = indexAt(picture, x, y);
+            if (picture.colour.pixel(x, y) != Rgb{std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i)})
+                return "at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return "";
+}
+
+// The pixels that run-length codes skip are palette index 0, as the suite's "-0" renderings show them.
+TEST(BmpSuite, SkippedRunLengthPixelsArePaletteIndexZero)
+{
+    for (const char *name : {"pal4rlecut", "pal4rletrns", "pal8rlecut", "pal8rletrns"}) {
+        SCOPED_TRACE(name);
+        dirtyTheHeap(127 * 64);
+        const LoadedPicture ours = loadPicture(BmpSuiteDir + "q/" + name + ".bmp");
+        const QImage expected = QImage(QString::fromStdString(BmpSuiteDir + "reference/" + name + "-0.png"))
+                                    .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_EQ(ours.width(), expected.width());
+        ASSERT_EQ(ours.height(), expected.height());
+        int wrong = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb p = expected.pixel(x, y);
+                wrong += ours.colour.pixel(x, y) != Rgb{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Run-length codes, one at a time, on an 8 x 4 picture: the indices expected are given row by row
+// from the top, one hex digit a pixel.
+TEST(PictureFromMemory, RunLengthCodesGiveExactlyTheirPixels)
+{
+    struct Case {
+        const char *what;
+        int bitCount;
+        std::int32_t height;
+        std::vector<std::uint8_t> data;
+        std::vector<std::string> rows;   // empty when the file is refused
+    };
+    const std::string none = "00000000";
+    const Case cases[] = {
+        {"a run, then the end", 8, 4, {2, 5, 0, 1}, {none, none, none, "55000000"}},
+        {"a jump", 8, 4, {2, 5, 0, 2, 3, 2, 2, 7, 0, 1}, {none, "00000770", none, "55000000"}},
+        {"ends of lines", 8, 4, {1, 9, 0, 0, 1, 8, 0, 0, 0, 0, 8, 4, 0, 1}, {"44444444", none, "80000000", "90000000"}},
+        {"the last end of line without an end", 8, 4, {0, 0, 0, 0, 0, 0, 1, 3, 0, 0}, {"30000000", none, none, none}},
+        {"a run past the end of its row", 8, 4, {10, 3, 0, 1}, {none, none, none, "33333333"}},
+        {"pixels as they are, padded", 8, 4, {0, 3, 1, 2, 3, 0, 2, 6, 0, 1}, {none, none, none, "12366000"}},
+        {"pixels past the end of their row", 8, 4, {6, 1, 0, 4, 2, 3, 4, 5, 0, 1}, {none, none, none, "11111123"}},
+        {"top-down", 8, -4, {2, 5, 0, 1}, {"55000000", none, none, none}},
+        {"4-bit runs", 4, 4, {3, 0x12, 0, 1}, {none, none, none, "12100000"}},
+        {"4-bit pixels as they are", 4, 4, {0, 3, 0x45, 0x60, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1},
+         {none, none, none, "45612345"}},
+        {"no end while rows are to come", 8, 4, {2, 5}, {}},
+        {"pixels cut off by the file's end", 8, 4, {0, 6, 1, 2}, {}},
+        {"a jump cut off by the file's end", 8, 4, {0, 2, 1}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::PaletteBmp bmp;
+        bmp.width = 8;
+        bmp.height = c.height;
+        bmp.bitCount = c.bitCount;
+        bmp.compression = c.bitCount == 8 ? 1 : 2;
+        bmp.colours = c.bitCount == 8 ? 256 : 16;
+        bmp.data = c.data;
+        const std::vector<std::uint8_t> file = test::buildPaletteBmp(bmp);
+        if (c.rows.empty()) {
+            EXPECT_EQ(messageOf([&] { loadPictureFromMemory(file.data(), file.size(), "bmp"); }), "Bitmap image is not valid");
+            continue;
+        }
+        dirtyTheHeap(8 * 4);
+        const LoadedPicture picture = loadPictureFromMemory(file.data(), file.size(), "bmp");
+        ASSERT_EQ(picture.width(), 8);
+        ASSERT_EQ(picture.height(), 4);
+        ASSERT_TRUE(picture.hasPalette());
+        std::vector<std::string> rows;
+        for (int y = 0; y < 4; ++y) {
+            std::string row;
+            for (int x = 0; x < 8; ++x)
+                row += "0123456789abcdef"[indexAt(picture, x, y) & 15];
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(paletteColourMismatch(picture), "");
     }
 }
 

@@ -58,6 +58,35 @@ std::vector<std::uint8_t> buildBmp32(const BmpPicture &picture)
     return bitmap(picture.width, picture.height, 32, picture.alphaMask, picture.pixels);
 }
 
+std::vector<std::uint8_t> buildPaletteBmp(const PaletteBmp &picture)
+{
+    const std::uint32_t tables = 14 + picture.infoSize + 4 * std::uint32_t(picture.colours);
+    const std::uint32_t offset = picture.pixelOffset != 0 ? picture.pixelOffset : tables;
+    std::vector<std::uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, tables + std::uint32_t(picture.data.size()));
+    put32(out, 0);
+    put32(out, offset);
+    put32(out, picture.infoSize);
+    put32(out, std::uint32_t(picture.width));
+    put32(out, std::uint32_t(picture.height));
+    put16(out, 1);
+    put16(out, std::uint32_t(picture.bitCount));
+    put32(out, picture.compression);
+    put32(out, std::uint32_t(picture.data.size()));
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, std::uint32_t(picture.colours));
+    put32(out, 0);
+    out.resize(14 + picture.infoSize, 0);
+    for (int i = 0; i < picture.colours; ++i) {
+        put32(out, std::uint32_t(((3 * i) & 0xff) | ((2 * i) & 0xff) << 8 | (i & 0xff) << 16));
+    }
+    out.insert(out.end(), picture.data.begin(), picture.data.end());
+    return out;
+}
+
 std::vector<std::uint8_t> bmpHeaderOnly(std::int32_t width, std::int32_t height)
 {
     return bitmap(width, height, 24, false, {});

@@ -18,6 +18,22 @@ struct BmpPicture {
 
 std::vector<std::uint8_t> buildBmp32(const BmpPicture &picture);
 
+// A palette bitmap (1, 4 or 8 bits a pixel), uncompressed or run-length coded, with its pixel data
+// exactly as given. Palette entry i is (i, 2i, 3i) modulo 256.
+struct PaletteBmp {
+    std::uint32_t infoSize = 40;   // 40, or 64 for the OS/2 2.x header
+    std::int32_t width = 1;
+    std::int32_t height = 1;       // negative for a top-down bitmap
+    int bitCount = 8;
+    std::uint32_t compression = 0; // 0 uncompressed, 1 RLE8, 2 RLE4
+    int colours = 256;
+    std::vector<std::uint8_t> data;
+    // Where the file header says the pixels start; 0 for straight after the palette.
+    std::uint32_t pixelOffset = 0;
+};
+
+std::vector<std::uint8_t> buildPaletteBmp(const PaletteBmp &picture);
+
 // A 24-bit bitmap header declaring width x height, with no pixel data after it.
 std::vector<std::uint8_t> bmpHeaderOnly(std::int32_t width, std::int32_t height);
 
