@@ -147,6 +147,44 @@ std::uint8_t widen(std::uint8_t shifted, int bits)
     return std::uint8_t((value * 255 + maximum / 2) / maximum);
 }
 
+// A bitmap's own colour table: `entries` entries of `entrySize` bytes (blue, green, red) from `start`.
+QList<QRgb> colourTableOf(const QByteArray &file, std::int64_t start, std::int64_t entries, std::int64_t entrySize)
+{
+    QList<QRgb> table;
+    for (std::int64_t i = 0; i < entries; ++i) {
+        const qsizetype at = qsizetype(start + i * entrySize);
+        table.append(qRgb(std::uint8_t(file[at + 2]), std::uint8_t(file[at + 1]), std::uint8_t(file[at])));
+    }
+    return table;
+}
+
+// Each index's colour as bytes, to widen rows of indices; an index past the table is black, as Qt
+// draws it.
+class PaletteColours {
+public:
+    explicit PaletteColours(const QList<QRgb> &table)
+    {
+        for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
+            m_rgb[i][0] = std::uint8_t(qRed(table[i]));
+            m_rgb[i][1] = std::uint8_t(qGreen(table[i]));
+            m_rgb[i][2] = std::uint8_t(qBlue(table[i]));
+        }
+    }
+
+    void paint(const std::uint8_t *indices, std::size_t count, std::uint8_t *out) const
+    {
+        for (std::size_t x = 0; x < count; ++x, out += 3) {
+            const std::uint8_t *colour = m_rgb[indices[x]];
+            out[0] = colour[0];
+            out[1] = colour[1];
+            out[2] = colour[2];
+        }
+    }
+
+private:
+    std::uint8_t m_rgb[256][3] = {};
+};
+
 // A 2-bit bitmap, which Qt's reader does not know, as the 8-bit indexed image Qt makes of the others.
 QImage twoBitImage(QIODevice &device, const BitmapHeader &header)
 {
@@ -163,12 +201,7 @@ QImage twoBitImage(QIODevice &device, const BitmapHeader &header)
     QImage image(int(header.width), int(header.height), QImage::Format_Indexed8);
     if (image.isNull())
         throw PlatformError("Out of memory for a bitmap image");
-    QList<QRgb> table;
-    for (std::int64_t i = 0; i < entries; ++i) {
-        const qsizetype at = qsizetype(tableStart + i * entrySize);
-        table.append(qRgb(std::uint8_t(file[at + 2]), std::uint8_t(file[at + 1]), std::uint8_t(file[at])));
-    }
-    image.setColorTable(table);
+    image.setColorTable(colourTableOf(file, tableStart, entries, entrySize));
     const std::int64_t rowBytes = (header.width * 2 + 31) / 32 * 4;
     for (int y = 0; y < image.height(); ++y) {
         const int fileRow = header.topDown ? y : image.height() - 1 - y;
@@ -198,15 +231,7 @@ LoadedPicture runLengthPicture(const QByteArray &file, const BitmapHeader &heade
     // As Qt does: at most 256 colours, and bytes after them.
     if (entries > 256 || tableStart + entries * 4 >= file.size())
         invalidBitmap();
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.constData());
-    // Each index's colour; an index past the table is black, as Qt draws it.
-    std::uint8_t colourOf[256][3] = {};
-    for (std::int64_t i = 0; i < entries; ++i) {
-        const std::uint8_t *entry = bytes + tableStart + i * 4;
-        colourOf[i][0] = entry[2];
-        colourOf[i][1] = entry[1];
-        colourOf[i][2] = entry[0];
-    }
+    const PaletteColours colours(colourTableOf(file, tableStart, entries, 4));
 
     const int width = int(header.width);
     const int height = int(header.height);
@@ -214,6 +239,7 @@ LoadedPicture runLengthPicture(const QByteArray &file, const BitmapHeader &heade
     picture.colour = Raster(width, height);
     picture.index.assign(std::size_t(width) * std::size_t(height), 0);
 
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(file.constData());
     const std::int64_t end = file.size();
     std::int64_t at = header.dataStart();
     const bool four = header.bitCount == 4;
@@ -269,16 +295,9 @@ LoadedPicture runLengthPicture(const QByteArray &file, const BitmapHeader &heade
     if (!ended && y < height)
         invalidBitmap();
 
-    for (int imageRow = 0; imageRow < height; ++imageRow) {
-        const std::uint8_t *indices = picture.index.data() + std::size_t(width) * std::size_t(imageRow);
-        std::uint8_t *out = picture.colour.scanLine(imageRow);
-        for (int i = 0; i < width; ++i, out += 3) {
-            const std::uint8_t *colour = colourOf[indices[i]];
-            out[0] = colour[0];
-            out[1] = colour[1];
-            out[2] = colour[2];
-        }
-    }
+    for (int imageRow = 0; imageRow < height; ++imageRow)
+        colours.paint(picture.index.data() + std::size_t(width) * std::size_t(imageRow), std::size_t(width),
+                      picture.colour.scanLine(imageRow));
     return picture;
 }
 
@@ -317,13 +336,7 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
     const std::uint32_t *file = header.firstColours;
     const std::uint8_t swapped = mono && table.size() == 2 && header.firstColoursKnown && file[0] != file[1]
                                  && (table[0] & 0xffffff) == file[1] && (table[1] & 0xffffff) == file[0];
-    // Each index's colour as bytes; an index past the table is black, as Qt draws it.
-    std::uint8_t colourOf[256][3] = {};
-    for (qsizetype i = 0; i < std::min<qsizetype>(table.size(), 256); ++i) {
-        colourOf[i][0] = std::uint8_t(qRed(table[i]));
-        colourOf[i][1] = std::uint8_t(qGreen(table[i]));
-        colourOf[i][2] = std::uint8_t(qBlue(table[i]));
-    }
+    const PaletteColours colours(table);
     for (int y = 0; y < image.height(); ++y) {
         std::uint8_t *out = picture.colour.scanLine(y);
         std::uint8_t *rowIndex = picture.hasPalette() ? picture.index.data() + columns * std::size_t(y) : nullptr;
@@ -332,12 +345,7 @@ LoadedPicture pictureOf(const QImage &image, const BitmapHeader &header)
         } else if (format == QImage::Format_Indexed8) {
             const uchar *indices = image.constScanLine(y);
             std::memcpy(rowIndex, indices, columns);
-            for (std::size_t x = 0; x < columns; ++x, out += 3) {
-                const std::uint8_t *colour = colourOf[indices[x]];
-                out[0] = colour[0];
-                out[1] = colour[1];
-                out[2] = colour[2];
-            }
+            colours.paint(indices, columns, out);
         } else {
             if (mono) {
                 const uchar *bitsOfRow = image.constScanLine(y);

@@ -411,6 +411,30 @@ TEST(PngSuite, EveryCorruptFileFailsWithAMessage)
     EXPECT_EQ(corrupt, 14);
 }
 
+// How many pixels of a picture differ in colour from a rendering of the same size, and where the first is.
+struct RenderingDifference {
+    int wrong = 0;
+    std::string first;
+};
+
+RenderingDifference differenceFromRendering(const LoadedPicture &ours, const QImage &rendering)
+{
+    RenderingDifference difference;
+    for (int y = 0; y < rendering.height(); ++y) {
+        for (int x = 0; x < rendering.width(); ++x) {
+            const QRgb p = rendering.pixel(x, y);
+            const Rgb want{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
+            const Rgb got = ours.colour.pixel(x, y);
+            if (got != want && difference.wrong++ == 0) {
+                difference.first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got.r) + " "
+                                   + std::to_string(got.g) + " " + std::to_string(got.b) + " instead of "
+                                   + std::to_string(want.r) + " " + std::to_string(want.g) + " " + std::to_string(want.b);
+            }
+        }
+    }
+    return difference;
+}
+
 // Suite renderings that show each good bitmap; colours only, since a rendering may show alpha.
 TEST(BmpSuite, GoodFilesDecodeToTheSuitesRenderings)
 {
@@ -437,21 +461,8 @@ TEST(BmpSuite, GoodFilesDecodeToTheSuitesRenderings)
         ASSERT_FALSE(expected.isNull());
         ASSERT_EQ(ours.width(), expected.width());
         ASSERT_EQ(ours.height(), expected.height());
-        int wrong = 0;
-        std::string first;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb p = expected.pixel(x, y);
-                const Rgb want{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
-                const Rgb got = ours.colour.pixel(x, y);
-                if (got != want && wrong++ == 0) {
-                    first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got.r) + " "
-                            + std::to_string(got.g) + " " + std::to_string(got.b) + " instead of "
-                            + std::to_string(want.r) + " " + std::to_string(want.g) + " " + std::to_string(want.b);
-                }
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "first " << first;
+        const RenderingDifference difference = differenceFromRendering(ours, expected);
+        EXPECT_EQ(difference.wrong, 0) << "first " << difference.first;
     }
 }
 
@@ -697,14 +708,7 @@ TEST(BmpSuite, SkippedRunLengthPixelsArePaletteIndexZero)
         ASSERT_FALSE(expected.isNull());
         ASSERT_EQ(ours.width(), expected.width());
         ASSERT_EQ(ours.height(), expected.height());
-        int wrong = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb p = expected.pixel(x, y);
-                wrong += ours.colour.pixel(x, y) != Rgb{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(differenceFromRendering(ours, expected).wrong, 0);
     }
 }
 
@@ -809,14 +813,7 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
         ASSERT_EQ(ours.width(), expected.width());
         ASSERT_EQ(ours.height(), expected.height());
         EXPECT_FALSE(ours.hasTransparency());
-        int wrong = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb p = expected.pixel(x, y);
-                wrong += ours.colour.pixel(x, y) != Rgb{std::uint8_t(qRed(p)), std::uint8_t(qGreen(p)), std::uint8_t(qBlue(p))};
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(differenceFromRendering(ours, expected).wrong, 0);
 
         // The same rows stored top-down, under a negative height.
         std::vector<std::uint8_t> topDown = bytes;
