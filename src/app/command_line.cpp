@@ -1,10 +1,10 @@
 #include "command_line.h"
 
+#include "convert/layout_texts.h"
 #include "platform/version.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-
 
 namespace tessaroll {
 
@@ -15,7 +15,7 @@ QString formatNames()
 {
     QStringList names;
     for (const SourceFormatInfo &info : SourceFormats)
-        names << QString::fromUtf8(info.cliName.data(), qsizetype(info.cliName.size()));
+        names << QString::fromUtf8(info.name.data(), qsizetype(info.name.size()));
     return names.join(QLatin1Char('|'));
 }
 
@@ -28,8 +28,9 @@ QString formatHelp()
 {
     QStringList names;
     for (const SourceFormatInfo &info : SourceFormats) {
-        names << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(info.cliName.data(), qsizetype(info.cliName.size())),
-                                                QString::fromUtf8(info.label.data(), qsizetype(info.label.size())));
+        const std::string_view label = textsOf(info.format).label;
+        names << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(info.name.data(), qsizetype(info.name.size())),
+                                                QString::fromUtf8(label.data(), qsizetype(label.size())));
     }
     return QStringLiteral("Source layout of FILE: %1. Without it, the layout whose size test the picture passes is "
                           "chosen.").arg(names.join(QStringLiteral(", ")));

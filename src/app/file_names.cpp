@@ -1,5 +1,10 @@
 #include "file_names.h"
 
+#include "platform/picture_loader.h"
+
+#include <QMimeData>
+#include <QUrl>
+
 #include <sys/stat.h>
 
 namespace tessaroll {
@@ -92,6 +97,20 @@ bool fileNameTaken(const std::string &bytes)
 {
     struct stat status {};
     return ::lstat(bytes.c_str(), &status) == 0;
+}
+
+QString droppedPicturePath(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return QString();
+    const QByteArray bytes = QByteArray::fromPercentEncoding(urls.constFirst().path(QUrl::FullyEncoded).toLatin1());
+    const std::string_view name(bytes.constData(), std::size_t(bytes.size()));
+    if (pictureKindOf(name) == PictureKind::None)
+        return QString();
+    return fileNameText(name);
 }
 
 } // namespace tessaroll

@@ -1,7 +1,6 @@
-#include "Unit1.h"
-
 #include "app/command_line.h"
 #include "app/file_names.h"
+#include "app/import_window.h"
 
 #include <QApplication>
 
@@ -45,11 +44,11 @@ int main(int argc, char *argv[])
     if (line.outcome != CommandLine::StartWindow)
         return answered(line);
 
-    TForm1 Form1;
-    Form1.show();
+    tessaroll::ImportWindow window;
+    window.show();
     if (line.format || !line.file.isEmpty()) {
         // Once the window is up, so that an error box has it to stand on.
-        QMetaObject::invokeMethod(&Form1, [&Form1, &line] { Form1.openFromCommandLine(line.format, line.file); },
+        QMetaObject::invokeMethod(&window, [&window, &line] { window.openFromCommandLine(line.format, line.file); },
                                   Qt::QueuedConnection);
     }
     return application.exec();

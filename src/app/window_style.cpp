@@ -1,10 +1,39 @@
 #include "window_style.h"
 
-#include "view/bevel_colours.h"
-
+#include <QApplication>
+#include <QColor>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace tessaroll {
+
+namespace {
+
+// `colour` moved toward `target` (white or black) until its grey level is `wanted`.
+QColor movedToGrey(const QColor &colour, const QColor &target, int wanted)
+{
+    const int from = qGray(colour.rgb());
+    const int to = qGray(target.rgb());
+    if (from == to)
+        return colour;
+    const double share = std::clamp(double(wanted - from) / (to - from), 0.0, 1.0);
+    auto mix = [share](int a, int b) { return int(a + share * (b - a) + 0.5); };
+    return QColor(mix(colour.red(), target.red()), mix(colour.green(), target.green()), mix(colour.blue(), target.blue()));
+}
+
+void keepApart(QPalette &palette, QPalette::ColorGroup group, QPalette::ColorRole edge, bool lighter, int contrast)
+{
+    const int face = qGray(palette.color(group, QPalette::Window).rgb());
+    const QColor colour = palette.color(group, edge);
+    const int grey = qGray(colour.rgb());
+    if (lighter ? grey >= face + contrast : grey <= face - contrast)
+        return;
+    const int wanted = std::clamp(lighter ? face + contrast : face - contrast, 0, 255);
+    palette.setColor(group, edge, movedToGrey(colour, lighter ? Qt::white : Qt::black, wanted));
+}
+
+} // namespace
 
 WindowStyle::WindowStyle(const QString &baseStyle, int pause, int hidePause)
     : QProxyStyle(baseStyle), m_pause(pause), m_hidePause(hidePause)
@@ -38,6 +67,23 @@ void WindowStyle::drawControl(ControlElement element, const QStyleOption *option
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void installWindowStyle(int pause, int hidePause)
+{
+    if (auto *style = qobject_cast<WindowStyle *>(QApplication::style()))
+        style->setTimings(pause, hidePause);
+    else
+        QApplication::setStyle(new WindowStyle(QApplication::style()->name(), pause, hidePause));
+}
+
+QPalette withVisibleBevels(QPalette palette, int contrast)
+{
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        keepApart(palette, group, QPalette::Light, true, contrast);
+        keepApart(palette, group, QPalette::Dark, false, contrast);
+    }
+    return palette;
 }
 
 } // namespace tessaroll

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QProxyStyle>
 
 namespace tessaroll {
@@ -24,5 +25,15 @@ private:
     int m_pause;
     int m_hidePause;
 };
+
+// Makes WindowStyle the application's style, over the style it had; calling it again only changes the
+// hint timings.
+void installWindowStyle(int pause, int hidePause);
+
+// Bevels draw their edges in the Light and Dark colours, which some palettes, dark ones above all,
+// put so close to the face colour that the edges vanish. This palette moves each edge colour away
+// from the face (Window) colour until their grey levels differ by at least `contrast`, or as far as
+// white and black allow; edges that already stand out are kept.
+QPalette withVisibleBevels(QPalette palette, int contrast = 40);
 
 } // namespace tessaroll

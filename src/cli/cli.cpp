@@ -2,9 +2,9 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "convert/layout_texts.h"
 #include "convert/transparency.h"
 #include "platform/version.h"
-#include "tileset/animated_tile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,8 +24,39 @@ std::string formatHelp()
 {
     std::string help = "Source layout:";
     for (const SourceFormatInfo &info : SourceFormats)
-        help += " " + std::string(info.cliName) + " (" + std::string(info.label) + "),";
+        help += " " + std::string(info.name) + " (" + std::string(textsOf(info.format).label) + "),";
     return help + " or auto: the one layout whose size test the picture passes";
+}
+
+// "the frames of an RPG Maker XP picture, the two waters of a 2000/2003 chipset": the layouts that
+// animate, each in the words `text` takes from its row, joined by ", ".
+template <typename Text>
+std::string eachAnimatingLayout(Text text)
+{
+    std::string joined;
+    for (const SourceFormatInfo &info : SourceFormats) {
+        if (info.animation.animates())
+            joined += (joined.empty() ? "" : ", ") + text(info);
+    }
+    return joined;
+}
+
+std::string animateHelp()
+{
+    return "Also writes the RPG Toolkit's animated tiles for each animation group ("
+           + eachAnimatingLayout([](const SourceFormatInfo &info) { return std::string(textsOf(info.format).animatedSets); })
+           + "): one .tan file per variant, 47 in all, named autotiles_<base>-f<first frame>-<tile>.tan, beside "
+             "every set's tileset";
+}
+
+std::string cycleHelp()
+{
+    return "loop plays the frames 1, 2, ..., F and repeats; pingpong plays 1, 2, ..., F, F-1, ..., 2 and repeats "
+           "(default: "
+           + eachAnimatingLayout([](const SourceFormatInfo &info) {
+                 return std::string(cycleName(info.animation.cycle)) + " for " + std::string(textsOf(info.format).animatedArt);
+             })
+           + ")";
 }
 
 constexpr const char *ExitFooter =
@@ -134,7 +165,7 @@ void addFormatOption(CLI::App &command, std::string &format)
 {
     std::vector<std::string> names;
     for (const SourceFormatInfo &info : SourceFormats)
-        names.emplace_back(info.cliName);
+        names.emplace_back(info.name);
     names.emplace_back(AutoFormat);
     command.add_option("--format", format, formatHelp())->type_name("NAME")->check(CLI::IsMember(names))->default_str(AutoFormat);
 }
@@ -177,13 +208,9 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->check(NotEmpty)
         ->excludes(outputFile);
     addIntakeOptions(*command, parsed->intake);
-    CLI::Option *animate = command->add_flag(
-        "--animate", parsed->animate,
-        "Also writes the RPG Toolkit's animated tiles for each animation group (the frames of an RPG Maker XP "
-        "picture, the two waters of a 2000/2003 chipset): one .tan file per variant, 47 in all, named "
-        "autotiles_<base>-f<first frame>-<tile>.tan, beside every set's tileset");
+    CLI::Option *animate = command->add_flag("--animate", parsed->animate, animateHelp());
     animate->excludes(set)->excludes(outputFile);
-    command
+    CLI::Option *speed = command
         ->add_option("--speed", parsed->speed,
                      "Animation speed from 1 to 200: the RPG Toolkit shows each frame for 1000 / N ms (3: 333 ms)")
         ->type_name("N")
@@ -191,9 +218,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->default_str(std::to_string(DefaultAnimationSpeed))
         ->needs(animate);
     command
-        ->add_option("--cycle", parsed->cycle,
-                     "loop plays the frames 1, 2, ..., F and repeats; pingpong plays 1, 2, ..., F, F-1, ..., 2 and "
-                     "repeats (default: loop for RPG Maker XP, pingpong for 2000/2003 chipsets)")
+        ->add_option("--cycle", parsed->cycle, cycleHelp())
         ->type_name("NAME")
         ->check(CLI::IsMember({std::string(cycleName(AnimationCycle::loop)),
                                std::string(cycleName(AnimationCycle::pingpong))}))
@@ -202,11 +227,13 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files");
     command->add_option("INPUT", parsed->options.inputs, "Pictures to convert")->type_name("FILE")->required();
     command->footer(ExitFooter);
-    return {command, [parsed, streams] {
+    return {command, [parsed, speed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
                 parsed->options.intake = parsed->intake.options();
-                if (parsed->animate)
-                    parsed->options.animate = AnimateOptions{parsed->speed, cycleNamed(parsed->cycle)};
+                if (parsed->animate) {
+                    parsed->options.animate = AnimateOptions{
+                        speed->count() > 0 ? std::optional<int>(parsed->speed) : std::nullopt, cycleNamed(parsed->cycle)};
+                }
                 return runConvert(parsed->options, *streams.first, *streams.second);
             }};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "convert/prepare_picture.h"
+#include "convert/animation.h"
+#include "convert/intake.h"
 #include "convert/source_format.h"
-#include "tileset/animated_tile.h"
 
 #include <optional>
 #include <ostream>
@@ -17,8 +17,8 @@ using FormatChoice = std::optional<SourceFormat>;
 // Animated tiles to write beside the tilesets: for every animation group of a picture, one .tan file
 // per variant.
 struct AnimateOptions {
-    int speed = DefaultAnimationSpeed;
-    std::optional<AnimationCycle> cycle;   // none: each picture's format chooses
+    std::optional<int> speed;              // none: each picture's layout chooses, as for the cycle
+    std::optional<AnimationCycle> cycle;
 };
 
 struct ConvertOptions {

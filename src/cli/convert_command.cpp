@@ -1,23 +1,24 @@
 #include "commands.h"
 
-#include "tileset/guide_picture.h"
 #include "cli/exit_status.h"
+#include "cli/intake_messages.h"
 #include "cli/output_target.h"
-#include "cli/picture_intake.h"
+#include "convert/intake.h"
 #include "platform/atomic_file.h"
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
-#include "tileset/animated_tile.h"
-#include "tileset/tile_sheet.h"
-#include "tileset/tileset_file.h"
+#include "tileset/guide_picture.h"
+#include "tileset/output_format.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -58,12 +59,8 @@ struct InputReport {
     bool done = false;
 };
 
-// What a worker keeps from one input to the next.
-struct WorkerState {
-    Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    std::unique_ptr<TilesetBytes> bytes = std::make_unique<TilesetBytes>();
-};
+// What convert writes of each picture: the tilesets of its sets, then the animated tiles of its groups.
+constexpr std::array<const OutputFormat *, 2> ConvertFormats{&Tilesets, &AnimatedTiles};
 
 // One run over all inputs. Workers load and write inputs side by side, but each input claims its
 // targets in input order, so which of two inputs with the same target wins does not depend on timing.
@@ -100,36 +97,37 @@ public:
 private:
     void work()
     {
-        WorkerState state;
+        OutputBuffer buffer;
         for (std::size_t index = m_nextInput++; index < m_reports.size(); index = m_nextInput++) {
-            convert(index, state);
+            convert(index, buffer);
             finish(index);
         }
     }
 
-    // What one input writes, in the order it is written and listed: its tilesets, then the animated
-    // tiles of its groups.
+    // What one input writes, in the order it is written and listed, and where each file goes.
     struct Plan {
-        std::vector<int> sets;   // 0-based
-        std::vector<std::vector<std::uint8_t>> animatedTiles;
-        std::vector<AtomicFile> targets;   // one for each set, then one for each animated tile
+        std::vector<OutputFile> files;
+        std::vector<AtomicFile> targets;   // one for each file
     };
 
-    void convert(std::size_t index, WorkerState &state)
+    void convert(std::size_t index, OutputBuffer &buffer)
     {
         const std::string &input = m_options.inputs[index];
         InputReport &report = m_reports[index];
         Intake intake;
+        std::optional<ConvertedPicture> picture;
         Plan plan;
         try {
-            takeInPicture(input, m_options.format, m_options.intake, intake);
-            planSets(input, intake, report, plan.sets);
-            if (!plan.sets.empty() && intake.opaqueBlank > 0)
+            takeInPicture(input, {m_options.format, m_options.intake}, intake);
+            const std::vector<int> sets = planSets(input, intake, report);
+            if (!sets.empty() && intake.opaqueBlank > 0)
                 report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
-            for (int set : plan.sets)
-                plan.targets.push_back(targetFor(input, proposedFileName(intake.baseName, intake.setCount, set)));
-            if (!plan.sets.empty() && m_options.animate)
-                planAnimation(input, intake, report, plan);
+            picture.emplace(ConvertedPicture{intake.format, intake.baseName, intake.setCount, intake.strip, m_guide});
+            const std::vector<AnimationGroup> groups = planGroups(input, intake, report, sets);
+            const Playback playback = m_options.animate ? playbackOf(*m_options.animate, intake.format) : Playback{};
+            plan.files = outputFiles(ConvertFormats, *picture, sets, groups, playback);
+            for (const OutputFile &file : plan.files)
+                plan.targets.push_back(targetFor(input, file.name));
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnreadable));
             plan.targets.clear();
@@ -140,15 +138,8 @@ private:
         std::size_t written = 0;
         try {
             for (; written < plan.targets.size(); ++written) {
-                AtomicFile &target = plan.targets[written];
-                if (written < plan.sets.size()) {
-                    composeSheet(state.sheet, state.tileCursor, intake.format, intake.strip, plan.sets[written], m_guide);
-                    encodeTileset(state.sheet, *state.bytes);
-                    target.write(*state.bytes, replaceWhen(m_options.force), AtomicFile::FolderSync::ByCaller);
-                } else {
-                    target.write(plan.animatedTiles[written - plan.sets.size()], replaceWhen(m_options.force),
-                                 AtomicFile::FolderSync::ByCaller);
-                }
+                plan.targets[written].write(plan.files[written].write(buffer), replaceWhen(m_options.force),
+                                            AtomicFile::FolderSync::ByCaller);
             }
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
@@ -177,18 +168,19 @@ private:
         report.status = std::max(report.status, failure.status);
     }
 
-    // The sets to write; none when the input is refused.
-    void planSets(const std::string &input, const Intake &intake, InputReport &report, std::vector<int> &sets) const
+    // The sets to write (0-based); none when the input is refused.
+    std::vector<int> planSets(const std::string &input, const Intake &intake, InputReport &report) const
     {
-        if (!intake.accepted) {
-            report.err << input << ": " << intake.refusal << '\n';
+        std::vector<int> sets;
+        if (!intake.accepted()) {
+            report.err << input << ": " << refusalText(intake) << '\n';
             report.status = ExitRefused;
-            return;
+            return sets;
         }
         if (m_options.set > intake.setCount) {
             report.err << input << ": " << noSuchSet(m_options.set, intake.setCount) << '\n';
             report.status = ExitRefused;
-            return;
+            return sets;
         }
         if (m_options.set > 0) {
             sets.push_back(m_options.set - 1);
@@ -202,26 +194,26 @@ private:
             report.status = ExitUsage;
             sets.clear();
         }
+        return sets;
     }
 
-    // The animated tiles of each group, encoded before anything is claimed, so that a tile the engine
-    // could not play stops the input before its first file.
-    void planAnimation(const std::string &input, const Intake &intake, InputReport &report, Plan &plan)
+    // The animation groups whose animated tiles are written with the sets: with --animate, every
+    // group of the picture.
+    std::vector<AnimationGroup> planGroups(const std::string &input, const Intake &intake, InputReport &report,
+                                           const std::vector<int> &sets) const
     {
-        const std::vector<AnimationGroup> groups = animationGroups(intake.format, intake.setCount);
-        if (groups.empty()) {
+        if (sets.empty() || !m_options.animate)
+            return {};
+        std::vector<AnimationGroup> groups = animationGroups(intake.format, intake.setCount);
+        if (groups.empty())
             report.err << input << ": no animated sets\n";
-            return;
-        }
-        const AnimationCycle cycle = m_options.animate->cycle.value_or(defaultCycle(intake.format));
-        for (const AnimationGroup &group : groups) {
-            for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
-                plan.animatedTiles.push_back(encodeAnimatedTile(groupAnimatedTile(
-                    intake.baseName, intake.setCount, group, cycle, m_options.animate->speed, variant)));
-                plan.targets.push_back(
-                    targetFor(input, animatedTileFileName(intake.baseName, intake.setCount, group, variant)));
-            }
-        }
+        return groups;
+    }
+
+    // The options' cycle and speed, or the layout's own where they give none.
+    static Playback playbackOf(const AnimateOptions &animate, SourceFormat format)
+    {
+        return {animate.cycle.value_or(defaultCycle(format)), animate.speed.value_or(defaultSpeed(format))};
     }
 
     // The target for a file of the proposed name: in --output-dir or beside the input, or -o.
@@ -348,8 +340,8 @@ int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
         err << "--animate writes every set under its proposed name; it cannot take --set or -o\n";
         return ExitUsage;
     }
-    if (options.animate && !isAnimationSpeed(options.animate->speed)) {
-        err << "--speed " << options.animate->speed << " is outside 1..200\n";
+    if (options.animate && options.animate->speed && !isAnimationSpeed(*options.animate->speed)) {
+        err << "--speed " << *options.animate->speed << " is outside 1..200\n";
         return ExitUsage;
     }
     if (!options.output.empty() && options.inputs.size() > 1) {

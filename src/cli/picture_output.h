@@ -1,17 +1,17 @@
 #pragma once
 
 #include "platform/file_identity.h"
-#include "platform/raster.h"
+#include "tileset/output_format.h"
 
 #include <ostream>
 #include <string>
 
 namespace tessaroll::cli {
 
-// Writes the raster as a PNG at `output` for render and preview, with the target rules of convert:
-// an existing file only with --force, never a folder, device, FIFO or the command's input. Lists the
-// file on `out` or reports on `err` after "<input>: "; returns the exit status.
-int writePicture(const Raster &raster, const std::string &output, bool force, const std::string &input,
+// Writes one file at `output` for render and preview, with the target rules of convert: an existing
+// file only with --force, never a folder, device, FIFO or the command's input. Lists the file on `out`
+// or reports on `err` after "<input>: "; returns the exit status.
+int writePicture(const OutputFile &file, const std::string &output, bool force, const std::string &input,
                  const FileIdentity &inputIdentity, std::ostream &out, std::ostream &err);
 
 } // namespace tessaroll::cli

@@ -6,6 +6,7 @@
 #include "platform/input_file.h"
 #include "platform/platform_error.h"
 #include "tileset/animated_tile.h"
+#include "tileset/output_format.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
@@ -156,7 +157,8 @@ int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err
         err << options.input << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
         return ExitUnreadable;
     }
-    return writePicture(contents.sheet, options.output, options.force, options.input, file->identity(), out, err);
+    const OutputFile picture = SheetPictures.fileOfSheet(contents.sheet, fs::path(options.output).filename().string());
+    return writePicture(picture, options.output, options.force, options.input, file->identity(), out, err);
 }
 
 } // namespace tessaroll::cli

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "convert/animation.h"
+#include "convert/block_set_conversions.h"
+#include "convert/chipset_conversion.h"
+#include "convert/vx_autotiles.h"
+#include "platform/raster.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tessaroll {
 
@@ -46,78 +53,51 @@ struct SizeRule {
     }
 };
 
-// Everything the window, the converter and the conversions know of one source layout.
+inline constexpr SizeRule NoRule{SizeRule::Exact, 0, 0, 0};
+
+// Rearranges a flattened picture of an accepted size into its SetStrip: sets side by side at the
+// layout's pitch.
+using StripBuilder = Raster (*)(Raster flattened);
+
+// An RPG Maker XP picture is its own strip: its frames are autotile sets side by side.
+inline Raster pictureAsStrip(Raster picture) { return picture; }
+
+// Everything that differs between source layouts. The texts the window and the converter show for a
+// layout are in layout_texts.h.
 struct SourceFormatInfo {
     SourceFormat format;
-    std::string_view label;             // item of the window's format list
-    std::string_view cliName;           // value of tessaroll-cli --format
-    std::string_view instruction;       // the instruction text once the format is chosen
+    std::string_view name;              // the layout's name on the command line (--format)
     std::array<SizeRule, 2> sizes;      // accepted when any rule with a non-zero width fits
-    std::string_view sizeDescription;   // the accepted sizes, in words
-    std::string_view oneSetText;        // success text for a picture of one set
-    std::string_view severalSetsText;   // success text for a picture of several sets
-    std::string_view rejectionText;     // the size test's rejection text
+    // The picture is reduced to two thirds of its size before it is flattened (48-pixel tiles to 32);
+    // its size test looks at it before the reduction.
+    bool reducedToTwoThirds;
+    StripBuilder buildStrip;
     SetKind kind;
     int pitch;       // distance between sets in the strip, and a set's width
     int setHeight;   // the strip's height
-    // The picture is reduced to two thirds of its size before it is flattened (48-pixel tiles to 32);
-    // its size test looks at it before the reduction.
-    bool reducedToTwoThirds = false;
+    AnimationRule animation;
 };
 
-namespace format_texts {
-inline constexpr std::string_view Rejected = "Import Cancelled: Image does not appear to be in the format selected.";
-inline constexpr std::string_view OneFrame = "Click /Import!/ to save to Tileset!";
-inline constexpr std::string_view SeveralFrames =
-    "Image contains several frames. Click which one you want to import, then click /Import!/ to save to Tileset.";
-inline constexpr std::string_view SeveralSets =
-    "Image contains several AutoTile sets. Click which one you want to import, then click /Import!/ to save to Tileset.";
-inline constexpr std::string_view Stacked =
-    "Click the AutoTileset you want to import, then click /Import!/ to save to Tileset.";
-} // namespace format_texts
-
-inline constexpr SizeRule NoRule{SizeRule::Exact, 0, 0, 0};
-
-// The source layouts, one row each, in the order of SourceFormat. A new layout is a row here and its
-// conversion in buildSetStrip.
+// The source layouts, one row each, in the order of SourceFormat. A new layout is a row here, its
+// conversion in a file of its own, and its texts in layout_texts.h.
 inline constexpr std::array<SourceFormatInfo, 6> SourceFormats{{
-    {sfRpgMakerXP, "RPG Maker XP", "xp",
-     "Click Open to select an RPG Maker XP AutoTile image.",
-     {{{SizeRule::FramesAcross, 96, 128}, NoRule}},
-     "128 high and a multiple of 96 wide",
-     format_texts::OneFrame, format_texts::SeveralFrames, format_texts::Rejected,
-     SetKind::Autotile, 96, 128},
-    {sfRpgMaker2k, "RPG Maker 2k/2k3", "2k",
-     "Click Open to select an RPG Maker 2000/2003 Chipset.",
-     {{{SizeRule::Exact, 480, 256, 18}, NoRule}},
-     "exactly 480x256",
-     format_texts::SeveralSets, format_texts::SeveralSets,
-     "Import Cancelled: Image does not appear to be the right format.",
-     SetKind::Autotile, 96, 128},
-    {sfSimRpgMaker, "Sim RPG Maker", "sim",
-     "Click Open to select a Sim RPG Maker Tileset.",
-     {{{SizeRule::Exact, 384, 1024, 4}, NoRule}},
-     "exactly 384x1024",
-     format_texts::SeveralSets, format_texts::SeveralSets, format_texts::Rejected,
-     SetKind::Block, 256, 192},
-    {sfOtherImage, "Other / Image", "other",
-     "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
-     {{{SizeRule::BlocksDown, 256, 192}, NoRule}},
-     "256 wide and at least 192 high",
-     format_texts::Stacked, format_texts::Stacked, format_texts::Rejected,
-     SetKind::Block, 256, 192},
-    {sfRpgMakerVX, "RPG Maker VX/Ace", "vx",
-     "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
-     {{{SizeRule::Exact, 512, 384, 32}, {SizeRule::FramesAcross, 64, 96}}},
-     "exactly 512x384 (an A2 sheet), or 96 high and a multiple of 64 wide",
-     format_texts::OneFrame, format_texts::SeveralSets, format_texts::Rejected,
-     SetKind::Autotile, 96, 128},
-    {sfRpgMakerMV, "RPG Maker MV/MZ", "mv",
-     "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
-     {{{SizeRule::Exact, 768, 576, 32}, {SizeRule::FramesAcross, 96, 144}}},
-     "exactly 768x576 (an A2 sheet), or 144 high and a multiple of 96 wide",
-     format_texts::OneFrame, format_texts::SeveralSets, format_texts::Rejected,
-     SetKind::Autotile, 96, 128, true},
+    {sfRpgMakerXP, "xp", {{{SizeRule::FramesAcross, 96, 128}, NoRule}}, false, pictureAsStrip,
+     SetKind::Autotile, 96, 128,
+     // Every frame of the picture, as RPG Maker XP plays them.
+     {{{{0, AnimationRule::EverySet}}}, AnimationCycle::loop, DefaultAnimationSpeed}},
+    {sfRpgMaker2k, "2k", {{{SizeRule::Exact, 480, 256, 18}, NoRule}}, false, convertRpgMaker2k,
+     SetKind::Autotile, 96, 128,
+     // The two waters, sets 1-3 and 4-6, which RPG Maker 2000/2003 plays forth and back.
+     {{{{0, 3}, {3, 3}}}, AnimationCycle::pingpong, DefaultAnimationSpeed}},
+    {sfSimRpgMaker, "sim", {{{SizeRule::Exact, 384, 1024, 4}, NoRule}}, false, convertSimRpgMaker,
+     SetKind::Block, 256, 192, NoAnimation},
+    {sfOtherImage, "other", {{{SizeRule::BlocksDown, 256, 192}, NoRule}}, false, convertVertical8x6,
+     SetKind::Block, 256, 192, NoAnimation},
+    {sfRpgMakerVX, "vx", {{{SizeRule::Exact, 512, 384, 32}, {SizeRule::FramesAcross, 64, 96}}}, false, convertVx,
+     SetKind::Autotile, 96, 128, NoAnimation},
+    // MV/MZ art arrives reduced to VX's size, and is then arranged as VX art is.
+    {sfRpgMakerMV, "mv", {{{SizeRule::Exact, 768, 576, 32}, {SizeRule::FramesAcross, 96, 144}}}, true, convertVx,
+     SetKind::Autotile, 96, 128, NoAnimation},
 }};
 
 inline constexpr int SourceFormatCount = int(SourceFormats.size());
@@ -153,6 +133,18 @@ constexpr int acceptedSetCount(SourceFormat format, int width, int height)
     return 0;
 }
 
+// The outcome of a format's size test: an expected result, not an error.
+struct SizeTest {
+    bool accepted = false;
+    int setCount = 0;   // sets in the strip, when accepted
+};
+
+constexpr SizeTest testSize(SourceFormat format, int width, int height)
+{
+    const int sets = acceptedSetCount(format, width, height);
+    return {sets > 0, sets};
+}
+
 // The one format whose size test a width x height picture passes (no two formats accept the same
 // size), or none.
 constexpr std::optional<SourceFormat> formatAccepting(int width, int height)
@@ -164,14 +156,32 @@ constexpr std::optional<SourceFormat> formatAccepting(int width, int height)
     return std::nullopt;
 }
 
-// The format that tessaroll-cli --format calls `name`, or none.
+// The format that --format calls `name`, or none.
 constexpr std::optional<SourceFormat> formatNamed(std::string_view name)
 {
     for (const SourceFormatInfo &info : SourceFormats) {
-        if (info.cliName == name)
+        if (info.name == name)
             return info.format;
     }
     return std::nullopt;
 }
+
+// The animation groups of a strip of the format, and the one that holds `set`, if any.
+inline std::vector<AnimationGroup> animationGroups(SourceFormat format, int setCount)
+{
+    return formatInfo(format).animation.groupsOf(setCount);
+}
+
+inline std::optional<AnimationGroup> groupOfSet(SourceFormat format, int setCount, int set)
+{
+    for (const AnimationGroup &group : animationGroups(format, setCount))
+        if (group.contains(set))
+            return group;
+    return std::nullopt;
+}
+
+// How the format's editor plays its animated autotiles.
+constexpr AnimationCycle defaultCycle(SourceFormat format) { return formatInfo(format).animation.cycle; }
+constexpr int defaultSpeed(SourceFormat format) { return formatInfo(format).animation.speed; }
 
 } // namespace tessaroll

@@ -46,7 +46,7 @@ Raster convertVxAutotile(const Raster &autotile)
     return set;
 }
 
-Raster convertVx(const Raster &picture)
+Raster convertVx(Raster picture)
 {
     const int setCount = acceptedSetCount(sfRpgMakerVX, picture.width(), picture.height());
     const std::int64_t stripWidth = std::int64_t{SetPitch} * setCount;

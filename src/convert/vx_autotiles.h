@@ -18,6 +18,6 @@ Raster convertVxAutotile(const Raster &autotile);
 
 // A picture of an accepted VX size as its SetStrip: set k at x = 96 k, 128 high. Sheets are read row
 // by row. Throws PlatformError when the strip is too large to make.
-Raster convertVx(const Raster &picture);
+Raster convertVx(Raster picture);
 
 } // namespace tessaroll

@@ -12,18 +12,6 @@ namespace tessaroll {
 
 namespace {
 
-// The two waters of a 2000/2003 chipset: sets 1-3 and 4-6 of its strip.
-constexpr std::array<AnimationGroup, 2> ChipsetGroups{{{0, 3}, {3, 3}}};
-
-struct CycleName {
-    AnimationCycle cycle;
-    std::string_view name;
-};
-constexpr std::array<CycleName, 2> CycleNames{{
-    {AnimationCycle::loop, "loop"},
-    {AnimationCycle::pingpong, "pingpong"},
-}};
-
 void checkVariant(int variant)
 {
     if (variant < 0 || variant >= AnimatedVariantCount)
@@ -80,65 +68,6 @@ struct LookedUp {
 };
 
 } // namespace
-
-std::vector<AnimationGroup> animationGroups(SourceFormat format, int setCount)
-{
-    std::vector<AnimationGroup> groups;
-    switch (format) {
-    case sfRpgMakerXP:
-        if (setCount >= 2)
-            groups.push_back({0, setCount});
-        break;
-    case sfRpgMaker2k:
-        for (const AnimationGroup &group : ChipsetGroups)
-            if (group.firstSet + group.frameCount <= setCount)
-                groups.push_back(group);
-        break;
-    default:
-        break;
-    }
-    return groups;
-}
-
-std::optional<AnimationGroup> groupOfSet(SourceFormat format, int setCount, int set)
-{
-    for (const AnimationGroup &group : animationGroups(format, setCount))
-        if (group.contains(set))
-            return group;
-    return std::nullopt;
-}
-
-AnimationCycle defaultCycle(SourceFormat format)
-{
-    return format == sfRpgMaker2k ? AnimationCycle::pingpong : AnimationCycle::loop;
-}
-
-std::string_view cycleName(AnimationCycle cycle)
-{
-    for (const CycleName &entry : CycleNames)
-        if (entry.cycle == cycle)
-            return entry.name;
-    return {};
-}
-
-std::optional<AnimationCycle> cycleNamed(std::string_view name)
-{
-    for (const CycleName &entry : CycleNames)
-        if (entry.name == name)
-            return entry.cycle;
-    return std::nullopt;
-}
-
-std::vector<int> playOrder(const AnimationGroup &group, AnimationCycle cycle)
-{
-    std::vector<int> sets;
-    for (int k = 0; k < group.frameCount; ++k)
-        sets.push_back(group.firstSet + k);
-    if (cycle == AnimationCycle::pingpong)
-        for (int k = group.frameCount - 2; k >= 1; --k)
-            sets.push_back(group.firstSet + k);
-    return sets;
-}
 
 std::string animatedTileFileName(const std::string &baseName, int setCount, const AnimationGroup &group,
                                  int variant)

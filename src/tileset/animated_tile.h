@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/source_format.h"
+#include "convert/animation.h"
 #include "tileset/tileset_file.h"
 
 #include <cstddef>
@@ -13,47 +13,6 @@
 #include <vector>
 
 namespace tessaroll {
-
-// Animation groups: the sets of one picture that are frames of one animated autotile. Sets are
-// counted from 0, as SelectedSet counts them; the file names count them from 1.
-struct AnimationGroup {
-    int firstSet = 0;
-    int frameCount = 0;
-
-    bool contains(int set) const { return set >= firstSet && set < firstSet + frameCount; }
-    friend bool operator==(const AnimationGroup &, const AnimationGroup &) = default;
-};
-
-// RPG Maker XP with two frames or more: one group of all sets. RPG Maker 2000/2003: the two waters,
-// sets 0-2 and 3-5. Every other format: none.
-std::vector<AnimationGroup> animationGroups(SourceFormat format, int setCount);
-
-// The group that holds `set`, if any.
-std::optional<AnimationGroup> groupOfSet(SourceFormat format, int setCount, int set);
-
-// loop plays 1, 2, ..., F and repeats; pingpong plays 1, 2, ..., F, F-1, ..., 2 and repeats.
-enum class AnimationCycle { loop, pingpong };
-
-// loop for RPG Maker XP, pingpong for RPG Maker 2000/2003 (what those editors play); loop elsewhere.
-AnimationCycle defaultCycle(SourceFormat format);
-
-// "loop" and "pingpong", as the command line takes and prints them.
-std::string_view cycleName(AnimationCycle cycle);
-std::optional<AnimationCycle> cycleNamed(std::string_view name);
-
-// The group's sets in the order one round of the cycle shows them.
-std::vector<int> playOrder(const AnimationGroup &group, AnimationCycle cycle);
-
-// The engine shows each frame for 1000 / speed ms.
-inline constexpr int MinAnimationSpeed = 1;
-inline constexpr int MaxAnimationSpeed = 200;
-inline constexpr int DefaultAnimationSpeed = 3;   // 333 ms, the nearest to the RPG Maker editors' 400 ms
-
-constexpr bool isAnimationSpeed(std::int64_t speed)
-{
-    return speed >= MinAnimationSpeed && speed <= MaxAnimationSpeed;
-}
-constexpr int frameMilliseconds(int speed) { return 1000 / speed; }
 
 // One animated tile for each of the 47 variants. Variant v lies in sheet cell (v mod 8, v div 8) and
 // the tileset's records run row by row, 9 to a row, numbered from 1.

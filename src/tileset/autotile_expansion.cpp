@@ -61,19 +61,18 @@ const std::array<std::array<std::uint8_t, 4>, 47> AutotileVariants{{
     {K, K, K, K},     // 46
 }};
 
-void addTile(Raster &sheet, int &tileCursor, const Raster &tile)
+void placeInCell(Raster &sheet, int cell, const Raster &tile)
 {
-    blockCopy(tile, 0, 0, 32, 32, sheet, 32 * (tileCursor % 8), 32 * (tileCursor / 8));
-    ++tileCursor;
+    blockCopy(tile, 0, 0, 32, 32, sheet, 32 * (cell % 8), 32 * (cell / 8));
 }
 
-void expandAutotile(const Raster &strip, int selectedSet, int &tileCursor, const TileSink &addTile)
+void expandAutotile(const Raster &strip, int selectedSet, const TileSink &takeTile)
 {
     const int setX = AutotileSetWidth * selectedSet;
     Raster scratch(32, 32);
     scratch.setFillColour(BlankColour);
-    tileCursor = 0;
-    for (const auto &row : AutotileVariants) {
+    for (int variant = 0; variant < int(AutotileVariants.size()); ++variant) {
+        const auto &row = AutotileVariants[std::size_t(variant)];
         scratch.fill(0, 0, 32, 32);
         blockCopy(strip, setX + PlainTileX, PlainTileY, 32, 32, scratch, 0, 0);
         for (int corner = 0; corner < 4; ++corner) {
@@ -83,13 +82,13 @@ void expandAutotile(const Raster &strip, int selectedSet, int &tileCursor, const
             blockCopy(strip, setX + (q % 6) * QuarterSize, (q / 6) * QuarterSize, QuarterSize, QuarterSize,
                       scratch, QuarterSize * (corner % 2), QuarterSize * (corner / 2));
         }
-        addTile(scratch);
+        takeTile(variant, scratch);
     }
 }
 
-void expandAutotile(const Raster &strip, int selectedSet, Raster &sheet, int &tileCursor)
+void expandAutotile(const Raster &strip, int selectedSet, Raster &sheet)
 {
-    expandAutotile(strip, selectedSet, tileCursor, [&](const Raster &tile) { addTile(sheet, tileCursor, tile); });
+    expandAutotile(strip, selectedSet, [&](int variant, const Raster &tile) { placeInCell(sheet, variant, tile); });
 }
 
 } // namespace tessaroll

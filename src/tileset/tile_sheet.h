@@ -24,12 +24,12 @@ inline constexpr int BadgeCellY = 5;
 // A new 288 x 192 tile sheet.
 Raster newTileSheet();
 
-// Composes the sheet for the selected set of a strip: clears it to BlankColour, fills columns 0-7 from
-// the set (one block copy for block sets, tileCursor untouched; for autotile sets the expansion resets
-// tileCursor and hands its 47 variants to addTile, by default addTile on the sheet, which advances it)
-// and puts the badge from (96, 0) of guidePicture at cell (8, 5).
-void composeSheet(Raster &sheet, int &tileCursor, SourceFormat format, const Raster &strip,
-                  int selectedSet, const Raster &guidePicture, const TileSink &addTile = {});
+// Composes the sheet for the selected set of a strip: clears it to BlankColour, fills columns 0-7
+// from the set (one block copy for a block set; for an autotile set the expansion's 47 variants, each
+// handed to addTile, or placed into cells 0-46 when there is none) and puts the badge from (96, 0) of
+// guidePicture at cell (8, 5).
+void composeSheet(Raster &sheet, SourceFormat format, const Raster &strip, int selectedSet,
+                  const Raster &guidePicture, const TileSink &addTile = {});
 
 // "autotiles_" + baseName + ("-f" + (selectedSet + 1) when setCount >= 2) + ".tst".
 std::string proposedFileName(const std::string &baseName, int setCount, int selectedSet);

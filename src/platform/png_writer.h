@@ -2,12 +2,13 @@
 
 #include "platform/raster.h"
 
-#include <QByteArray>
+#include <cstdint>
+#include <vector>
 
-namespace tessaroll::cli {
+namespace tessaroll {
 
 // The raster as an 8-bit RGB PNG file, in memory, so that it is written in one call.
 // Throws PlatformError "Stream write error" when it cannot be encoded.
-QByteArray encodePng(const Raster &raster);
+std::vector<std::uint8_t> encodePng(const Raster &raster);
 
-} // namespace tessaroll::cli
+} // namespace tessaroll

@@ -1,12 +1,8 @@
-#include "layout_conversion.h"
+#include "chipset_conversion.h"
 
-#include "convert/vx_autotiles.h"
-#include "platform/platform_error.h"
+#include "convert/source_format.h"
 
 #include <array>
-#include <cstdint>
-#include <limits>
-#include <utility>
 
 namespace tessaroll {
 
@@ -15,9 +11,6 @@ namespace {
 constexpr int ChipsetSetCount = formatInfo(sfRpgMaker2k).sizes[0].sets;
 constexpr int HalfSetWidth = 48;
 constexpr int HalfSetHeight = 64;
-constexpr int SimSetCount = formatInfo(sfSimRpgMaker).sizes[0].sets;
-constexpr int BlockSetWidth = 256;
-constexpr int BlockSetHeight = 192;
 
 // Where a piece copy of a composed chipset set reads or writes: the half-size strip at the set's
 // left edge X, the scratch piece, the set's source column at u, or its fill piece at f.
@@ -86,35 +79,7 @@ constexpr std::array<WholeSetCopy, 12> CopiedSets{{
 
 } // namespace
 
-SizeTest testSize(SourceFormat format, int width, int height)
-{
-    const SourceFormatInfo &info = formatInfo(format);
-    const int sets = acceptedSetCount(format, width, height);
-    if (sets == 0)
-        return {false, 0, std::string(info.rejectionText)};
-    return {true, sets, std::string(sets < 2 ? info.oneSetText : info.severalSetsText)};
-}
-
-Raster buildSetStrip(SourceFormat format, Raster flattened)
-{
-    switch (format) {
-    case sfRpgMakerXP:
-        return flattened;
-    case sfRpgMaker2k:
-        return convertRpgMaker2k(flattened);
-    case sfSimRpgMaker:
-        return convertSimRpgMaker(flattened);
-    case sfOtherImage:
-        return convertVertical8x6(flattened);
-    case sfRpgMakerVX:
-    case sfRpgMakerMV:
-        // MV/MZ pictures arrive reduced to VX's size.
-        break;
-    }
-    return convertVx(flattened);
-}
-
-Raster convertRpgMaker2k(const Raster &chipset)
+Raster convertRpgMaker2k(Raster chipset)
 {
     Raster half(HalfSetWidth * ChipsetSetCount, HalfSetHeight);
     Raster scratch(16, 16);
@@ -135,40 +100,6 @@ Raster convertRpgMaker2k(const Raster &chipset)
         blockCopy(chipset, c.sx, c.sy, HalfSetWidth, HalfSetHeight, half, HalfSetWidth * c.set, 0);
 
     return enlarge2x(half);
-}
-
-Raster convertSimRpgMaker(const Raster &tileset)
-{
-    Raster strip(BlockSetWidth * SimSetCount, BlockSetHeight);
-    for (int m = 0; m < SimSetCount; ++m) {
-        const int setX = BlockSetWidth * m;
-        // The base tile, from the picture's top row, becomes cell 46.
-        blockCopy(tileset, 32 * m, 0, 32, 32, strip, setX + 192, 160);
-        // Cells 0 to 45 from the section's 6-wide grid, row by row; cell 47 stays white.
-        for (int n = 0; n < 46; ++n) {
-            blockCopy(tileset, 192 + 32 * (n % 6), 256 * m + 32 * (n / 6), 32, 32,
-                      strip, setX + 32 * (n % 8), 32 * (n / 8));
-        }
-    }
-    return strip;
-}
-
-Raster convertVertical8x6(const Raster &picture)
-{
-    const int setCount = picture.height() / BlockSetHeight;
-    const std::int64_t stripWidth = std::int64_t{BlockSetWidth} * setCount;
-    if (stripWidth > std::numeric_limits<int>::max()) {
-        throw PlatformError("Cannot create a raster of " + std::to_string(stripWidth) + " x "
-                            + std::to_string(BlockSetHeight) + " pixels");
-    }
-    Raster strip(int(stripWidth), BlockSetHeight);
-    for (int k = 0; k < setCount; ++k) {
-        const int setX = BlockSetWidth * k;
-        blockCopy(picture, 0, BlockSetHeight * k, BlockSetWidth, BlockSetHeight, strip, setX, 0);
-        // Cell 47 takes the new raster's default fill, white.
-        strip.fill(setX + 224, 160, setX + 256, 192);
-    }
-    return strip;
 }
 
 } // namespace tessaroll

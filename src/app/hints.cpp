@@ -1,6 +1,4 @@
-#include "hint_timing.h"
-
-#include "app/window_style.h"
+#include "hints.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -42,13 +40,8 @@ QPointer<HintDisplayFilter> installedFilter;
 
 } // namespace
 
-void setHintTimings(int pause, int hidePause)
+void installHintDisplay(int hidePause)
 {
-    if (auto *style = qobject_cast<WindowStyle *>(QApplication::style()))
-        style->setTimings(pause, hidePause);
-    else
-        QApplication::setStyle(new WindowStyle(QApplication::style()->name(), pause, hidePause));
-
     if (!installedFilter) {
         installedFilter = new HintDisplayFilter(qApp);
         qApp->installEventFilter(installedFilter);

@@ -10,10 +10,9 @@ class QWidget;
 
 namespace tessaroll {
 
-// Application-wide hint timings: the pause before a control's hint shows and how long it stays up.
-// Installs WindowStyle and a filter that shows every control's hint through showHint; calling it
-// again only changes the values.
-void setHintTimings(int pause, int hidePause);
+// Shows every control's hint through showHint, for `hidePause` ms; calling it again only changes the
+// time. The pause before a hint shows is the application style's (installWindowStyle).
+void installHintDisplay(int hidePause);
 
 // Shows a hint of `control` at `globalPos` for the hide pause. `area`, in the control's coordinates,
 // is the part the hint belongs to (empty: the whole control); it goes once the pointer leaves it.

@@ -1,4 +1,4 @@
-#include "png_output.h"
+#include "png_writer.h"
 
 #include "platform/platform_error.h"
 #include "platform/qimage_bridge.h"
@@ -6,9 +6,9 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-namespace tessaroll::cli {
+namespace tessaroll {
 
-QByteArray encodePng(const Raster &raster)
+std::vector<std::uint8_t> encodePng(const Raster &raster)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -16,7 +16,7 @@ QByteArray encodePng(const Raster &raster)
     QImageWriter writer(&buffer, "png");
     if (!writer.write(imageFromRaster(raster)))
         throw PlatformError("Stream write error", writer.errorString().toStdString());
-    return bytes;
+    return {bytes.constData(), bytes.constData() + bytes.size()};
 }
 
-} // namespace tessaroll::cli
+} // namespace tessaroll

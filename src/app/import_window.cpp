@@ -1,0 +1,634 @@
+#include "import_window.h"
+
+#include "ui_import_window.h"
+
+#include "app/file_names.h"
+#include "app/hints.h"
+#include "app/pictures/window_pictures.h"
+#include "app/reading_settings_menu.h"
+#include "app/window_fonts.h"
+#include "app/window_style.h"
+#include "convert/layout_texts.h"
+#include "platform/error_text.h"
+#include "tileset/animated_tile.h"
+#include "view/preview_view.h"
+#include "view/strip_view.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTextDocument>
+
+namespace tessaroll {
+
+namespace {
+
+const char *const ExportedText = "Tileset exported successfully!";
+const char *const AnimatedExportedText = "Animated tiles exported successfully!";
+const char *const NoPaletteText = "This picture has no palette";
+
+// The application title: the caption of the error box and of the question box.
+const char *const ApplicationTitle = "Tessaroll";
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// "3 tilesets", "1 file".
+QString counted(int count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+QString exportedCountText(int count)
+{
+    return counted(count, "tileset", "tilesets") + QStringLiteral(" exported successfully!");
+}
+
+QString replaceQuestion(int existing, const char *one, const char *many)
+{
+    return QStringLiteral("Replace %1 existing %2 in this folder?")
+        .arg(existing)
+        .arg(QString::fromLatin1(existing == 1 ? one : many));
+}
+
+bool isEnterKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+           && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+FileDialogSettings openDialogSettings()
+{
+    return {QStringLiteral("Supported Image Files (*.bmp;*.png)"),
+            {QStringLiteral("*.bmp"), QStringLiteral("*.png")}, QString(), false};
+}
+
+// The save dialog offers the files of the tileset format.
+FileDialogSettings saveDialogSettings()
+{
+    return {text(Tilesets.description()), {text(Tilesets.pattern())}, text(Tilesets.extension()), true};
+}
+
+} // namespace
+
+ImportWindow::ImportWindow(QWidget *parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::ImportWindow>()),
+      m_openDialog(openDialogSettings()),
+      m_saveDialog(saveDialogSettings()),
+      m_dialogRunner(makeQtFileDialogRunner()),
+      m_errorBox(makeQtErrorBox()),
+      m_questionBox(makeQtQuestionBox())
+{
+    loadWindowFonts();
+    initWindowPictures();
+    m_ui->setupUi(this);
+    // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
+    for (const LayoutTexts &texts : LayoutTextRows)
+        m_ui->ComboBox1->addItem(text(texts.label));
+
+    // A fixed dialog frame with a close box only, as a main window: a task-bar entry of its own and
+    // no window it stands in front of.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(589, 341);
+    placeCentred();
+    setAcceptDrops(true);
+
+    // The pictures stored with the window: the icons drawn transparent, the speed buttons' two-image
+    // glyphs, and the platform's OK and Cancel glyphs.
+    m_ui->Image3->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image3->pixmap().toImage())));
+    m_ui->Image4->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image4->pixmap().toImage())));
+    m_ui->SpeedButton1->setIcon(glyphIcon(openGlyph()));
+    m_ui->SpeedButton2->setIcon(glyphIcon(importGlyph()));
+    m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // The memo's text area keeps a text cursor of its own otherwise, and Qt's wider text margin would
+    // wrap the information lines that are meant to fill the memo's width.
+    m_ui->Memo1->viewport()->setCursor(m_ui->Memo1->cursor());
+    m_ui->Memo1->document()->setDocumentMargin(2);
+    for (QWidget *heading : {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2),
+                             static_cast<QWidget *>(m_ui->SpeedButton2)})
+        drawTahomaBoldFromBitmaps(*heading);
+    followPalette();
+    connectControls();
+
+    installWindowStyle(HintPause, HintHidePause);
+    installHintDisplay(HintHidePause);
+    narrowToFitItems(*m_ui->ComboBox1);
+}
+
+ImportWindow::~ImportWindow() = default;
+
+void ImportWindow::connectControls()
+{
+    Ui::ImportWindow &ui = *m_ui;
+    connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { chooseFormat(); }); });
+    connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { close(); });
+    connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { close(); });
+    connect(ui.SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { open(); }); });
+    connect(ui.SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { importSelectedSet(); }); });
+    connect(ui.PaintBox1, &PaintBox::paint, this, [this] { guardedPaint([this] { paintStrip(); }); });
+    connect(ui.PaintBox2, &PaintBox::paint, this, [this] { guardedPaint([this] { paintPreview(); }); });
+    connect(ui.PaintBox2, &PaintBox::contextPopup, this,
+            [this](int, int, const QPoint &screenPos) { guarded([&] { previewMenuRequested(screenPos); }); });
+    connect(ui.PaintBox1, &PaintBox::mouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int) { guarded([&] { stripPressed(x); }); });
+    connect(ui.PaintBox1, &PaintBox::mouseMove, this, [this](int x, int y) { guarded([&] { stripHovered(x, y); }); });
+    connect(ui.PaintBox1, &PaintBox::mouseLeave, this, [this] { guarded([this] { stripHovered(-1, -1); }); });
+    connect(ui.PaintBox1, &PaintBox::hint, this,
+            [this](int x, int, const QPoint &screenPos) { guarded([&] { showStripHint(x, screenPos); }); });
+    connect(ui.PaintBox1, &PaintBox::contextPopup, this,
+            [this](int x, int, const QPoint &screenPos) { guarded([&] { stripMenuRequested(x, screenPos); }); });
+    connect(ui.ScrollBox1, &ScrollBox::keyDown, this, [this](QKeyEvent *key) {
+        bool taken = false;
+        guarded([&] { taken = stripKeyPressed(key->key(), key->modifiers()); });
+        if (taken)
+            key->accept();
+    });
+    // Scrolling moves another set under a resting pointer.
+    connect(ui.ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_ui->PaintBox1->underMouse())
+            return;
+        const QPoint at = m_ui->PaintBox1->mapFromGlobal(QCursor::pos());
+        guarded([&] { stripHovered(at.x(), at.y()); });
+    });
+    connect(ui.ScrollBox1, &ScrollBox::keyboardPopup, this, [this] { guarded([this] { stripKeyboardMenu(); }); });
+    ui.Memo1->installEventFilter(this);
+    qApp->installEventFilter(this);
+    ui.SpeedButton1->installEventFilter(this);
+    ui.SpeedButton2->installEventFilter(this);
+
+    // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
+    auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(openKey, &QShortcut::activated, ui.SpeedButton1, &QToolButton::click);
+    auto *importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(importKey, &QShortcut::activated, ui.SpeedButton2, &QToolButton::click);
+}
+
+void ImportWindow::setFileDialogRunner(std::unique_ptr<FileDialogRunner> runner)
+{
+    m_dialogRunner = std::move(runner);
+}
+
+void ImportWindow::setErrorBox(std::unique_ptr<ErrorBox> box)
+{
+    m_errorBox = std::move(box);
+}
+
+void ImportWindow::setQuestionBox(std::unique_ptr<QuestionBox> box)
+{
+    m_questionBox = std::move(box);
+}
+
+// Centred on the screen, as the window's position says: the client area's centre at the centre of
+// the screen's free area.
+void ImportWindow::placeCentred()
+{
+    if (const QScreen *place = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()));
+}
+
+// The instruction box in the colours of a hint, following the application's palette. Style sheets
+// know no hint colours and would paint over the box's own palette, so the box gets them in a style
+// sheet of its own.
+void ImportWindow::followPalette()
+{
+    const QPalette colours = QGuiApplication::palette();
+    m_ui->StaticText1->setStyleSheet(QStringLiteral("#StaticText1 { background-color: %1; color: %2; }")
+                                         .arg(colours.color(QPalette::ToolTipBase).name(QColor::HexArgb),
+                                              colours.color(QPalette::ToolTipText).name(QColor::HexArgb)));
+}
+
+void ImportWindow::repaintViews()
+{
+    m_ui->PaintBox1->repaint();
+    m_ui->PaintBox2->repaint();
+}
+
+void ImportWindow::chooseFormat()
+{
+    const int index = m_ui->ComboBox1->currentIndex();
+    if (index < 0 || index >= SourceFormatCount || !m_importer.chooseFormat(SourceFormat(index)))
+        return;
+    m_currentFile.clear();
+    m_ui->StaticText1->setText(text(textsOf(SourceFormat(index)).instruction));
+    m_ui->SpeedButton2->setEnabled(false);
+    m_ui->PaintBox1->resize(0, 0);
+    repaintViews();
+}
+
+// The memo never keeps the focus: the window takes it back at once.
+void ImportWindow::memoFocused()
+{
+    m_ui->Memo1->clearFocus();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ImportWindow::open()
+{
+    if (!m_openDialog.execute(*m_dialogRunner, this))
+        return;
+    openChosenFile(m_openDialog.fileName());
+}
+
+void ImportWindow::openChosenFile(const QString &path)
+{
+    openPicture(path, false);
+}
+
+void ImportWindow::openFromCommandLine(std::optional<SourceFormat> format, const QString &path)
+{
+    guarded([&] {
+        if (format)
+            m_ui->ComboBox1->setCurrentIndex(*format);
+        if (!path.isEmpty())
+            openPicture(path, !format);
+    });
+}
+
+void ImportWindow::openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep)
+{
+    m_openDialog.setFileName(path);
+    // The next Open dialog starts in this picture's folder.
+    m_openDialog.setFolder(QFileInfo(path).absolutePath());
+    m_importer.closeGate();
+    m_ui->SpeedButton2->setEnabled(false);
+    m_currentFile.clear();
+
+    Intake intake = m_importer.takeIn(fileNameBytes(path), formatFromSize);
+    if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
+        m_ui->ComboBox1->setCurrentIndex(intake.format);
+    m_currentFile = path;
+    showPaletteStatus(intake.indexKeysDropped);
+    m_ui->PaintBox1->resize(0, 0);
+    m_ui->StaticText1->setText(text(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
+    if (!intake.accepted()) {
+        repaintViews();
+        return;
+    }
+
+    const bool kept = m_importer.accept(std::move(intake), keep ? std::optional(keep->selectedSet) : std::nullopt);
+    const Raster &strip = m_importer.setStrip();
+    m_ui->Image2->resize(strip.width(), strip.height());
+    m_ui->PaintBox1->resize(strip.width(), strip.height());
+    // The ready tail. A reopened file that gives the same sets keeps the scrolling and the set hint.
+    if (kept)
+        m_ui->ScrollBox1->horizontalScrollBar()->setValue(keep->scroll);
+    else
+        m_hoveredSet = -1;
+    m_ui->SpeedButton2->setEnabled(true);
+    repaintViews();
+}
+
+// The status bar says when the palette index key could not apply to a picture, until another picture
+// or a control's hint replaces it.
+void ImportWindow::showPaletteStatus(bool indexKeysDropped)
+{
+    const QString noPalette = QString::fromLatin1(NoPaletteText);
+    if (indexKeysDropped) {
+        holdStatus(noPalette);
+    } else if (m_statusHeld && m_ui->StatusBar1->currentMessage() == noPalette) {
+        m_ui->StatusBar1->clearMessage();
+        m_statusHeld = false;
+    }
+}
+
+// New settings take effect at once: the picture shown is read again with them.
+void ImportWindow::changeIntake(const IntakeOptions &options)
+{
+    if (!m_importer.changeIntake(options) || m_currentFile.isEmpty())
+        return;
+    std::optional<KeptView> keep;
+    if (m_importer.ready())
+        keep = KeptView{m_importer.selectedSet(), m_ui->ScrollBox1->horizontalScrollBar()->value()};
+    const QString path = m_currentFile;
+    openPicture(path, false, keep);
+}
+
+// Saving starts where this run last saved, else beside the opened picture.
+QString ImportWindow::exportFolder() const
+{
+    if (!m_lastSaveFolder.isEmpty())
+        return m_lastSaveFolder;
+    return QFileInfo(m_openDialog.fileName()).absolutePath();
+}
+
+void ImportWindow::importSelectedSet()
+{
+    const std::vector<OutputFile> files = m_importer.selectedSetFiles();
+    if (files.empty())
+        return;
+    m_saveDialog.setFileName(fileNameText(files.front().name));
+    m_saveDialog.setFolder(exportFolder());
+    if (!m_saveDialog.execute(*m_dialogRunner, this))
+        return;
+    m_importer.write(files.front(), fileNameBytes(m_saveDialog.fileName()));
+    m_ui->StaticText1->setText(QString::fromLatin1(ExportedText));
+    m_lastSaveFolder = QFileInfo(m_saveDialog.fileName()).absolutePath();
+    showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
+}
+
+bool ImportWindow::exportIntoFolder(const std::vector<OutputFile> &files,
+                                    const std::function<QString(int existing)> &question)
+{
+    const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, exportFolder());
+    if (!folder)
+        return false;
+    const QString target = QDir(*folder).absolutePath();
+    const bool written = m_importer.writeIntoFolder(fileNameBytes(target), files, [&](int existing) {
+        return m_questionBox->ask(this, QString::fromLatin1(ApplicationTitle), question(existing));
+    });
+    if (written)
+        m_lastSaveFolder = target;
+    return written;
+}
+
+void ImportWindow::importEverySet()
+{
+    const std::vector<OutputFile> files = m_importer.everySetFiles();
+    if (files.empty()
+        || !exportIntoFolder(files, [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
+        return;
+    const int sets = m_importer.setCount();
+    m_ui->StaticText1->setText(exportedCountText(sets));
+    showSaved(QStringLiteral("%1 in %2").arg(counted(sets, "tileset", "tilesets"),
+                                             QDir::toNativeSeparators(m_lastSaveFolder)));
+}
+
+void ImportWindow::importAsAnimatedTiles()
+{
+    const std::optional<AnimationGroup> group = m_importer.groupOf(m_importer.selectedSet());
+    if (!group
+        || !exportIntoFolder(m_importer.animationFiles(group->firstSet),
+                             [](int existing) { return replaceQuestion(existing, "file", "files"); }))
+        return;
+    m_ui->StaticText1->setText(QString::fromLatin1(AnimatedExportedText));
+    showSaved(QStringLiteral("%1 and %2 in %3")
+                  .arg(counted(group->frameCount, "tileset", "tilesets"),
+                       counted(AnimatedVariantCount, "animated tile", "animated tiles"),
+                       QDir::toNativeSeparators(m_lastSaveFolder)));
+}
+
+void ImportWindow::showSaved(const QString &what)
+{
+    holdStatus(QStringLiteral("Saved ") + what);
+}
+
+// A message of the window's own in the status bar, standing until a control's hint replaces it.
+void ImportWindow::holdStatus(const QString &text)
+{
+    m_ui->StatusBar1->showMessage(text);
+    m_statusHeld = true;
+}
+
+void ImportWindow::paintStrip()
+{
+    if (!m_importer.ready())
+        return;
+    PaintBox &box = *m_ui->PaintBox1;
+    const StripPicture picture{m_importer.setStrip(), m_importer.format(), m_importer.setCount(),
+                               m_importer.selectedSet()};
+    StripFrameColours colours;
+    colours.highlight = box.palette().color(QPalette::Highlight);
+    paintSetStrip(*box.canvas(), box.clipRect(), picture, colours);
+}
+
+void ImportWindow::stripPressed(int x)
+{
+    if (!m_importer.ready())
+        return;
+    // A press beside the strip, possible while the mouse is grabbed, names no set and is ignored.
+    const int set = setAtX(m_importer.format(), m_importer.setCount(), x);
+    if (set >= 0)
+        selectSet(set);
+}
+
+void ImportWindow::selectSet(int set)
+{
+    m_importer.select(set);
+    repaintViews();
+}
+
+QString ImportWindow::setHint(int set) const
+{
+    return QStringLiteral("Set %1 of %2: %3")
+        .arg(set + 1)
+        .arg(m_importer.setCount())
+        .arg(fileNameText(m_importer.proposedName(set)));
+}
+
+// The status bar names the set under the pointer, as it shows the hint of any other control.
+void ImportWindow::stripHovered(int x, int y)
+{
+    const bool over = m_importer.ready() && y >= 0 && y < m_ui->PaintBox1->height();
+    const int set = over ? setAtX(m_importer.format(), m_importer.setCount(), x) : -1;
+    if (set == m_hoveredSet)
+        return;
+    m_hoveredSet = set;
+    QStatusTipEvent tip(set >= 0 ? setHint(set) : QString());
+    QApplication::sendEvent(m_ui->PaintBox1, &tip);
+}
+
+void ImportWindow::showStripHint(int x, const QPoint &screenPos)
+{
+    if (!m_importer.ready())
+        return;
+    const int set = setAtX(m_importer.format(), m_importer.setCount(), x);
+    if (set >= 0)
+        showHint(m_ui->PaintBox1, screenPos, setHint(set), setRect(m_importer.format(), set));
+}
+
+void ImportWindow::stripMenuRequested(int x, const QPoint &screenPos)
+{
+    // The press that asked for the menu has selected the set under it.
+    if (!m_importer.ready() || setAtX(m_importer.format(), m_importer.setCount(), x) != m_importer.selectedSet())
+        return;
+    popupSetMenu(screenPos);
+}
+
+void ImportWindow::stripKeyboardMenu()
+{
+    if (!m_importer.ready() || m_importer.selectedSet() < 0)
+        return;
+    // At the selected set, or at the nearest part of it that the box shows.
+    const QRect shown = setRect(m_importer.format(), m_importer.selectedSet())
+                            .translated(m_ui->PaintBox1->pos())
+                            .intersected(m_ui->ScrollBox1->viewport()->rect());
+    const QPoint at = shown.isEmpty() ? QPoint(0, 0) : shown.topLeft() + QPoint(8, 8);
+    popupSetMenu(m_ui->ScrollBox1->viewport()->mapToGlobal(at));
+}
+
+// The one place that lists the strip's context menu.
+std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
+{
+    const ReadingSettings settings{[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
+                                   [this](const IntakeOptions &options) { guarded([&] { changeIntake(options); }); }};
+    return {
+        {.text = QStringLiteral("Import this set…"), .command = [this](int) { guarded([this] { importSelectedSet(); }); }},
+        {.text = QStringLiteral("Import every set…"), .command = [this](int) { guarded([this] { importEverySet(); }); }},
+        {.text = QStringLiteral("Import as animated tiles…"),
+         .command = [this](int) { guarded([this] { importAsAnimatedTiles(); }); },
+         .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); }},
+        {},
+        transparencyMenu(settings),
+        reduceMenu(settings),
+    };
+}
+
+void ImportWindow::popupSetMenu(const QPoint &screenPos)
+{
+    if (!m_setMenu) {
+        m_setMenu = new QMenu(this);
+        m_setMenu->setObjectName(QStringLiteral("SetMenu"));
+    }
+    fillSetMenu(*m_setMenu, setMenuEntries(), m_importer.selectedSet());
+    m_setMenu->popup(screenPos);
+}
+
+bool ImportWindow::stripKeyPressed(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_importer.ready() || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int page = m_ui->ScrollBox1->viewport()->width() / setPitch(m_importer.format());
+    const int set = setForKey(key, m_importer.selectedSet(), m_importer.setCount(), page);
+    if (set < 0)
+        return false;
+    m_ui->ScrollBox1->scrollIntoView(setRect(m_importer.format(), set));
+    selectSet(set);
+    return true;
+}
+
+void ImportWindow::paintPreview()
+{
+    const PreviewPicture picture{m_importer.guidePicture(), m_importer.setStrip(), m_importer.format(),
+                                 m_importer.ready(), m_importer.selectedSet()};
+    tessaroll::paintPreview(*m_ui->PaintBox2->canvas(), picture);
+}
+
+// The preview's menu holds the transparency settings, also before any picture is open.
+void ImportWindow::previewMenuRequested(const QPoint &screenPos)
+{
+    if (!m_previewMenu) {
+        m_previewMenu = new QMenu(this);
+        m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
+    }
+    const ReadingSettings settings{[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
+                                   [this](const IntakeOptions &options) { guarded([&] { changeIntake(options); }); }};
+    fillSetMenu(*m_previewMenu, {transparencyMenu(settings)}, m_importer.selectedSet());
+    m_previewMenu->popup(screenPos);
+}
+
+template <typename Handler>
+void ImportWindow::guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        showError(errorBoxText(errorText(std::current_exception())));
+    }
+}
+
+template <typename Handler>
+void ImportWindow::guardedPaint(Handler &&handler)
+{
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (...) {
+        message = errorBoxText(errorText(std::current_exception()));
+    }
+    // One box at a time: the repaint its closing causes may fail again.
+    if (m_paintErrorPending)
+        return;
+    m_paintErrorPending = true;
+    QMetaObject::invokeMethod(this, [this, message] {
+        showError(message);
+        m_paintErrorPending = false;
+    }, Qt::QueuedConnection);
+}
+
+void ImportWindow::showError(const QString &message)
+{
+    m_errorBox->show(this, QString::fromLatin1(ApplicationTitle), message);
+}
+
+bool ImportWindow::event(QEvent *event)
+{
+    // The status bar shows the hint of the control under the pointer; a message of the window's own
+    // stays until a control with a hint replaces it.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        if (tip.isEmpty() && m_statusHeld)
+            return true;
+        m_statusHeld = false;
+        m_ui->StatusBar1->showMessage(tip);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool ImportWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Widgets under a style sheet keep the palette they were polished with; the application hears
+    // the change.
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+        followPalette();
+    if (watched == m_ui->Memo1 && event->type() == QEvent::FocusIn) {
+        memoFocused();
+        return true;
+    }
+    // Enter on a focused speed button presses it, as Space does.
+    if ((watched == m_ui->SpeedButton1 || watched == m_ui->SpeedButton2) && event->type() == QEvent::KeyPress
+        && isEnterKey(*static_cast<QKeyEvent *>(event))) {
+        static_cast<QToolButton *>(watched)->click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Escape presses the Cancel button, as Enter presses the default OK button.
+void ImportWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_ui->BitBtn2->isVisible() && m_ui->BitBtn2->isEnabled())
+            m_ui->BitBtn2->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ImportWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedPicturePath(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void ImportWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedPicturePath(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    guarded([this, path] { openChosenFile(path); });
+}
+
+} // namespace tessaroll

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/error_box.h"
+#include "app/file_dialog.h"
+#include "app/importer.h"
+#include "app/question_box.h"
+#include "app/set_menu.h"
+
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Ui {
+class ImportWindow;
+}
+
+namespace tessaroll {
+
+// The import window: the controls, their texts, the views and the dialogs over an Importer, which
+// holds the working state and does the work.
+class ImportWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ImportWindow(QWidget *parent = nullptr);
+    ~ImportWindow() override;
+
+    static constexpr int HintPause = 250;
+    static constexpr int HintHidePause = 3500;
+
+    const Importer &importer() const { return m_importer; }
+    Importer::WorkingState workingState() const { return m_importer.workingState(); }
+
+    // The dialogs, the error box and the question box; Qt's own unless replaced.
+    void setFileDialogRunner(std::unique_ptr<FileDialogRunner> runner);
+    void setErrorBox(std::unique_ptr<ErrorBox> box);
+    void setQuestionBox(std::unique_ptr<QuestionBox> box);
+    const FileDialog &openDialog() const { return m_openDialog; }
+    // The context menus of the strip and of the preview, once one has been opened.
+    QMenu *setMenu() const { return m_setMenu; }
+    QMenu *previewMenu() const { return m_previewMenu; }
+
+    // The Open command once a file has been chosen: by the Open dialog, or dropped on the window.
+    void openChosenFile(const QString &path);
+    // The program's arguments: the format to choose, then the file to open as if chosen in the Open
+    // dialog. Without a format, the list first takes the format that accepts the picture's size.
+    void openFromCommandLine(std::optional<SourceFormat> format, const QString &path);
+    // "Import!": the selected set's tileset, under a name the save dialog confirms.
+    void importSelectedSet();
+    // "Import every set…": every set into one folder, under its proposed name.
+    void importEverySet();
+    // "Import as animated tiles…": the frames of the selected set's animation group and the 47
+    // animated tiles that play them, into one folder.
+    void importAsAnimatedTiles();
+    // A press on the strip at x selects the set there.
+    void stripPressed(int x);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void connectControls();
+    void chooseFormat();
+    void open();
+    void memoFocused();
+    void paintStrip();
+    void paintPreview();
+    void stripHovered(int x, int y);
+    void showStripHint(int x, const QPoint &screenPos);
+    void stripMenuRequested(int x, const QPoint &screenPos);
+    void stripKeyboardMenu();
+    void previewMenuRequested(const QPoint &screenPos);
+    // True when the strip takes the key.
+    bool stripKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+    // What a reopened file keeps of the strip it replaces, when it gives as many sets again.
+    struct KeptView {
+        int selectedSet;
+        int scroll;
+    };
+    void openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep = {});
+    void showPaletteStatus(bool indexKeysDropped);
+    void changeIntake(const IntakeOptions &options);
+    void selectSet(int set);
+    void repaintViews();
+    QString setHint(int set) const;
+    std::vector<SetMenuEntry> setMenuEntries();
+    void popupSetMenu(const QPoint &screenPos);
+    QString exportFolder() const;
+    // Asks for a folder and writes `files` into it, asking once before replacing any that are there
+    // (`question` gets their count). False when the user cancelled or declined.
+    bool exportIntoFolder(const std::vector<OutputFile> &files, const std::function<QString(int existing)> &question);
+    void showSaved(const QString &what);
+    void holdStatus(const QString &text);
+    void followPalette();
+    void placeCentred();
+
+    // Runs one event's handler; a failure stops it there and is shown once it has stopped.
+    template <typename Handler>
+    void guarded(Handler &&handler);
+    // The same for paint handlers, whose error box must wait until painting is over.
+    template <typename Handler>
+    void guardedPaint(Handler &&handler);
+    void showError(const QString &text);
+
+    std::unique_ptr<Ui::ImportWindow> m_ui;
+    Importer m_importer;
+
+    FileDialog m_openDialog;
+    FileDialog m_saveDialog;
+    std::unique_ptr<FileDialogRunner> m_dialogRunner;
+    std::unique_ptr<ErrorBox> m_errorBox;
+    std::unique_ptr<QuestionBox> m_questionBox;
+    bool m_paintErrorPending = false;
+
+    QString m_currentFile;          // the picture the window shows, to open again when the settings change
+    QPointer<QMenu> m_setMenu;
+    QPointer<QMenu> m_previewMenu;
+    int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
+    QString m_lastSaveFolder;       // where this run last wrote a tileset
+    bool m_statusHeld = false;      // an empty hint leaves a message such as "Saved …" standing
+};
+
+} // namespace tessaroll

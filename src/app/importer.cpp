@@ -1,0 +1,166 @@
+#include "importer.h"
+
+#include "app/file_names.h"
+#include "tileset/guide_picture.h"
+#include "tileset/tile_sheet.h"
+
+#include <array>
+#include <utility>
+
+namespace tessaroll {
+
+namespace {
+
+bool sameTransparency(const TransparencyOptions &a, const TransparencyOptions &b)
+{
+    return a.alpha == b.alpha && a.keys == b.keys && a.keepBlank == b.keepBlank;
+}
+
+constexpr std::array<const OutputFormat *, 1> TilesetsOnly{&Tilesets};
+constexpr std::array<const OutputFormat *, 2> TilesetsAndAnimatedTiles{&Tilesets, &AnimatedTiles};
+
+} // namespace
+
+Importer::Importer() : m_guidePicture(guidePictureRaster())
+{
+    // The variants of an autotile set go to the sheet's cells in turn, from the first.
+    m_output.addTile = [this](int variant, const Raster &tile) {
+        if (variant == 0)
+            m_tileCursor = 0;
+        addTile(tile);
+    };
+}
+
+Importer::WorkingState Importer::workingState() const
+{
+    return {m_tileCursor, m_format, m_loadState, m_setCount, m_selectedSet, m_baseName};
+}
+
+bool Importer::chooseFormat(SourceFormat format)
+{
+    if (format == m_format)
+        return false;
+    m_format = format;
+    m_loadState = lsEmpty;
+    m_selectedSet = -1;
+    return true;
+}
+
+void Importer::closeGate()
+{
+    m_loadState = lsEmpty;
+}
+
+Intake Importer::takeIn(const std::string &path, bool formatFromSize)
+{
+    Intake intake;
+    const std::optional<SourceFormat> format = formatFromSize ? std::nullopt : std::optional(m_format);
+    takeInPicture(path, {format, m_intake, IndexKeyRule::Drop}, intake);
+    m_baseName = intake.baseName;
+    return intake;
+}
+
+bool Importer::accept(Intake intake, std::optional<int> keepSelection)
+{
+    const bool keep = keepSelection && intake.setCount == m_setCount;
+    m_format = intake.format;
+    m_setStrip = std::move(intake.strip);
+    m_setCount = intake.setCount;
+    m_loadState = lsReady;
+    m_selectedSet = keep ? *keepSelection : 0;
+    return keep;
+}
+
+void Importer::select(int set)
+{
+    if (ready() && set >= 0 && set < m_setCount)
+        m_selectedSet = set;
+}
+
+bool Importer::changeIntake(const IntakeOptions &options)
+{
+    const bool transparencyChanged = !sameTransparency(options.transparency, m_intake.transparency);
+    const bool scaleChanged = options.scale != m_intake.scale;
+    m_intake = options;
+    return transparencyChanged || (scaleChanged && formatInfo(m_format).reducedToTwoThirds);
+}
+
+ConvertedPicture Importer::picture() const
+{
+    return {m_format, m_baseName, m_setCount, m_setStrip, m_guidePicture};
+}
+
+std::vector<OutputFile> Importer::selectedSetFiles() const
+{
+    if (!ready() || m_selectedSet < 0)
+        return {};
+    const int sets[] = {m_selectedSet};
+    return outputFiles(TilesetsOnly, picture(), sets);
+}
+
+std::vector<OutputFile> Importer::everySetFiles() const
+{
+    if (!ready())
+        return {};
+    std::vector<int> sets;
+    for (int set = 0; set < m_setCount; ++set)
+        sets.push_back(set);
+    return outputFiles(TilesetsOnly, picture(), sets);
+}
+
+std::optional<AnimationGroup> Importer::groupOf(int set) const
+{
+    if (!ready())
+        return std::nullopt;
+    return groupOfSet(m_format, m_setCount, set);
+}
+
+std::vector<OutputFile> Importer::animationFiles(int set) const
+{
+    const std::optional<AnimationGroup> group = groupOf(set);
+    if (!group)
+        return {};
+    std::vector<int> frames;
+    for (int frame = 0; frame < group->frameCount; ++frame)
+        frames.push_back(group->firstSet + frame);
+    const AnimationGroup groups[] = {*group};
+    return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
+                       {defaultCycle(m_format), defaultSpeed(m_format)});
+}
+
+std::string Importer::proposedName(int set) const
+{
+    return proposedFileName(m_baseName, m_setCount, set);
+}
+
+void Importer::write(const OutputFile &file, const std::string &path, Replace replace)
+{
+    writeFileAtomically(path, file.write(m_output), replace);
+}
+
+bool Importer::writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
+                               const std::function<bool(int existing)> &mayReplace)
+{
+    std::vector<std::string> paths;
+    std::vector<Replace> replace;
+    int existing = 0;
+    for (const OutputFile &file : files) {
+        paths.push_back(folder.ends_with('/') ? folder + file.name : folder + "/" + file.name);
+        const bool taken = fileNameTaken(paths.back());
+        replace.push_back(taken ? Replace::Existing : Replace::Never);
+        existing += taken ? 1 : 0;
+    }
+    if (existing > 0 && !mayReplace(existing))
+        return false;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        write(files[i], paths[i], replace[i]);
+    return true;
+}
+
+void Importer::addTile(const Raster &tile)
+{
+    placeInCell(m_output.sheet, m_tileCursor, tile);
+    ++m_tileCursor;
+}
+
+} // namespace tessaroll

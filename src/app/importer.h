@@ -1,0 +1,113 @@
+#pragma once
+
+#include "convert/intake.h"
+#include "convert/source_format.h"
+#include "platform/atomic_file.h"
+#include "platform/raster.h"
+#include "tileset/output_format.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaroll {
+
+enum LoadState : int {
+    lsEmpty = 0,
+    lsReady = 1,
+};
+
+// The state and the work behind the import window, without any widget: the chosen layout, the set
+// strip of the picture that was opened and its selection, the reading settings, and the exports. The
+// window shows what it holds and asks it to act; tests drive it without a window.
+class Importer {
+public:
+    Importer();
+    Importer(const Importer &) = delete;
+    Importer &operator=(const Importer &) = delete;
+
+    // The working state as the commands left it.
+    struct WorkingState {
+        int TileCursor;
+        tessaroll::SourceFormat SourceFormat;
+        tessaroll::LoadState LoadState;
+        int SetCount;
+        int SelectedSet;
+        std::string BaseName;
+    };
+    WorkingState workingState() const;
+
+    SourceFormat format() const { return m_format; }
+    bool ready() const { return m_loadState == lsReady; }
+    int setCount() const { return m_setCount; }
+    int selectedSet() const { return m_selectedSet; }
+    const std::string &baseName() const { return m_baseName; }
+    const Raster &guidePicture() const { return m_guidePicture; }
+    const Raster &setStrip() const { return m_setStrip; }
+    // The tile sheet of the last tileset written.
+    const Raster &tileSheet() const { return m_output.sheet; }
+    // How pictures are read in this run: transparency and the reduction of MV/MZ art.
+    const IntakeOptions &intakeOptions() const { return m_intake; }
+
+    // Another layout drops the strip for good and selects nothing; false when it is the chosen one.
+    bool chooseFormat(SourceFormat format);
+
+    // The Open command, once a file has been chosen. closeGate() comes first: from then on the earlier
+    // strip can be neither selected nor exported, whatever happens. takeIn() reads the picture in the
+    // chosen layout (or, with formatFromSize, in the one layout whose size it has) and throws what the
+    // intake throws; the base name is the picture's once it has been read. accept() makes the strip of
+    // an accepted intake the one shown, with the first set selected, or `keepSelection` when the
+    // picture holds as many sets as before (then it returns true).
+    void closeGate();
+    Intake takeIn(const std::string &path, bool formatFromSize);
+    bool accept(Intake intake, std::optional<int> keepSelection = {});
+
+    // Selects a set of the ready strip.
+    void select(int set);
+
+    // New reading settings; true when the picture shown must be read again with them (a new
+    // reduction changes only MV/MZ art).
+    bool changeIntake(const IntakeOptions &options);
+
+    // The files of the three exports, none while no strip is ready: the selected set's tileset; every
+    // set's tileset; the tilesets of the frames of the animation group that holds `set` and the
+    // animated tiles that play them, none when no group holds it.
+    std::vector<OutputFile> selectedSetFiles() const;
+    std::vector<OutputFile> everySetFiles() const;
+    std::vector<OutputFile> animationFiles(int set) const;
+    // The group that holds `set`, if any.
+    std::optional<AnimationGroup> groupOf(int set) const;
+    // The name the selected set's tileset is proposed under.
+    std::string proposedName(int set) const;
+
+    // Writes one file of an export at `path` (bytes of the system's file name). A tileset is composed
+    // on the tile sheet, an autotile set's variants placed by addTile.
+    void write(const OutputFile &file, const std::string &path, Replace replace = Replace::Existing);
+
+    // Writes `files` into `folder`, asking `mayReplace` once, with their count, before replacing any
+    // that are there. A file is replaced only when it was there and the answer was yes: a name taken
+    // meanwhile is refused. A failure stops at that file; the files written before it stay. False when
+    // the answer was no.
+    bool writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
+                         const std::function<bool(int existing)> &mayReplace);
+
+private:
+    ConvertedPicture picture() const;
+    // The next free cell of the tile sheet takes the tile.
+    void addTile(const Raster &tile);
+
+    int m_tileCursor = 0;
+    SourceFormat m_format = sfRpgMakerXP;
+    LoadState m_loadState = lsEmpty;
+    int m_setCount = 0;
+    int m_selectedSet = -1;
+    std::string m_baseName;
+
+    Raster m_guidePicture;
+    Raster m_setStrip;
+    OutputBuffer m_output;   // holds the tile sheet
+    IntakeOptions m_intake;
+};
+
+} // namespace tessaroll

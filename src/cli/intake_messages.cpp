@@ -1,0 +1,70 @@
+#include "intake_messages.h"
+
+#include "cli/exit_status.h"
+#include "convert/layout_texts.h"
+#include "platform/error_text.h"
+
+namespace tessaroll::cli {
+
+namespace {
+
+std::string sizeOf(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// "RPG Maker XP takes 128 high and a multiple of 96 wide".
+std::string takes(SourceFormat format)
+{
+    const LayoutTexts &texts = textsOf(format);
+    return std::string(texts.label) + " takes " + std::string(texts.sizeDescription);
+}
+
+} // namespace
+
+std::string refusalText(const Intake &intake)
+{
+    switch (intake.outcome) {
+    case IntakeOutcome::WrongSize:
+        return std::string(sizeTestText(intake.format, {})) + " (the picture is " + sizeOf(intake.width, intake.height)
+               + "; " + takes(intake.format) + ")";
+    case IntakeOutcome::NoLayoutFits: {
+        std::string text = "a " + sizeOf(intake.width, intake.height) + " picture fits no source layout:";
+        for (const SourceFormatInfo &candidate : SourceFormats)
+            text += std::string(candidate.format == SourceFormats.front().format ? " " : ", ") + takes(candidate.format);
+        return text;
+    }
+    case IntakeOutcome::KeyNeedsPalette:
+        return "--key " + keyText(*intake.refusedKey) + " needs a picture with a palette";
+    case IntakeOutcome::Accepted:
+        break;
+    }
+    return {};
+}
+
+std::string noSuchSet(int set, int setCount)
+{
+    return "there is no set " + std::to_string(set) + "; the picture holds " + std::to_string(setCount)
+           + (setCount == 1 ? " set" : " sets");
+}
+
+std::string opaqueBlankWarning(std::int64_t count)
+{
+    if (count == 1)
+        return "1 opaque pixel is (0, 1, 2) and will show as transparent; --keep-blank keeps it";
+    return std::to_string(count) + " opaque pixels are (0, 1, 2) and will show as transparent; --keep-blank keeps them";
+}
+
+Failure pictureFailure(const std::exception_ptr &error, const Intake &intake, int status)
+{
+    if (isOutOfMemory(error)) {
+        if (intake.width > 0 && intake.height > 0) {
+            return {ExitUnreadable, "not enough memory to convert a " + std::to_string(intake.width) + " x "
+                                        + std::to_string(intake.height) + " picture"};
+        }
+        return {ExitUnreadable, "not enough memory to read the picture"};
+    }
+    return {status, errorText(error, withSystemReason())};
+}
+
+} // namespace tessaroll::cli

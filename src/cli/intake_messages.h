@@ -1,0 +1,31 @@
+#pragma once
+
+#include "convert/intake.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace tessaroll::cli {
+
+// Why an intake that was not accepted refused its picture (after "<file>: "): the window's rejection
+// text with the picture's size and the sizes the layout takes, the sizes of every layout when none
+// fits, or the key the picture cannot take.
+std::string refusalText(const Intake &intake);
+
+// The warning (after "<file>: ") for `count` opaque BlankColour pixels that --keep-blank would keep.
+std::string opaqueBlankWarning(std::int64_t count);
+
+// The message (after "<file>: ") and exit status for an exception caught while converting a picture
+// of the intake's size: running out of memory is the picture's failure (ExitUnreadable), like a file
+// that cannot be read; any other failure has `status` and its text with the system's reason.
+struct Failure {
+    int status = 0;
+    std::string message;
+};
+Failure pictureFailure(const std::exception_ptr &error, const Intake &intake, int status);
+
+// Why a picture that holds setCount sets has no set `set` (1-based).
+std::string noSuchSet(int set, int setCount);
+
+} // namespace tessaroll::cli

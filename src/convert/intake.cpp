@@ -1,0 +1,99 @@
+#include "intake.h"
+
+#include "convert/base_name.h"
+
+#include <utility>
+
+namespace tessaroll {
+
+namespace {
+
+// The size test of the chosen layout, or the search for the one layout that accepts the size.
+bool chooseLayout(Intake &intake, const std::optional<SourceFormat> &format)
+{
+    if (format) {
+        intake.format = *format;
+    } else if (const std::optional<SourceFormat> found = formatAccepting(intake.width, intake.height)) {
+        intake.format = *found;
+    } else {
+        intake.outcome = IntakeOutcome::NoLayoutFits;
+        return false;
+    }
+    const SizeTest test = testSize(intake.format, intake.width, intake.height);
+    if (!test.accepted) {
+        intake.outcome = IntakeOutcome::WrongSize;
+        return false;
+    }
+    intake.setCount = test.setCount;
+    return true;
+}
+
+// The options as they apply to this picture: under IndexKeyRule::Drop, without index keys when it
+// has no palette.
+IntakeOptions optionsFor(const LoadedPicture &picture, const IntakeRequest &request, Intake &intake)
+{
+    IntakeOptions options = request.options;
+    if (request.indexKeys == IndexKeyRule::Drop && !picture.hasPalette()) {
+        intake.indexKeysDropped = std::erase_if(options.transparency.keys, [](const TransparencyKey &key) {
+                                      return key.kind == kkIndex;
+                                  }) > 0;
+    }
+    return options;
+}
+
+} // namespace
+
+void takeInPicture(const std::string &path, const IntakeRequest &request, Intake &intake)
+{
+    PictureFile file(path);
+    intake.identity = file.identity();
+    intake.baseName = baseNameOf(path);
+    intake.width = file.declaredWidth();
+    intake.height = file.declaredHeight();
+    // A header that cannot be read is left for decode() to name.
+    if (intake.width > 0 && intake.height > 0 && !chooseLayout(intake, request.format))
+        return;
+
+    LoadedPicture picture = file.decode();
+    intake.width = picture.width();
+    intake.height = picture.height();
+    if (!chooseLayout(intake, request.format))
+        return;
+    const IntakeOptions options = optionsFor(picture, request, intake);
+    // The picture's planes are freed once it is flattened, before the strip is built beside it.
+    PreparedPicture prepared = preparePicture(std::move(picture), intake.format, options);
+    if (prepared.outcome.refused) {
+        intake.outcome = IntakeOutcome::KeyNeedsPalette;
+        intake.refusedKey = prepared.outcome.refused;
+        return;
+    }
+    intake.opaqueBlank = prepared.outcome.opaqueBlank;
+    intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened));
+    intake.outcome = IntakeOutcome::Accepted;
+}
+
+PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options)
+{
+    const bool reduce = formatInfo(format).reducedToTwoThirds
+                        && acceptedSetCount(format, picture.width(), picture.height()) > 0;
+    if (!reduce) {
+        FlattenedPicture flat = flattenWithOptions(std::move(picture), options.transparency);
+        return {std::move(flat.flattened), flat.outcome};
+    }
+    // The reduction works on the colours and opacities after the keys, before the alpha rule, so that
+    // the blank colour is never blended into art.
+    PreparedPicture prepared;
+    prepared.outcome = prepareTransparency(picture, options.transparency);
+    if (prepared.outcome.refused)
+        return prepared;
+    picture = reduceMvPicture(picture, options.scale);
+    prepared.flattened = flattenOntoBlank(std::move(picture), options.transparency.alpha);
+    return prepared;
+}
+
+Raster buildSetStrip(SourceFormat format, Raster flattened)
+{
+    return formatInfo(format).buildStrip(std::move(flattened));
+}
+
+} // namespace tessaroll

@@ -1,0 +1,83 @@
+#pragma once
+
+// The one road from a picture file to its set strip, which the window, the converter, the tests and
+// the benchmarks all take: read the header, test the size, decode, test the size again, prepare
+// (keys, keep-blank, the MV/MZ reduction, the alpha rule), build the strip.
+
+#include "convert/mv_reduction.h"
+#include "convert/source_format.h"
+#include "convert/transparency.h"
+#include "platform/file_identity.h"
+#include "platform/picture_loader.h"
+#include "platform/raster.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tessaroll {
+
+// The user's choices for turning a loaded picture into the flattened picture of a conversion.
+struct IntakeOptions {
+    TransparencyOptions transparency;
+    MvScale scale = MvScale::Smooth;   // how MV/MZ art comes down to VX's size
+};
+
+// What becomes of a palette index key on a picture without a palette: the picture is refused (the
+// converter, where the user asked for the key on this picture), or read without the key (the window,
+// whose settings hold for every picture it opens).
+enum class IndexKeyRule { Refuse, Drop };
+
+struct IntakeRequest {
+    std::optional<SourceFormat> format;   // none: the one layout whose size test the picture passes
+    IntakeOptions options;
+    IndexKeyRule indexKeys = IndexKeyRule::Refuse;
+};
+
+enum class IntakeOutcome {
+    Accepted,
+    WrongSize,         // the chosen layout's size test refused the picture
+    NoLayoutFits,      // no layout was chosen, and none accepts the picture's size
+    KeyNeedsPalette,   // an index key was asked of a picture without a palette
+};
+
+// A picture taken in, or how far it got.
+struct Intake {
+    IntakeOutcome outcome = IntakeOutcome::WrongSize;
+    std::string baseName;
+    FileIdentity identity;               // of the file read
+    int width = 0;                       // the picture's size as its file gives it, once the header is read
+    int height = 0;
+    SourceFormat format = sfRpgMakerXP;  // the chosen layout, or the one found once the size is known
+    int setCount = 0;                    // when accepted
+    Raster strip;                        // the SetStrip, when accepted
+    std::int64_t opaqueBlank = 0;        // opaque BlankColour pixels left, that will show as transparent
+    std::optional<TransparencyKey> refusedKey;   // with KeyNeedsPalette
+    bool indexKeysDropped = false;       // IndexKeyRule::Drop took index keys out for this picture
+
+    bool accepted() const { return outcome == IntakeOutcome::Accepted; }
+};
+
+// Takes the picture at `path` into `intake`. The size test runs on the size the header declares before
+// anything is decoded, so that a picture of the wrong size costs no memory, and again on the decoded
+// picture. `intake` keeps what was learnt when this throws: PlatformError with the loader's message
+// when the file cannot be read, std::bad_alloc (or a PlatformError saying so) when memory runs out.
+void takeInPicture(const std::string &path, const IntakeRequest &request, Intake &intake);
+
+// The phases after decoding, for callers that hold a picture already.
+
+struct PreparedPicture {
+    Raster flattened;              // empty when a key was refused
+    TransparencyOutcome outcome;
+};
+
+// The loaded picture as the format's conversion takes it: the keys, keep-blank, the reduction to two
+// thirds for a format that takes it (only when the format accepts the picture's size, so a refused
+// picture stays at its own size), then the alpha rule. The picture's planes are freed on the way.
+PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options);
+
+// Rearranges a flattened picture that passed the format's size test into its SetStrip, by the
+// conversion the format's row names. RPG Maker XP pictures are their own strip (moved, not copied).
+Raster buildSetStrip(SourceFormat format, Raster flattened);
+
+} // namespace tessaroll
