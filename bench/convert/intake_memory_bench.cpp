@@ -4,7 +4,7 @@
 #include "sample_pictures.h"
 
 #include "convert/flatten.h"
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 #include "convert/transparency.h"
 #include "platform/picture_loader.h"
 
@@ -31,7 +31,7 @@ struct Case {
     SampleKind kind;
     bool cut;
     bool key;     // index 0 for palette pictures, the top-left colour for the others
-    bool onePass; // flattenWithOptions instead of the steps one by one
+    bool intake;  // takeInPicture, as the window and the converter take a picture in, instead of the steps one by one
 };
 
 constexpr Case Cases[] = {
@@ -42,8 +42,8 @@ constexpr Case Cases[] = {
     {"palette PNG, index:0", SampleKind::Palette, false, true, false},
     {"palette PNG with tRNS, cut, index:0", SampleKind::PaletteAlpha, true, true, false},
     {"palette BMP, index:0", SampleKind::PaletteBmp, false, true, false},
-    {"RGBA, cut, top-left key, one pass", SampleKind::Rgba, true, true, true},
-    {"palette PNG, index:0, one pass", SampleKind::Palette, false, true, true},
+    {"RGBA, cut, top-left key, intake", SampleKind::Rgba, true, true, true},
+    {"palette PNG, index:0, intake", SampleKind::Palette, false, true, true},
 };
 
 TransparencyOptions optionsFor(const Case &c)
@@ -57,15 +57,18 @@ TransparencyOptions optionsFor(const Case &c)
     return options;
 }
 
-// The strip, flattened and built in one expression as the converter does, so that whatever the
-// flattening's by-value parameter still holds lives on while the strip is built. Empty when a key is
-// refused.
+// The strip, through the intake, or flattened step by step and built in one expression, so that
+// whatever the flattening's by-value parameter still holds lives on while the strip is built. Empty
+// when a key is refused.
 Raster stripFor(const std::string &path, const Case &c)
 {
     const TransparencyOptions options = optionsFor(c);
+    if (c.intake) {
+        Intake intake;
+        takeInPicture(path, {sfOtherImage, {options}}, intake);
+        return std::move(intake.strip);
+    }
     LoadedPicture picture = loadPicture(path);
-    if (c.onePass)
-        return buildSetStrip(sfOtherImage, flattenWithOptions(std::move(picture), options).flattened);
     if (prepareTransparency(picture, options).refused)
         return {};
     return buildSetStrip(sfOtherImage, flattenOntoBlank(std::move(picture), options.alpha));

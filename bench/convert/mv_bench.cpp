@@ -1,9 +1,8 @@
-// An MV/MZ A2 sheet from PNG bytes to its SetStrip (load, reduce to two thirds, flatten, arrange) beside
+// An MV/MZ A2 sheet from a PNG file to its SetStrip (load, reduce to two thirds, flatten, arrange) beside
 // an RPG Maker XP strip of 32 frames (load, flatten: the flattened picture is its strip). Also the peak
 // memory of the reduction against the picture it reduces.
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 #include "convert/mv_reduction.h"
-#include "convert/prepare_picture.h"
 #include "platform/picture_loader.h"
 
 #include "process_status.h"
@@ -11,7 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <QTemporaryDir>
+
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,22 +54,35 @@ Bytes artPng(int width, int height)
     return png;
 }
 
+// The bytes as a file of the run's own folder, written once.
+std::string pictureFile(const std::string &name, const Bytes &png)
+{
+    static QTemporaryDir folder;
+    const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(png.data()), std::streamsize(png.size()));
+    return path;
+}
+
 // Both through the intake the window and the converter use.
-Raster stripOf(const Bytes &png, SourceFormat format, MvScale scale = MvScale::Smooth)
+Raster stripOf(const std::string &path, SourceFormat format, MvScale scale = MvScale::Smooth)
 {
     IntakeOptions options;
     options.scale = scale;
-    return buildSetStrip(format, preparePicture(loadPictureFromMemory(png.data(), png.size(), "png"), format, options).flattened);
+    Intake intake;
+    takeInPicture(path, {format, options}, intake);
+    if (!intake.accepted())
+        throw std::runtime_error(path + " was refused");
+    return std::move(intake.strip);
 }
 
-Raster mvStrip(const Bytes &png, MvScale scale)
+Raster mvStrip(const std::string &path, MvScale scale)
 {
-    return stripOf(png, sfRpgMakerMV, scale);
+    return stripOf(path, sfRpgMakerMV, scale);
 }
 
-Raster xpStrip(const Bytes &png)
+Raster xpStrip(const std::string &path)
 {
-    return stripOf(png, sfRpgMakerXP);
+    return stripOf(path, sfRpgMakerXP);
 }
 
 const Bytes &mvSheet()
@@ -130,14 +145,16 @@ void BM_MvSheetAgainstXpStrip(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     const MvScale scale = state.range(0) ? MvScale::Sharp : MvScale::Smooth;
     state.SetLabel(state.range(0) ? "sharp" : "smooth");
+    const std::string xpFile = pictureFile("xp.png", xpFrames());
+    const std::string mvFile = pictureFile("mv.png", mvSheet());
     double xpSeconds = 0;
     double mvSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        Raster xp = xpStrip(xpFrames());
+        Raster xp = xpStrip(xpFile);
         benchmark::DoNotOptimize(xp.scanLine(0));
         const auto middle = Clock::now();
-        Raster mv = mvStrip(mvSheet(), scale);
+        Raster mv = mvStrip(mvFile, scale);
         benchmark::DoNotOptimize(mv.scanLine(0));
         const auto end = Clock::now();
         const double mvTime = std::chrono::duration<double>(end - middle).count();

@@ -1,5 +1,5 @@
 // Vertical 8x6 conversion of a 2000-set picture: time, and peak memory against the picture's size.
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 
 #include "process_status.h"
 

@@ -1,4 +1,6 @@
 // Export of one set (compose + write) against the bare cost of writing a tileset's bytes the same way.
+#include "platform/atomic_file.h"
+#include "tileset/output_format.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
@@ -41,9 +43,8 @@ void BM_ComposeSheet(benchmark::State &state)
     const Inputs in = inputsFor(state.range(0) != 0);
     const Raster guide = patterned(128, 128);
     Raster sheet = newTileSheet();
-    int tileCursor = 0;
     for (auto _ : state) {
-        composeSheet(sheet, tileCursor, in.format, in.strip, in.selectedSet, guide);
+        composeSheet(sheet, in.format, in.strip, in.selectedSet, guide);
         benchmark::DoNotOptimize(sheet.scanLine(0));
     }
     state.SetLabel(state.range(0) ? "autotile set" : "block set");
@@ -56,12 +57,11 @@ void BM_ExportSet(benchmark::State &state)
     const Raster guide = patterned(128, 128);
     QTemporaryDir dir;
     const std::string path = dir.filePath("export.tst").toStdString();
-    Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    for (auto _ : state) {
-        composeSheet(sheet, tileCursor, in.format, in.strip, in.selectedSet, guide);
-        saveTileset(sheet, path);
-    }
+    const ConvertedPicture picture{in.format, "export", 4, in.strip, guide};
+    const OutputFile file = Tilesets.filesOfSet(picture, in.selectedSet).front();
+    OutputBuffer buffer;
+    for (auto _ : state)
+        writeFileAtomically(path, file.write(buffer), Replace::Existing);
     state.SetLabel(state.range(0) ? "autotile set" : "block set");
 }
 BENCHMARK(BM_ExportSet)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

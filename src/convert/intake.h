@@ -29,8 +29,8 @@ struct IntakeOptions {
 enum class IndexKeyRule { Refuse, Drop };
 
 struct IntakeRequest {
-    std::optional<SourceFormat> format;   // none: the one layout whose size test the picture passes
-    IntakeOptions options;
+    std::optional<SourceFormat> format = {};   // none: the one layout whose size test the picture passes
+    IntakeOptions options = {};
     IndexKeyRule indexKeys = IndexKeyRule::Refuse;
 };
 

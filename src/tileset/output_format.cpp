@@ -46,7 +46,7 @@ std::vector<OutputFile> OutputFormat::filesOfGroup(const ConvertedPicture &, con
 std::vector<OutputFile> TilesetOutput::filesOfSet(const ConvertedPicture &picture, int set) const
 {
     return {{this, proposedFileName(picture.baseName, picture.setCount, set),
-             [&picture, set](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
+             [picture, set](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
                  composeSheet(buffer.sheet, picture.format, picture.strip, set, picture.guidePicture, buffer.addTile);
                  encodeTileset(buffer.sheet, *buffer.tileset);
                  return *buffer.tileset;
@@ -70,14 +70,14 @@ std::vector<OutputFile> AnimatedTileOutput::filesOfGroup(const ConvertedPicture 
 
 std::vector<OutputFile> PreviewPictureOutput::filesOfSet(const ConvertedPicture &picture, int set) const
 {
-    return {{this, nameBeside(picture, set, "-preview.png"), [&picture, set](OutputBuffer &buffer) {
+    return {{this, nameBeside(picture, set, "-preview.png"), [picture, set](OutputBuffer &buffer) {
                  return pngIn(buffer, composePreview(picture.format, picture.strip, set));
              }}};
 }
 
 std::vector<OutputFile> SheetPictureOutput::filesOfSet(const ConvertedPicture &picture, int set) const
 {
-    return {{this, nameBeside(picture, set, ".png"), [&picture, set](OutputBuffer &buffer) {
+    return {{this, nameBeside(picture, set, ".png"), [picture, set](OutputBuffer &buffer) {
                  composeSheet(buffer.sheet, picture.format, picture.strip, set, picture.guidePicture, buffer.addTile);
                  return pngIn(buffer, buffer.sheet);
              }}};

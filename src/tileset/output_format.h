@@ -67,7 +67,8 @@ public:
     std::string pattern() const;   // "*.tst"
 
     // The files the format makes of one set of the picture, and of one animation group; none when it
-    // makes nothing of such a part. They refer to the picture, which must outlive them.
+    // makes nothing of such a part. They keep a copy of `picture`, whose strip and guide picture must
+    // outlive them.
     virtual std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const;
     virtual std::vector<OutputFile> filesOfGroup(const ConvertedPicture &picture, const AnimationGroup &group,
                                                  const Playback &playback) const;

@@ -134,7 +134,7 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
     int n = 0;
     for (const Row &row : rows) {
         SCOPED_TRACE("row " + std::to_string(n));
-        auto window = std::make_unique<TForm1>();
+        auto window = std::make_unique<tessaroll::ImportWindow>();
         auto scripted = std::make_unique<ScriptedDialogs>();
         ScriptedDialogs *asked = scripted.get();
         window->setFileDialogRunner(std::move(scripted));
@@ -146,7 +146,7 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
                                           test::uniqueImage(row.picture.width(), row.picture.height()));
 
         window->openFromCommandLine(row.format, path);
-        const TForm1::WorkingState s = window->workingState();
+        const tessaroll::Importer::WorkingState s = window->workingState();
         EXPECT_TRUE(shown->shown.empty());
         EXPECT_EQ(s.SourceFormat, row.formatAfter);
         EXPECT_EQ(window->findChild<QComboBox *>("ComboBox1")->currentIndex(), int(row.formatAfter));

@@ -88,9 +88,9 @@ TEST_F(WindowFilesTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineToTheTi
     // Import!: the dialog offers the name, and the name it returns is written as those bytes.
     const std::string target = folder.path().toStdString() + "/autotiles_caf\xe9-f2.tst";
     ASSERT_TRUE(form->workingState().SetCount == 2);
-    form->PaintBox1MouseDown(nullptr, Qt::LeftButton, Qt::NoModifier, 100, 10);
+    form->stripPressed(100);
     dialogs->answers.push_back(fileNameText(target));
-    form->SpeedButton2Click(nullptr);
+    form->importSelectedSet();
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_EQ(fileNameBytes(dialogs->calls[0].offered), "autotiles_caf\xe9-f2.tst");
     EXPECT_TRUE(exists(target));

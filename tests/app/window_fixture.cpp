@@ -72,12 +72,6 @@ QImage grabbed(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-QByteArray libraryTileset(SourceFormat format, const Raster &strip, int set)
-{
-    const std::vector<std::uint8_t> bytes = test::libraryTileset(format, strip, set);
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
-
 QRgb rgbOf(Rgb colour)
 {
     return qRgb(colour.r, colour.g, colour.b);
@@ -117,7 +111,7 @@ QAction *entryAt(const QMenu &menu, const QString &path)
     return nullptr;
 }
 
-void expectEveryTextFitsItsBox(TForm1 &form)
+void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
 {
     auto *text = form.findChild<QLabel *>("StaticText1");
     const QRect box = text->contentsRect();
@@ -169,7 +163,7 @@ void expectEveryTextFitsItsBox(TForm1 &form)
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<tessaroll::ImportWindow>();
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     form->setFileDialogRunner(std::move(scripted));
@@ -245,15 +239,15 @@ std::vector<QString> WindowTest::paintsDuring(const std::function<void()> &act)
 
 QMenu *WindowTest::rightPress(int x)
 {
-    return rightPressOn(paintBox1(), QPoint(x, 40), &TForm1::setMenu);
+    return rightPressOn(paintBox1(), QPoint(x, 40), &tessaroll::ImportWindow::setMenu);
 }
 
 QMenu *WindowTest::rightPressPreview()
 {
-    return rightPressOn(paintBox2(), QPoint(40, 60), &TForm1::previewMenu);
+    return rightPressOn(paintBox2(), QPoint(40, 60), &tessaroll::ImportWindow::previewMenu);
 }
 
-QMenu *WindowTest::rightPressOn(QWidget *box, const QPoint &at, QMenu *(TForm1::*menuOf)() const)
+QMenu *WindowTest::rightPressOn(QWidget *box, const QPoint &at, QMenu *(tessaroll::ImportWindow::*menuOf)() const)
 {
     QTest::mousePress(box, Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));

@@ -1,14 +1,20 @@
 #pragma once
 
-#include "app/Unit1.h"
+#include "app/import_window.h"
 #include "platform/raster.h"
+#include "view/paint_box.h"
+#include "view/scroll_box.h"
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/pictures.h"
 #include "support/texts.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +24,6 @@
 #include <optional>
 #include <vector>
 
-class QComboBox;
-class QLabel;
-class QMenu;
-class QStatusBar;
-class QToolButton;
-namespace tessaroll {
-class PaintBox;
-class ScrollBox;
-}
 
 // The window's texts, as the support library holds them.
 inline const QString XpInstruction = QString::fromUtf8(tessaroll::test::texts::XpInstruction);
@@ -90,7 +87,7 @@ public:
 QImage grabbed(QWidget *widget);
 // The tileset the library writes for a set of a strip, as the window should write it.
 using tessaroll::test::fileBytes;
-QByteArray libraryTileset(tessaroll::SourceFormat format, const tessaroll::Raster &strip, int set);
+using tessaroll::test::libraryTileset;
 QRgb rgbOf(tessaroll::Rgb colour);
 // The texts of a menu's entries: "-" for a separator, "[x] " or "[ ] " before a check item, " (off)"
 // after a greyed entry, and a submenu's entries, joined by ", ", after its title and " > ".
@@ -101,7 +98,7 @@ QAction *entryAt(const QMenu &menu, const QString &path);
 // Checks that every text the window shows keeps to its box in the fonts it is drawn with: the
 // instruction texts, the headings, captions and the version line, and each information line on one
 // line of the memo.
-void expectEveryTextFitsItsBox(TForm1 &form);
+void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form);
 
 // The real window, shown offscreen, with scripted dialogs and a recorded error box.
 class WindowTest : public ::testing::Test {
@@ -132,11 +129,11 @@ protected:
     void choose(QMenu *menu, const QString &path);
 
 private:
-    QMenu *rightPressOn(QWidget *box, const QPoint &at, QMenu *(TForm1::*menuOf)() const);
+    QMenu *rightPressOn(QWidget *box, const QPoint &at, QMenu *(tessaroll::ImportWindow::*menuOf)() const);
 
 protected:
 
-    TForm1::WorkingState state() const { return form->workingState(); }
+    tessaroll::Importer::WorkingState state() const { return form->workingState(); }
     QComboBox *comboBox1() const;
     QLabel *staticText1() const;
     QToolButton *speedButton1() const;
@@ -147,7 +144,7 @@ protected:
     QStatusBar *statusBar1() const;
 
     QTemporaryDir folder;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<tessaroll::ImportWindow> form;
     ScriptedDialogs *dialogs = nullptr;
     RecordingErrorBox *errors = nullptr;
     ScriptedQuestions *questions = nullptr;

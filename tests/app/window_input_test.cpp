@@ -3,7 +3,7 @@
 // folders and the "Saved" message.
 #include "window_fixture.h"
 
-#include "app/hint_timing.h"
+#include "app/hints.h"
 #include "platform/qimage_bridge.h"
 #include "tileset/set_preview.h"
 #include "view/paint_box.h"
@@ -130,7 +130,7 @@ TEST_F(WindowTest, SpaceOrEnterOnAFocusedButtonPressesIt)
 TEST_F(WindowTest, EnterOnOtherControlsStillClosesTheWindow)
 {
     for (const char *name : {"ComboBox1", "ScrollBox1", "BitBtn1"}) {
-        auto window = std::make_unique<TForm1>();
+        auto window = std::make_unique<tessaroll::ImportWindow>();
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -159,7 +159,7 @@ TEST_F(WindowTest, CtrlOOpensAndCtrlSImportsWhileImportIsEnabled)
     pressKey(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs->calls.size(), 2u);
     EXPECT_EQ(dialogs->calls[1].offered, QStringLiteral("autotiles_water-f1.tst"));
-    EXPECT_EQ(fileBytes(target), libraryTileset(sfRpgMakerXP, form->image2Picture(), 0));
+    EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(sfRpgMakerXP, form->importer().setStrip(), 0));
     EXPECT_EQ(staticText1()->text(), ExportedText);
 }
 
@@ -206,7 +206,7 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
         // As a click does: the strip, then the preview repaint at once.
         EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
         EXPECT_EQ(grabbed(paintBox2()),
-                  imageFromRaster(composePreview(sfRpgMaker2k, form->image2Picture(), row.set)).convertToFormat(QImage::Format_RGB32));
+                  imageFromRaster(composePreview(sfRpgMaker2k, form->importer().setStrip(), row.set)).convertToFormat(QImage::Format_RGB32));
         // The whole selected set is in view.
         EXPECT_LE(across->value(), row.set * 96);
         EXPECT_GE(across->value() + visible, row.set * 96 + 96);
@@ -283,7 +283,7 @@ TEST_F(WindowTest, HoveringASetNamesItInItsHintAndTheStatusBar)
     EXPECT_EQ(hints.shown[0].text, QStringLiteral("Set 7 of 18: autotiles_chips-f7.tst"));
     // The hint belongs to its set: it goes once the pointer leaves the set.
     EXPECT_EQ(hints.shown[0].area, QRect(6 * 96, 0, 96, 128));
-    EXPECT_EQ(hints.shown[0].duration, TForm1::HintHidePause);
+    EXPECT_EQ(hints.shown[0].duration, tessaroll::ImportWindow::HintHidePause);
 
     // Leaving the strip for a control without a hint empties the status bar.
     QTest::mouseMove(form->findChild<QLabel *>("Label2"), QPoint(5, 5));
@@ -299,8 +299,8 @@ TEST_F(WindowTest, HoveringASetNamesItInItsHintAndTheStatusBar)
 
 TEST_F(WindowTest, HintsShowForTheHidePauseInTooltipAndStatusBar)
 {
-    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), TForm1::HintPause);
-    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay), TForm1::HintHidePause);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), tessaroll::ImportWindow::HintPause);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay), tessaroll::ImportWindow::HintHidePause);
     QWidget *combo = comboBox1();
 
     QEnterEvent enter(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), combo->mapToGlobal(QPointF(5, 5)));
@@ -316,7 +316,7 @@ TEST_F(WindowTest, HintsShowForTheHidePauseInTooltipAndStatusBar)
         ASSERT_EQ(hints.shown.size(), 1u);
         EXPECT_EQ(hints.shown[0].control, combo);
         EXPECT_EQ(hints.shown[0].text, QStringLiteral("Select AutoTile format to import"));
-        EXPECT_EQ(hints.shown[0].duration, TForm1::HintHidePause);
+        EXPECT_EQ(hints.shown[0].duration, tessaroll::ImportWindow::HintHidePause);
     }
     // And through Qt's own tooltip.
     sendHintRequest(combo, QPoint(5, 5));

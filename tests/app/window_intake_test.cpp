@@ -3,8 +3,8 @@
 // makes of the same file with the same settings.
 #include "window_fixture.h"
 
-#include "convert/layout_conversion.h"
-#include "convert/prepare_picture.h"
+#include "convert/intake.h"
+#include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "platform/qimage_bridge.h"
 #include "tileset/tile_sheet.h"
@@ -23,13 +23,6 @@
 using namespace tessaroll;
 
 namespace {
-
-// The strip the library builds from the file with these settings.
-Raster libraryStrip(const QString &path, SourceFormat format, const IntakeOptions &options)
-{
-    PreparedPicture prepared = preparePicture(loadPicture(path.toStdString()), format, options);
-    return buildSetStrip(format, std::move(prepared.flattened));
-}
 
 // A 32 x 32 block of every tile rimmed by eight pixels whose opacity runs through every value, so
 // that blending and cutting differ in many pixels, at the threshold and one below it too.
@@ -115,8 +108,8 @@ TEST_P(TransparencyTest, EachSettingOpensThePictureAgainAsTheLibraryReadsIt)
     const QString path = writePicture(row.name, row.picture());
     open(path);
     ASSERT_EQ(state().LoadState, lsReady);
-    const Raster plain = libraryStrip(path, row.format, {});
-    EXPECT_EQ(form->image2Picture(), plain);
+    const Raster plain = test::libraryStrip(path.toStdString(), row.format, {});
+    EXPECT_EQ(form->importer().setStrip(), plain);
     // Set 2 selected: a reopened picture keeps it.
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(96 + 10, 10));
     const QString success = staticText1()->text();
@@ -126,13 +119,13 @@ TEST_P(TransparencyTest, EachSettingOpensThePictureAgainAsTheLibraryReadsIt)
     for (qsizetype i = 0; i < row.choices.size(); ++i)
         choose(i % 2 == 0 ? rightPress(96 + 10) : rightPressPreview(), "Transparency > " + row.choices[i]);
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(form->intakeOptions().transparency.alpha, row.expected.transparency.alpha);
-    EXPECT_EQ(form->intakeOptions().transparency.keys, row.expected.transparency.keys);
-    EXPECT_EQ(form->intakeOptions().transparency.keepBlank, row.expected.transparency.keepBlank);
+    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, row.expected.transparency.alpha);
+    EXPECT_EQ(form->importer().intakeOptions().transparency.keys, row.expected.transparency.keys);
+    EXPECT_EQ(form->importer().intakeOptions().transparency.keepBlank, row.expected.transparency.keepBlank);
 
-    const Raster strip = libraryStrip(path, row.format, row.expected);
+    const Raster strip = test::libraryStrip(path.toStdString(), row.format, row.expected);
     EXPECT_NE(strip, plain);   // the picture shows what the settings change
-    EXPECT_EQ(form->image2Picture(), strip);
+    EXPECT_EQ(form->importer().setStrip(), strip);
     EXPECT_EQ(staticText1()->text(), success);
     EXPECT_EQ(state().LoadState, lsReady);
     EXPECT_EQ(state().SelectedSet, 1);
@@ -148,11 +141,11 @@ TEST_P(TransparencyTest, EachSettingOpensThePictureAgainAsTheLibraryReadsIt)
     // The export writes what is shown.
     const QString target = folder.filePath("set.tst");
     exportTo(target);
-    EXPECT_EQ(fileBytes(target), libraryTileset(row.format, strip, 1));
+    EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(row.format, strip, 1));
 
     for (const QString &entry : row.undo)
         choose(rightPressPreview(), "Transparency > " + entry);
-    EXPECT_EQ(form->image2Picture(), plain);
+    EXPECT_EQ(form->importer().setStrip(), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,8 +185,8 @@ TEST_F(WindowTest, ThePaletteKeyTellsOfAPictureWithoutAPalette)
     EXPECT_TRUE(errors->shown.empty());
     EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("This picture has no palette"));
     EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(form->image2Picture(), libraryStrip(rgb, sfRpgMakerXP, {}));
-    EXPECT_EQ(form->intakeOptions().transparency.keys, std::vector<TransparencyKey>{indexKey(0)});
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(rgb.toStdString(), sfRpgMakerXP, {}));
+    EXPECT_EQ(form->importer().intakeOptions().transparency.keys, std::vector<TransparencyKey>{indexKey(0)});
 
     // Each such picture says so; a picture with a palette takes the key, and the message goes.
     statusBar1()->clearMessage();
@@ -203,7 +196,7 @@ TEST_F(WindowTest, ThePaletteKeyTellsOfAPictureWithoutAPalette)
     const QString chips = writePicture("chips.png", paletteChipset());
     open(chips);
     EXPECT_EQ(statusBar1()->currentMessage(), QString());
-    EXPECT_EQ(form->image2Picture(), libraryStrip(chips, sfRpgMaker2k, withKeys({indexKey(0)})));
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(chips.toStdString(), sfRpgMaker2k, withKeys({indexKey(0)})));
 }
 
 TEST_F(WindowTest, SettingsChangedWhileNoPictureIsShownOnlyChangeTheSettings)
@@ -223,7 +216,7 @@ TEST_F(WindowTest, SettingsChangedWhileNoPictureIsShownOnlyChangeTheSettings)
     // The next picture opened is read with them.
     chooseFormat(sfRpgMakerXP);
     open(path);
-    EXPECT_EQ(form->image2Picture(), libraryStrip(path, sfRpgMakerXP, withAlpha({amCut, 128})));
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(path.toStdString(), sfRpgMakerXP, withAlpha({amCut, 128})));
 
     // A picture refused by its size is the picture shown: it is read again, and refused again.
     chooseFormat(sfSimRpgMaker);
@@ -246,7 +239,7 @@ TEST_F(WindowTest, APictureGoneSinceFailsAsOpenWould)
     EXPECT_EQ(state().LoadState, lsEmpty);
     EXPECT_FALSE(speedButton2()->isEnabled());
     // The setting stands, and what fails once is not tried again.
-    EXPECT_EQ(form->intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
+    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
     choose(rightPressPreview(), "Transparency > Keep opaque (0, 1, 2) pixels");
     EXPECT_EQ(errors->shown.size(), 1u);
 }
@@ -283,34 +276,33 @@ TEST_F(MvArtTest, AnA2SheetGivesTheLibrarysStripAndTilesetsSmoothOrSharp)
     EXPECT_EQ(state().SetCount, 32);
     EXPECT_EQ(staticText1()->text(), SeveralSetsText);
     EXPECT_EQ(paintBox1()->size(), QSize(32 * 96, 128));
-    const Raster smooth = libraryStrip(path, sfRpgMakerMV, {});
-    EXPECT_EQ(form->image2Picture(), smooth);
+    const Raster smooth = test::libraryStrip(path.toStdString(), sfRpgMakerMV, {});
+    EXPECT_EQ(form->importer().setStrip(), smooth);
     for (int set : {0, 8, 31}) {
         scrollBox1()->scrollIntoView(QRect(96 * set, 0, 96, 128));
         QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(96 * set + 10, 10));
         const QString target = folder.filePath(QStringLiteral("smooth%1.tst").arg(set + 1));
         exportTo(target);
         EXPECT_EQ(dialogs->calls.back().offered, QStringLiteral("autotiles_sheet-f%1.tst").arg(set + 1));
-        EXPECT_EQ(fileBytes(target), libraryTileset(sfRpgMakerMV, smooth, set))
+        EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(sfRpgMakerMV, smooth, set))
             << set;
     }
 
     choose(rightPress(96 * 31 + 10), "Reduce MV/MZ art > Sharp");
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(form->intakeOptions().scale, MvScale::Sharp);
-    const Raster sharpStrip = libraryStrip(path, sfRpgMakerMV, sharp());
+    EXPECT_EQ(form->importer().intakeOptions().scale, MvScale::Sharp);
+    const Raster sharpStrip = test::libraryStrip(path.toStdString(), sfRpgMakerMV, sharp());
     EXPECT_NE(sharpStrip, smooth);
-    EXPECT_EQ(form->image2Picture(), sharpStrip);
+    EXPECT_EQ(form->importer().setStrip(), sharpStrip);
     EXPECT_EQ(state().SelectedSet, 31);
     const QString target = folder.filePath("sharp32.tst");
     exportTo(target);
-    EXPECT_EQ(fileBytes(target),
-              libraryTileset(sfRpgMakerMV, sharpStrip, 31));
+    EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(sfRpgMakerMV, sharpStrip, 31));
     EXPECT_EQ(entriesOf(*rightPress(96 * 31 + 10)).last(), QStringLiteral("Reduce MV/MZ art > [ ] Smooth, [x] Sharp"));
     form->setMenu()->hide();
 
     choose(rightPress(96 * 31 + 10), "Reduce MV/MZ art > Smooth");
-    EXPECT_EQ(form->image2Picture(), smooth);
+    EXPECT_EQ(form->importer().setStrip(), smooth);
 }
 
 TEST_F(MvArtTest, TheReductionChangesOnlyMvArt)
@@ -323,17 +315,17 @@ TEST_F(MvArtTest, TheReductionChangesOnlyMvArt)
     const std::vector<QString> paints = paintsDuring([&] { choose(menu, "Reduce MV/MZ art > Sharp"); });
     EXPECT_TRUE(paints.empty());
     EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
-    EXPECT_EQ(form->intakeOptions().scale, MvScale::Sharp);
-    EXPECT_EQ(form->image2Picture(), libraryStrip(frames, sfRpgMakerXP, {}));
+    EXPECT_EQ(form->importer().intakeOptions().scale, MvScale::Sharp);
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(frames.toStdString(), sfRpgMakerXP, {}));
 
     // The setting lasts: the next MV/MZ autotile is reduced by it, and transparency with it.
     chooseFormat(sfRpgMakerMV);
     const QString single = writePicture("single.png", softEdgedPicture(96 * 2, 144));
     open(single);
     EXPECT_EQ(state().SetCount, 2);
-    EXPECT_EQ(form->image2Picture(), libraryStrip(single, sfRpgMakerMV, sharp()));
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(single.toStdString(), sfRpgMakerMV, sharp()));
     choose(rightPress(10), "Transparency > Cut edges at half opacity");
     IntakeOptions both = sharp();
     both.transparency.alpha = {amCut, 128};
-    EXPECT_EQ(form->image2Picture(), libraryStrip(single, sfRpgMakerMV, both));
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(single.toStdString(), sfRpgMakerMV, both));
 }

@@ -104,7 +104,7 @@ TEST_F(WindowTest, BevelsStayVisibleInADarkPalette)
     dark.setColor(QPalette::Text, Qt::white);
     ASSERT_LT(qGray(dark.color(QPalette::Light).rgb()) - 53, 40);
     const PaletteScope scope(dark);
-    TForm1 window;
+    tessaroll::ImportWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QImage image = grabbed(&window);

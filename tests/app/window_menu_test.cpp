@@ -4,8 +4,8 @@
 #include "window_fixture.h"
 
 #include "app/set_menu.h"
-#include "convert/layout_conversion.h"
-#include "convert/prepare_picture.h"
+#include "convert/intake.h"
+#include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "tileset/animated_tile.h"
 #include "tileset/tile_sheet.h"
@@ -179,7 +179,7 @@ TEST_F(SetMenuTest, ImportThisSetIsImport)
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_TRUE(dialogs->calls[0].settings.forSaving);
     EXPECT_EQ(dialogs->calls[0].offered, proposed(5));
-    EXPECT_EQ(fileBytes(target), libraryTileset(sfRpgMaker2k, form->image2Picture(), 5));
+    EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(sfRpgMaker2k, form->importer().setStrip(), 5));
     EXPECT_EQ(staticText1()->text(), ExportedText);
 }
 
@@ -205,8 +205,8 @@ TEST_F(SetMenuTest, ImportEverySetWritesEachUnderItsProposedName)
     expectedNames.sort();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expectedNames);
     for (int set = 0; set < 18; ++set) {
-        EXPECT_EQ(fileBytes(out + "/" + proposed(set)),
-                  libraryTileset(sfRpgMaker2k, form->image2Picture(), set))
+        EXPECT_EQ(fileBytes((out + "/" + proposed(set)).toStdString()),
+                  libraryTileset(sfRpgMaker2k, form->importer().setStrip(), set))
             << proposed(set).toStdString();
     }
     EXPECT_EQ(staticText1()->text(), QStringLiteral("18 tilesets exported successfully!"));
@@ -234,8 +234,8 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
     choose(rightPress(10), "Import every set…");
     EXPECT_EQ(questions->asked.size(), 2u);
     EXPECT_EQ(QDir(folder.path()).entryList({"*.tst"}, QDir::Files).size(), 18);
-    EXPECT_EQ(fileBytes(folder.filePath(proposed(7))),
-              libraryTileset(sfRpgMaker2k, form->image2Picture(), 7));
+    EXPECT_EQ(fileBytes(folder.filePath(proposed(7)).toStdString()),
+              libraryTileset(sfRpgMaker2k, form->importer().setStrip(), 7));
     EXPECT_EQ(staticText1()->text(), QStringLiteral("18 tilesets exported successfully!"));
 }
 
@@ -323,12 +323,12 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     // With no picture open, a setting changes only the setting.
     const std::vector<QString> paints = paintsDuring([&] { choose(menu, "Transparency > Cut edges at half opacity"); });
     EXPECT_TRUE(paints.empty());
-    EXPECT_EQ(form->intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
+    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
     choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
     choose(rightPressPreview(), "Transparency > Keep opaque (0, 1, 2) pixels");
     choose(rightPressPreview(), "Transparency > Palette index 0 is transparent");
-    EXPECT_EQ(form->intakeOptions().transparency.keys, (std::vector<TransparencyKey>{topLeftKey(), indexKey(0)}));
-    EXPECT_TRUE(form->intakeOptions().transparency.keepBlank);
+    EXPECT_EQ(form->importer().intakeOptions().transparency.keys, (std::vector<TransparencyKey>{topLeftKey(), indexKey(0)}));
+    EXPECT_TRUE(form->importer().intakeOptions().transparency.keepBlank);
     EXPECT_TRUE(dialogs->calls.empty());
     EXPECT_TRUE(errors->shown.empty());
     EXPECT_EQ(state().LoadState, lsEmpty);
@@ -346,7 +346,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
 
     // Unchecking takes a key out again.
     choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
-    EXPECT_EQ(form->intakeOptions().transparency.keys, (std::vector<TransparencyKey>{indexKey(0)}));
+    EXPECT_EQ(form->importer().intakeOptions().transparency.keys, (std::vector<TransparencyKey>{indexKey(0)}));
 }
 
 class AnimatedExportTest : public SetMenuTest {
@@ -356,14 +356,15 @@ protected:
     std::vector<std::pair<QString, QByteArray>> libraryFiles(const QString &picture, SourceFormat format,
                                                              const AnimationGroup &group)
     {
-        const Raster strip = buildSetStrip(format, preparePicture(loadPicture(picture.toStdString()), format, {}).flattened);
+        const Raster strip = test::libraryStrip(picture.toStdString(), format);
         const std::string base = QFileInfo(picture).completeBaseName().toStdString();
         const QImage image(picture);
         const int sets = acceptedSetCount(format, image.width(), image.height());
         std::vector<std::pair<QString, QByteArray>> files;
         for (int set = group.firstSet; set < group.firstSet + group.frameCount; ++set) {
             const QString name = QString::fromStdString(proposedFileName(base, sets, set));
-            files.emplace_back(name, libraryTileset(format, strip, set));
+            const std::vector<std::uint8_t> bytes = libraryTileset(format, strip, set);
+            files.emplace_back(name, QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
         }
         for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
             const std::vector<std::uint8_t> bytes = encodeAnimatedTile(

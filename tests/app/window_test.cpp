@@ -3,9 +3,9 @@
 #include "window_fixture.h"
 
 #include "app/error_box.h"
-#include "app/hint_timing.h"
+#include "app/hints.h"
 #include "convert/flatten.h"
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "platform/qimage_bridge.h"
 #include "tileset/set_preview.h"
@@ -44,25 +44,23 @@ QImage part(const QImage &image, const QRect &area)
 
 TEST_F(WindowTest, StartsEmptyWithTheXpInstructionAndThePlaceholder)
 {
-    const TForm1::WorkingState s = state();
+    const tessaroll::Importer::WorkingState s = state();
     EXPECT_EQ(s.TileCursor, 0);
     EXPECT_EQ(s.SourceFormat, sfRpgMakerXP);
     EXPECT_EQ(s.LoadState, lsEmpty);
-    EXPECT_TRUE(s.TileSheetExists);
     EXPECT_EQ(s.SetCount, 0);
     EXPECT_EQ(s.SelectedSet, -1);
     EXPECT_EQ(s.BaseName, "");
-    ASSERT_NE(form->tileSheet(), nullptr);
-    EXPECT_EQ(form->tileSheet()->width(), 288);
-    EXPECT_EQ(form->tileSheet()->height(), 192);
+    EXPECT_EQ(form->importer().tileSheet().width(), 288);
+    EXPECT_EQ(form->importer().tileSheet().height(), 192);
 
     EXPECT_EQ(comboBox1()->currentText(), QStringLiteral("RPG Maker XP"));
     EXPECT_EQ(staticText1()->text(), XpInstruction);
     EXPECT_FALSE(speedButton2()->isEnabled());
     EXPECT_EQ(paintBox1()->size(), QSize(64, 64));
-    EXPECT_TRUE(form->image2Picture().isEmpty());
+    EXPECT_TRUE(form->importer().setStrip().isEmpty());
 
-    const QImage placeholder = imageFromRaster(form->image1Picture()).copy(0, 0, 96, 128).convertToFormat(QImage::Format_RGB32);
+    const QImage placeholder = imageFromRaster(form->importer().guidePicture()).copy(0, 0, 96, 128).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(grabbed(paintBox2()), placeholder);
 }
 
@@ -94,7 +92,7 @@ TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
 
         QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
         chooseFormat(row.index);
-        const TForm1::WorkingState s = state();
+        const tessaroll::Importer::WorkingState s = state();
         EXPECT_EQ(s.SourceFormat, row.format);
         EXPECT_EQ(comboBox1()->currentIndex(), int(s.SourceFormat));
         EXPECT_EQ(staticText1()->text(), row.instruction);
@@ -116,8 +114,8 @@ TEST_F(WindowTest, TheSameFormatAgainChangesNothing)
     staticText1()->setText(QStringLiteral("a text of the user's last action"));
 
     QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
-    form->ComboBox1Change(comboBox1());
-    const TForm1::WorkingState s = state();
+    emit comboBox1()->currentIndexChanged(comboBox1()->currentIndex());
+    const tessaroll::Importer::WorkingState s = state();
     EXPECT_EQ(s.LoadState, lsReady);
     EXPECT_EQ(s.SelectedSet, 2);
     EXPECT_EQ(s.SetCount, 3);
@@ -134,7 +132,7 @@ TEST_F(WindowTest, CancelledOpenChangesNothing)
     QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
 
     open(std::nullopt);
-    const TForm1::WorkingState s = state();
+    const tessaroll::Importer::WorkingState s = state();
     EXPECT_EQ(s.LoadState, lsReady);
     EXPECT_EQ(s.SelectedSet, 3);
     EXPECT_EQ(s.SetCount, 4);
@@ -189,16 +187,16 @@ TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
         ASSERT_EQ(errors->shown.size(), 1u) << row.name.toStdString();
         EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
         EXPECT_EQ(errors->shown[0].text, row.message.contains("%1") ? row.message.arg(path) : row.message);
-        const TForm1::WorkingState s = state();
+        const tessaroll::Importer::WorkingState s = state();
         EXPECT_EQ(s.LoadState, lsEmpty);
         EXPECT_FALSE(speedButton2()->isEnabled());
         EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
         EXPECT_EQ(s.BaseName, "frames");
         EXPECT_EQ(paintBox1()->size(), QSize(384, 128));
-        EXPECT_EQ(form->image2Picture().width(), 384);
+        EXPECT_EQ(form->importer().setStrip().width(), 384);
         EXPECT_EQ(stripPaints.count(), 0);
         // Once the views paint again they show the empty state.
-        EXPECT_EQ(grabbed(paintBox2()), imageFromRaster(form->image1Picture()).copy(0, 0, 96, 128).convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(grabbed(paintBox2()), imageFromRaster(form->importer().guidePicture()).copy(0, 0, 96, 128).convertToFormat(QImage::Format_RGB32));
     }
     // The window goes on working.
     open(good);
@@ -228,7 +226,7 @@ TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
         const QString name = QStringLiteral("odd.size.png");
         QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
         open(writePicture(name, test::uniqueImage(row.size.width(), row.size.height())));
-        const TForm1::WorkingState s = state();
+        const tessaroll::Importer::WorkingState s = state();
         EXPECT_EQ(staticText1()->text(), row.text) << row.size.width() << "x" << row.size.height();
         EXPECT_EQ(s.LoadState, lsEmpty);
         EXPECT_FALSE(speedButton2()->isEnabled());
@@ -236,7 +234,9 @@ TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
         EXPECT_EQ(s.BaseName, "odd");
         EXPECT_EQ(s.SetCount, 2);
         EXPECT_EQ(s.SelectedSet, selectedBefore);
-        EXPECT_EQ(form->image2Picture().width(), row.size.width());
+        // The size in the picture's header refuses it: nothing of it is decoded, and the earlier strip
+        // stays behind the closed gate.
+        EXPECT_EQ(form->importer().setStrip().width(), 192);
         EXPECT_EQ(previewPaints.count(), 1);
         EXPECT_TRUE(errors->shown.empty());
     }
@@ -270,7 +270,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
 
         SCOPED_TRACE(row.name.toStdString());
         ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-        const TForm1::WorkingState s = state();
+        const tessaroll::Importer::WorkingState s = state();
         EXPECT_EQ(s.LoadState, lsReady);
         EXPECT_TRUE(speedButton2()->isEnabled());
         EXPECT_EQ(s.SetCount, row.setCount);
@@ -283,7 +283,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
 
         const SourceFormat format = SourceFormat(row.format);
         const Raster expected = buildSetStrip(format, flattenOntoBlank(loadPicture(path.toStdString())));
-        EXPECT_TRUE(form->image2Picture() == expected);
+        EXPECT_TRUE(form->importer().setStrip() == expected);
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(WindowTest, StripFramesRingEverySetAndThreeRingsTheSelectedOne)
         ASSERT_EQ(state().SelectedSet, row.select);
 
         const QImage view = grabbed(paintBox1());
-        const Raster &strip = form->image2Picture();
+        const Raster &strip = form->importer().setStrip();
         const QRgb black = qRgb(0, 0, 0);
         const QRgb white = qRgb(255, 255, 255);
         const QRgb highlight = paintBox1()->palette().color(QPalette::Highlight).rgb();
@@ -398,7 +398,7 @@ TEST_F(WindowTest, PressesOutsideTheStripOrBeforeOneIsReadyAreIgnored)
     previewPaints.clear();
     // While the mouse is grabbed a press can report an X beside the view.
     for (int x : {-1, -95, -96, -500, 288, 289, 5000}) {
-        form->PaintBox1MouseDown(paintBox1(), Qt::RightButton, {}, x, 10);
+        form->stripPressed(x);
         EXPECT_EQ(state().SelectedSet, 1) << "x " << x;
     }
     EXPECT_EQ(stripPaints.count(), 0);
@@ -421,14 +421,14 @@ TEST_F(WindowTest, PreviewShowsTheSelectedSet)
             QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(set * row.pitch + 3, 3));
             ASSERT_EQ(state().SelectedSet, set);
             const QImage preview = grabbed(paintBox2());
-            const QImage expected = imageFromRaster(composePreview(SourceFormat(row.format), form->image2Picture(), set))
+            const QImage expected = imageFromRaster(composePreview(SourceFormat(row.format), form->importer().setStrip(), set))
                                         .convertToFormat(QImage::Format_RGB32);
             EXPECT_EQ(preview, expected) << "format " << row.format << " set " << set;
             if (row.pitch == 96) {
-                EXPECT_EQ(preview, imageFromRaster(form->image2Picture()).copy(96 * set, 0, 96, 128).convertToFormat(QImage::Format_RGB32));
+                EXPECT_EQ(preview, imageFromRaster(form->importer().setStrip()).copy(96 * set, 0, 96, 128).convertToFormat(QImage::Format_RGB32));
             } else {
                 // Tile (0, 0) is cell 45 of the set, tile (1, 0) white.
-                const QImage strip = imageFromRaster(form->image2Picture()).convertToFormat(QImage::Format_RGB32);
+                const QImage strip = imageFromRaster(form->importer().setStrip()).convertToFormat(QImage::Format_RGB32);
                 EXPECT_EQ(part(preview, {0, 0, 32, 32}), part(strip, {256 * set + 160, 160, 32, 32}));
                 QImage white(32, 32, QImage::Format_RGB32);
                 white.fill(Qt::white);
@@ -478,9 +478,9 @@ TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
         EXPECT_TRUE(dialogs->calls[0].settings.forSaving);
         ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
 
-        const QByteArray written = fileBytes(target);
-        EXPECT_EQ(written.size(), TilesetFileSize);
-        EXPECT_EQ(written, libraryTileset(SourceFormat(row.format), form->image2Picture(), row.select));
+        const std::vector<std::uint8_t> written = fileBytes(target.toStdString());
+        EXPECT_EQ(written.size(), std::size_t(TilesetFileSize));
+        EXPECT_EQ(written, libraryTileset(SourceFormat(row.format), form->importer().setStrip(), row.select));
         EXPECT_EQ(staticText1()->text(), ExportedText);
         // The export leaves the state and the views alone.
         EXPECT_EQ(state().LoadState, lsReady);
@@ -495,7 +495,7 @@ TEST_F(WindowTest, CancelledExportWritesNothing)
 {
     open(writePicture("water.png", test::uniqueImage(192, 128)));
     exportTo(folder.filePath("first.tst"));
-    const Raster sheet = *form->tileSheet();
+    const Raster sheet = form->importer().tileSheet();
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 1));
     staticText1()->setText(QStringLiteral("earlier text"));
 
@@ -503,7 +503,7 @@ TEST_F(WindowTest, CancelledExportWritesNothing)
     exportTo(std::nullopt);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
     EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
-    EXPECT_TRUE(*form->tileSheet() == sheet);
+    EXPECT_TRUE(form->importer().tileSheet() == sheet);
     EXPECT_TRUE(errors->shown.empty());
 }
 
@@ -532,7 +532,7 @@ TEST_F(WindowTest, ExportDoesNothingWhileNoStripIsReady)
     chooseFormat(2);
     ASSERT_FALSE(speedButton2()->isEnabled());
     // Even when invoked directly, the guard holds.
-    form->SpeedButton2Click(speedButton2());
+    form->importSelectedSet();
     EXPECT_TRUE(dialogs->calls.size() == 1u);
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.tst"}, QDir::Files).isEmpty());
 }
@@ -541,18 +541,18 @@ TEST_F(WindowTest, EnterEscapeAndTheButtonsCloseTheWindow)
 {
     struct Row {
         const char *what;
-        std::function<void(TForm1 &)> act;
+        std::function<void(tessaroll::ImportWindow &)> act;
     };
     const Row rows[] = {
-        {"Enter", [](TForm1 &f) { QTest::keyClick(&f, Qt::Key_Return); }},
-        {"keypad Enter", [](TForm1 &f) { QTest::keyClick(&f, Qt::Key_Enter); }},
-        {"Escape", [](TForm1 &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
-        {"OK", [](TForm1 &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton); }},
-        {"Cancel", [](TForm1 &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn2"), Qt::LeftButton); }},
-        {"close box", [](TForm1 &f) { f.close(); }},
+        {"Enter", [](tessaroll::ImportWindow &f) { QTest::keyClick(&f, Qt::Key_Return); }},
+        {"keypad Enter", [](tessaroll::ImportWindow &f) { QTest::keyClick(&f, Qt::Key_Enter); }},
+        {"Escape", [](tessaroll::ImportWindow &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+        {"OK", [](tessaroll::ImportWindow &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton); }},
+        {"Cancel", [](tessaroll::ImportWindow &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn2"), Qt::LeftButton); }},
+        {"close box", [](tessaroll::ImportWindow &f) { f.close(); }},
     };
     for (const Row &row : rows) {
-        auto window = std::make_unique<TForm1>();
+        auto window = std::make_unique<tessaroll::ImportWindow>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);

@@ -77,7 +77,7 @@ TEST_F(CliAnimate, WritesEverySetAndTheAnimatedTilesOfEachGroupInOrder)
         std::vector<std::string> expectedOut;
         for (int set = 1; set <= c.setCount; ++set) {
             expectedOut.push_back((out / frameName(base, set)).string());
-            EXPECT_TRUE(readText(out / frameName(base, set)) == libraryTileset(input, c.format, set - 1)) << set;
+            EXPECT_TRUE(fileBytes(out / frameName(base, set)) == libraryTileset(input, c.format, set - 1)) << set;
         }
         for (const Group &group : c.groups) {
             for (int variant = 0; variant < 47; ++variant) {
@@ -258,7 +258,7 @@ TEST_F(CliAnimate, PicturesWithoutGroupsConvertAsUsual)
     EXPECT_EQ(outcome.err, expectedErr);
     EXPECT_EQ(lines(outcome.out), expectedOut);
     EXPECT_EQ(entries(out).size(), expectedOut.size());
-    EXPECT_TRUE(readText(out / "autotiles_sim-f4.tst") == libraryTileset(path("sim.png"), sfSimRpgMaker, 3));
+    EXPECT_TRUE(fileBytes(out / "autotiles_sim-f4.tst") == libraryTileset(path("sim.png"), sfSimRpgMaker, 3));
 }
 
 class CliInspectAnimated : public CliFixture {

@@ -383,7 +383,7 @@ TEST_F(CliFiles, EveryWayOfLinkingWritesTheSameFile)
             EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_grass-f1.tst", "autotiles_grass-f2.tst",
                                                               "autotiles_grass-f3.tst", "autotiles_grass-f4.tst"}));
             for (int set = 0; set < 4; ++set)
-                EXPECT_EQ(readText(out / proposedFileName("grass", 4, set)), libraryTileset(png, sfRpgMakerXP, set));
+                EXPECT_EQ(fileBytes(out / proposedFileName("grass", 4, set)), libraryTileset(png, sfRpgMakerXP, set));
         }
     }
 }
@@ -402,7 +402,7 @@ TEST_F(CliFiles, ReplacingKeepsThePermissionsOfTheOldFile)
         EXPECT_EQ(run({"convert", png.string(), "-o", target.string(), "--force"}, options).status, 0);
         EXPECT_EQ(fs::status(target).permissions(),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_write);
-        EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, 0));
+        EXPECT_EQ(fileBytes(target), libraryTileset(png, sfRpgMakerXP, 0));
     }
 }
 
@@ -422,7 +422,7 @@ TEST_F(CliFiles, LinksAreFollowedToTheFileTheyName)
         outcome = run({"convert", png.string(), "-o", target.string(), "--force"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
-        EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, 0));
+        EXPECT_EQ(fileBytes(target), libraryTileset(png, sfRpgMakerXP, 0));
     }
     EXPECT_EQ(entries(path("real")), (std::vector<std::string>{"absent.tst", "kept.tst"}));
 }
@@ -448,8 +448,8 @@ TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
     outcome = run({"convert", "--force", "--output-dir", out.string(), png.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, taken.string() + "\n");
-    EXPECT_EQ(readText(taken), libraryTileset(png, sfRpgMakerXP, 0));
-    EXPECT_EQ(readText(out / ("autotiles_" + green + ".tst")), libraryTileset(bmp, sfRpgMakerXP, 0));
+    EXPECT_EQ(fileBytes(taken), libraryTileset(png, sfRpgMakerXP, 0));
+    EXPECT_EQ(fileBytes(out / ("autotiles_" + green + ".tst")), libraryTileset(bmp, sfRpgMakerXP, 0));
 
     // The tileset under that name can be inspected and rendered, to a name of the same kind.
     outcome = run({"inspect", taken.string()});
@@ -482,7 +482,7 @@ TEST_F(CliFiles, RunningOutOfMemoryFailsOnlyThatInput)
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, huge.string() + ": not enough memory to convert a 256 x 1048576 picture\n");
     EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_first.tst", "autotiles_last.tst"}));
-    EXPECT_EQ(readText(out / "autotiles_last.tst"), libraryTileset(last, sfOtherImage, 0));
+    EXPECT_EQ(fileBytes(out / "autotiles_last.tst"), libraryTileset(last, sfOtherImage, 0));
 }
 
 TEST_F(CliFiles, TwoRunsNeverReplaceEachOther)
@@ -491,7 +491,7 @@ TEST_F(CliFiles, TwoRunsNeverReplaceEachOther)
     folder("two");
     const fs::path one = picture("one/water.png", 96, 128, 1);
     const fs::path two = picture("two/water.png", 96, 128, 2);
-    const std::string expected[] = {libraryTileset(one, sfRpgMakerXP, 0), libraryTileset(two, sfRpgMakerXP, 0)};
+    const std::vector<std::uint8_t> expected[] = {libraryTileset(one, sfRpgMakerXP, 0), libraryTileset(two, sfRpgMakerXP, 0)};
     for (int pair = 0; pair < 20; ++pair) {
         SCOPED_TRACE("pair " + std::to_string(pair));
         const fs::path out = folder("out" + std::to_string(pair));
@@ -502,7 +502,7 @@ TEST_F(CliFiles, TwoRunsNeverReplaceEachOther)
         ASSERT_EQ(winners, 1) << outcomes[0].err << outcomes[1].err;
         const int winner = outcomes[0].status == 0 ? 0 : 1;
         EXPECT_EQ(outcomes[1 - winner].status, 3);
-        EXPECT_EQ(readText(out / "autotiles_water.tst"), expected[winner]);
+        EXPECT_EQ(fileBytes(out / "autotiles_water.tst"), expected[winner]);
         EXPECT_EQ(entries(out), std::vector<std::string>{"autotiles_water.tst"});
     }
 }
@@ -564,7 +564,7 @@ TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)
     const Outcome outcome = run({"convert", "--output-dir", out.string(), png.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, (out / "autotiles_grass.tst").string() + "\n");
-    EXPECT_EQ(readText(out / "autotiles_grass.tst"), libraryTileset(png, sfRpgMakerXP, 0));
+    EXPECT_EQ(fileBytes(out / "autotiles_grass.tst"), libraryTileset(png, sfRpgMakerXP, 0));
 
     const fs::path file = textFile("plain-file", "x");
     const Outcome refused = run({"convert", "--output-dir", file.string(), png.string()});

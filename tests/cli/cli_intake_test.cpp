@@ -220,8 +220,8 @@ TEST_F(CliIntake, ConvertTakesTheTransparencyOptions)
         }
         const fs::path written = out / ("autotiles_" + input.stem().string() + ".tst");
         EXPECT_EQ(outcome.out, written.string() + "\n");
-        const std::string expected = libraryTileset(input, sfRpgMakerXP, 0, row.expected);
-        EXPECT_TRUE(readText(written) == expected);
+        const std::vector<std::uint8_t> expected = libraryTileset(input, sfRpgMakerXP, 0, row.expected);
+        EXPECT_TRUE(fileBytes(written) == expected);
         EXPECT_EQ(expected != libraryTileset(input, sfRpgMakerXP, 0), row.differs) << "the fixture shows the option";
     }
 }
@@ -302,7 +302,7 @@ TEST_F(CliIntake, VxAndMvSheetsConvertAsTheLibraryDoes)
             for (int set = 0; set < c.setCount; ++set) {
                 const fs::path written = out / proposedFileName(base, c.setCount, set);
                 expectedOut.push_back(written.string());
-                EXPECT_TRUE(readText(written) == libraryTileset(input, c.format, set)) << written;
+                EXPECT_TRUE(fileBytes(written) == libraryTileset(input, c.format, set)) << written;
             }
             EXPECT_EQ(lines(outcome.out), expectedOut);
         }
@@ -334,7 +334,7 @@ TEST_F(CliIntake, ScaleChangesOnlyMvPictures)
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(lines(outcome.out).size(), std::size_t(c.setCount));
         for (const int set : {0, c.setCount / 2, c.setCount - 1}) {
-            EXPECT_TRUE(readText(out / proposedFileName(c.input.stem().string(), c.setCount, set))
+            EXPECT_TRUE(fileBytes(out / proposedFileName(c.input.stem().string(), c.setCount, set))
                         == libraryTileset(c.input, c.format, set, c.expected))
                 << "set " << set + 1;
         }

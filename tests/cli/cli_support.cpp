@@ -1,6 +1,6 @@
 #include "cli_support.h"
 
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "platform/qimage_bridge.h"
 #include "support/files.h"
@@ -178,22 +178,6 @@ std::vector<std::string> entries(const fs::path &folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOptions &options)
-{
-    return buildSetStrip(format, preparePicture(loadPicture(picture.string()), format, options).flattened);
-}
-
-Raster librarySheet(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options)
-{
-    return test::librarySheet(format, libraryStrip(picture, format, options), set);
-}
-
-std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options)
-{
-    const std::vector<std::uint8_t> bytes = test::libraryTileset(format, libraryStrip(picture, format, options), set);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)

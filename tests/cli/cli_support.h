@@ -3,9 +3,11 @@
 // Runs the built tessaroll-cli as a child process and makes the files it works on, all inside the
 // test's own temporary folder.
 
-#include "convert/prepare_picture.h"
+#include "convert/intake.h"
 #include "convert/source_format.h"
 #include "platform/raster.h"
+#include "support/files.h"
+#include "support/library_results.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +63,11 @@ std::vector<std::string> lines(const std::string &text);
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> entries(const fs::path &folder);
 
-// The library's SetStrip of the picture, prepared with `options`.
-Raster libraryStrip(const fs::path &picture, SourceFormat format, const IntakeOptions &options = {});
-// The .tst bytes the library writes for the picture's set: what the window writes on "Import!".
-std::string libraryTileset(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options = {});
-Raster librarySheet(const fs::path &picture, SourceFormat format, int set, const IntakeOptions &options = {});
+// What the library makes of a picture, and the bytes of a file, to compare the program's files with.
+using test::fileBytes;
+using test::librarySheet;
+using test::libraryStrip;
+using test::libraryTileset;
 
 class CliFixture : public ::testing::Test {
 protected:

@@ -2,7 +2,7 @@
 #include "cli_support.h"
 
 #include "convert/flatten.h"
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
@@ -70,7 +70,7 @@ TEST_F(CliTest, BatchConvertsEveryGoodInputAndReportsTheOthers)
             const fs::path written = path("out") / proposedFileName(base, input.setCount, set);
             expectedOut.push_back(written.string());
             ASSERT_TRUE(fs::exists(written)) << written;
-            EXPECT_EQ(readText(written), libraryTileset(path(input.name), input.format, set))
+            EXPECT_EQ(fileBytes(written), libraryTileset(path(input.name), input.format, set))
                 << written;
         }
     }
@@ -152,7 +152,7 @@ TEST_F(CliTest, WritesBesideTheInputByDefault)
     const Outcome outcome = run({"convert", "--quiet", input.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");   // --quiet
-    EXPECT_EQ(readText(path("autotiles_water.tst")),
+    EXPECT_EQ(fileBytes(path("autotiles_water.tst")),
               libraryTileset(input, sfRpgMakerXP, 0));
 }
 
@@ -194,7 +194,7 @@ TEST_F(CliTest, SetAndOutputChooseOneFile)
         std::vector<std::string> expectedOut;
         for (const std::string &name : c.written) {
             expectedOut.push_back((out / name).string());
-            EXPECT_EQ(readText(out / name), libraryTileset(input, sfRpgMakerXP, c.set));
+            EXPECT_EQ(fileBytes(out / name), libraryTileset(input, sfRpgMakerXP, c.set));
         }
         EXPECT_EQ(lines(outcome.out), expectedOut);
         EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
@@ -229,7 +229,7 @@ TEST_F(CliTest, ExistingFilesAreReplacedOnlyWithForce)
     outcome = run({"convert", "--force", "--output-dir", out.string(), input.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(lines(outcome.out).size(), 4u);
-    EXPECT_EQ(readText(existing), libraryTileset(input, sfRpgMakerXP, 2));
+    EXPECT_EQ(fileBytes(existing), libraryTileset(input, sfRpgMakerXP, 2));
 }
 
 TEST_F(CliTest, ForceNeverReplacesAFileWrittenEarlierInTheSameRun)
@@ -253,7 +253,7 @@ TEST_F(CliTest, ForceNeverReplacesAFileWrittenEarlierInTheSameRun)
             const fs::path target = out / proposedFileName("grass", 4, set);
             EXPECT_EQ(errors[set], bmp.string() + ": " + target.string() + " is written from " + png.string()
                                        + " in this run; not replaced");
-            EXPECT_EQ(readText(target), libraryTileset(png, sfRpgMakerXP, set));
+            EXPECT_EQ(fileBytes(target), libraryTileset(png, sfRpgMakerXP, set));
         }
         EXPECT_EQ(lines(outcome.out).size(), 5u);
         EXPECT_TRUE(fs::exists(out / "autotiles_later.tst"));

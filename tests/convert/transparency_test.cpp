@@ -2,7 +2,7 @@
 #include "support/png_builder.h"
 
 #include "convert/flatten.h"
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
 #include "convert/transparency.h"
 #include "platform/picture_loader.h"
 #include "tileset/tile_sheet.h"
@@ -433,8 +433,7 @@ Rgb positionColour(int x, int y)
 Raster composedSheet(const Raster &strip, int set)
 {
     Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, sfRpgMaker2k, strip, set, Raster(128, 128));
+    composeSheet(sheet, sfRpgMaker2k, strip, set, Raster(128, 128));
     return sheet;
 }
 

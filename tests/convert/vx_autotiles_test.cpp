@@ -1,4 +1,5 @@
-#include "convert/layout_conversion.h"
+#include "convert/intake.h"
+#include "convert/layout_texts.h"
 #include "convert/mv_reduction.h"
 #include "convert/vx_autotiles.h"
 #include "tileset/autotile_expansion.h"
@@ -68,12 +69,12 @@ const SetCountCase SetCountCases[] = {
 TEST(VxMvSizes, SheetsAndStripsAreAcceptedAndNearMissesRefused)
 {
     for (const SetCountCase &c : SetCountCases) {
-        SCOPED_TRACE(std::string(formatInfo(c.format).cliName) + " " + std::to_string(c.width) + " x "
+        SCOPED_TRACE(std::string(formatInfo(c.format).name) + " " + std::to_string(c.width) + " x "
                      + std::to_string(c.height));
         EXPECT_EQ(acceptedSetCount(c.format, c.width, c.height), c.expected);
         const SizeTest test = testSize(c.format, c.width, c.height);
         EXPECT_EQ(test.accepted, c.expected > 0);
-        EXPECT_EQ(test.text, c.expected == 0 ? texts::Rejected : c.expected == 1 ? texts::OneFrame : texts::SeveralSets);
+        EXPECT_EQ(sizeTestText(c.format, test), c.expected == 0 ? texts::Rejected : c.expected == 1 ? texts::OneFrame : texts::SeveralSets);
     }
 }
 
@@ -117,8 +118,7 @@ TEST(VxArrangement, VariantsAreTheEditorsFloorShapes)
     ASSERT_EQ(set.width(), 96);
     ASSERT_EQ(set.height(), 128);
     Raster sheet(288, 192);
-    int cursor = 0;
-    expandAutotile(set, 0, sheet, cursor);
+    expandAutotile(set, 0, sheet);
 
     for (int n = 0; n < 47; ++n) {
         const Shape &shape = shapes[n < 46 ? n + 1 : 0];

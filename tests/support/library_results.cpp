@@ -8,12 +8,23 @@
 
 namespace tessaroll::test {
 
+Raster libraryStrip(const std::string &picture, SourceFormat format, const IntakeOptions &options)
+{
+    Intake intake;
+    takeInPicture(picture, {format, options}, intake);
+    return std::move(intake.strip);
+}
+
 Raster librarySheet(SourceFormat format, const Raster &strip, int set)
 {
     Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, format, strip, set, guidePictureRaster());
+    composeSheet(sheet, format, strip, set, guidePictureRaster());
     return sheet;
+}
+
+Raster librarySheet(const std::string &picture, SourceFormat format, int set, const IntakeOptions &options)
+{
+    return librarySheet(format, libraryStrip(picture, format, options), set);
 }
 
 std::vector<std::uint8_t> libraryTileset(SourceFormat format, const Raster &strip, int set)
@@ -21,6 +32,12 @@ std::vector<std::uint8_t> libraryTileset(SourceFormat format, const Raster &stri
     const auto bytes = std::make_unique<TilesetBytes>();
     encodeTileset(librarySheet(format, strip, set), *bytes);
     return {bytes->begin(), bytes->end()};
+}
+
+std::vector<std::uint8_t> libraryTileset(const std::string &picture, SourceFormat format, int set,
+                                         const IntakeOptions &options)
+{
+    return libraryTileset(format, libraryStrip(picture, format, options), set);
 }
 
 } // namespace tessaroll::test

@@ -20,14 +20,13 @@ std::pair<int, int> cellOrigin(int n) { return {32 * (n % 8), 32 * (n / 8)}; }
 struct Expanded {
     Raster strip;
     Raster sheet;
-    int tileCursor = -5;
 };
 
 Expanded expand(int sets, int selectedSet)
 {
     Expanded e{uniquePicture(96 * sets, 128), Raster(SheetWidth, SheetHeight)};
     e.sheet.fill(0, 0, SheetWidth, SheetHeight, Marker);
-    expandAutotile(e.strip, selectedSet, e.sheet, e.tileCursor);
+    expandAutotile(e.strip, selectedSet, e.sheet);
     return e;
 }
 
@@ -85,10 +84,9 @@ TEST(Expansion, VariantsZeroAndThreeReplaceOneCorner)
     EXPECT_TRUE(sameArea(e.sheet, 112, 16, e.strip, 80, 16, 16, 16));
 }
 
-TEST(Expansion, LeavesCellSevenFiveAndColumnEightAndCountsTiles)
+TEST(Expansion, LeavesCellSevenFiveAndColumnEight)
 {
     const Expanded e = expand(2, 1);
-    EXPECT_EQ(e.tileCursor, 47);
     EXPECT_TRUE(allOf(e.sheet, 224, 160, 32, 32, Marker));
     EXPECT_TRUE(allOf(e.sheet, 256, 0, 32, 192, Marker));
     for (int n = 0; n < 47; ++n) {
@@ -107,8 +105,7 @@ TEST(Expansion, ReadsOnlyTheSelectedSetAndNotItsTopTiles)
     paint(poisoned, 96, 0, 64, 32, red);   // the set's tiles at (0, 0) and (32, 0)
     Raster sheet(SheetWidth, SheetHeight);
     sheet.fill(0, 0, SheetWidth, SheetHeight, Marker);
-    int tileCursor = 0;
-    expandAutotile(poisoned, 1, sheet, tileCursor);
+    expandAutotile(poisoned, 1, sheet);
     EXPECT_EQ(sheet, e.sheet);
 }
 
@@ -116,45 +113,41 @@ TEST(Expansion, TwiceGivesTheSameSheet)
 {
     Expanded e = expand(2, 0);
     const Raster first = e.sheet;
-    expandAutotile(e.strip, 0, e.sheet, e.tileCursor);
-    EXPECT_EQ(e.tileCursor, 47);
+    expandAutotile(e.strip, 0, e.sheet);
     EXPECT_EQ(e.sheet, first);
 }
 
-TEST(AddTile, PlacesEightToARowAndAdvances)
+TEST(PlaceInCell, PlacesEightToARow)
 {
     const Raster tile = uniquePicture(40, 40);
     Raster sheet(SheetWidth, SheetHeight);
-    for (int cursor : {0, 7, 9, 47}) {
-        int tileCursor = cursor;
-        addTile(sheet, tileCursor, tile);
-        EXPECT_EQ(tileCursor, cursor + 1);
-        auto [x, y] = cellOrigin(cursor);
-        EXPECT_TRUE(sameArea(sheet, x, y, tile, 0, 0, 32, 32)) << "cursor " << cursor;
+    for (int cell : {0, 7, 9, 47}) {
+        placeInCell(sheet, cell, tile);
+        auto [x, y] = cellOrigin(cell);
+        EXPECT_TRUE(sameArea(sheet, x, y, tile, 0, 0, 32, 32)) << "cell " << cell;
     }
     EXPECT_TRUE(allOf(sheet, 256, 0, 32, 192, White));
 }
 
 } // namespace
 
-// The window's AddTile is the sink: it receives the variants in order, after the cursor was reset,
-// and a sink that places by the cursor builds the same sheet as the library's own placement.
-TEST(Expansion, HandsEachVariantToTheSinkAfterResettingTheCursor)
+// The expansion hands out its 47 variants in order, each with its number; a sink that places tile
+// after tile into the next cell builds the same sheet as the library's own placement.
+TEST(Expansion, HandsEachVariantToTheSinkInOrder)
 {
     const Expanded reference = expand(2, 1);
     Raster sheet(SheetWidth, SheetHeight);
     sheet.fill(0, 0, SheetWidth, SheetHeight, Marker);
-    int tileCursor = 30;
-    std::vector<int> cursorsSeen;
-    expandAutotile(reference.strip, 1, tileCursor, [&](const Raster &tile) {
-        cursorsSeen.push_back(tileCursor);
+    int nextCell = 0;
+    std::vector<int> variantsSeen;
+    expandAutotile(reference.strip, 1, [&](int variant, const Raster &tile) {
+        variantsSeen.push_back(variant);
         EXPECT_EQ(tile.width(), 32);
         EXPECT_EQ(tile.height(), 32);
-        addTile(sheet, tileCursor, tile);
+        placeInCell(sheet, nextCell++, tile);
     });
-    ASSERT_EQ(cursorsSeen.size(), 47u);
+    ASSERT_EQ(variantsSeen.size(), 47u);
     for (int n = 0; n < 47; ++n)
-        EXPECT_EQ(cursorsSeen[std::size_t(n)], n);
-    EXPECT_EQ(tileCursor, 47);
+        EXPECT_EQ(variantsSeen[std::size_t(n)], n);
     EXPECT_EQ(sheet, reference.sheet);
 }

@@ -1,6 +1,4 @@
-#include "convert/flatten.h"
-#include "convert/layout_conversion.h"
-#include "platform/picture_loader.h"
+#include "convert/intake.h"
 #include "tileset/autotile_expansion.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
@@ -83,15 +81,13 @@ TEST_P(PictureToTileset, WritesTheExpectedBytes)
     ASSERT_TRUE(image.save(picturePath, "PNG"));
     const Raster guide = uniquePicture(128, 128, 1);
 
-    const Raster flattened = flattenOntoBlank(loadPicture(picturePath.toStdString()));
-    const SizeTest size = testSize(c.format, flattened.width(), flattened.height());
-    ASSERT_TRUE(size.accepted) << size.text;
-    ASSERT_EQ(size.setCount, c.setCount);
-    const Raster strip = buildSetStrip(c.format, flattened);
+    Intake intake;
+    takeInPicture(picturePath.toStdString(), {c.format}, intake);
+    ASSERT_TRUE(intake.accepted());
+    ASSERT_EQ(intake.setCount, c.setCount);
     Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, c.format, strip, c.selectedSet, guide);
-    const QString tilesetPath = dir.filePath(QString::fromStdString(proposedFileName(c.name, size.setCount, c.selectedSet)));
+    composeSheet(sheet, c.format, intake.strip, c.selectedSet, guide);
+    const QString tilesetPath = dir.filePath(QString::fromStdString(proposedFileName(c.name, intake.setCount, c.selectedSet)));
     saveTileset(sheet, tilesetPath.toStdString());
 
     QByteArray expected = QByteArray::fromHex("140036000100");

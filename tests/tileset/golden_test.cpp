@@ -2,8 +2,8 @@
 // (tools/golden_inputs.py), converted as the window and the converter do, gives the committed tileset.
 // The expected files were checked against the layouts' copy tables and the variant table when they
 // were made, so a wrong entry in any of those tables fails here.
-#include "convert/layout_conversion.h"
-#include "convert/prepare_picture.h"
+#include "convert/intake.h"
+#include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
@@ -48,16 +48,13 @@ TEST(Golden, EachLayoutGivesItsCommittedTileset)
     ASSERT_TRUE(scratch.isValid());
     const Raster guide = guidePictureRaster();
     Raster sheet = newTileSheet();
-    int tileCursor = 0;
     for (const GoldenCase &c : GoldenCases) {
         SCOPED_TRACE(c.tileset);
-        LoadedPicture picture = loadPicture(Golden + c.picture);
-        const SizeTest test = testSize(c.format, picture.width(), picture.height());
-        ASSERT_TRUE(test.accepted);
-        Raster flattened = preparePicture(std::move(picture), c.format, {}).flattened;
-        ASSERT_LE(c.set, test.setCount);
-        const Raster strip = buildSetStrip(c.format, std::move(flattened));
-        composeSheet(sheet, tileCursor, c.format, strip, c.set - 1, guide);
+        Intake intake;
+        takeInPicture(Golden + c.picture, {c.format}, intake);
+        ASSERT_TRUE(intake.accepted());
+        ASSERT_LE(c.set, intake.setCount);
+        composeSheet(sheet, c.format, intake.strip, c.set - 1, guide);
         const std::string written = scratch.filePath(c.tileset).toStdString();
         saveTileset(sheet, written);
 

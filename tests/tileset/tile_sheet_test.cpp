@@ -23,9 +23,7 @@ TEST(ComposeSheet, AutotileSetLeavesBlankCellsAndAddsTheBadge)
     const Raster strip = uniquePicture(192, 128);
     const Raster guide = guidePicture();
     Raster sheet = newTileSheet();
-    int tileCursor = 3;
-    composeSheet(sheet, tileCursor, sfRpgMakerXP, strip, 1, guide);
-    EXPECT_EQ(tileCursor, 47);
+    composeSheet(sheet, sfRpgMakerXP, strip, 1, guide);
     EXPECT_TRUE(allOf(sheet, 224, 160, 32, 32, BlankColour));
     EXPECT_TRUE(allOf(sheet, 256, 0, 32, 160, BlankColour));
     EXPECT_TRUE(sameArea(sheet, 256, 160, guide, 96, 0, 32, 32));
@@ -37,20 +35,17 @@ TEST(ComposeSheet, BlockSetIsCopiedWholeAndClearsAnEarlierAutotile)
 {
     const Raster guide = guidePicture();
     Raster sheet = newTileSheet();
-    int tileCursor = 0;
-    composeSheet(sheet, tileCursor, sfRpgMakerXP, uniquePicture(96, 128, 1), 0, guide);
+    composeSheet(sheet, sfRpgMakerXP, uniquePicture(96, 128, 1), 0, guide);
 
     const Raster blocks = uniquePicture(768, 192);
-    tileCursor = 12;
-    composeSheet(sheet, tileCursor, sfOtherImage, blocks, 2, guide);
-    EXPECT_EQ(tileCursor, 12);
+    composeSheet(sheet, sfOtherImage, blocks, 2, guide);
     EXPECT_TRUE(sameArea(sheet, 0, 0, blocks, 512, 0, 256, 192));
     EXPECT_TRUE(allOf(sheet, 256, 0, 32, 160, BlankColour));
     EXPECT_TRUE(sameArea(sheet, 256, 160, guide, 96, 0, 32, 32));
 
     // And back: nothing of the block set's cell 47 survives in cell (7, 5).
-    composeSheet(sheet, tileCursor, sfSimRpgMaker, blocks, 0, guide);
-    composeSheet(sheet, tileCursor, sfRpgMaker2k, uniquePicture(96, 128), 0, guide);
+    composeSheet(sheet, sfSimRpgMaker, blocks, 0, guide);
+    composeSheet(sheet, sfRpgMaker2k, uniquePicture(96, 128), 0, guide);
     EXPECT_TRUE(allOf(sheet, 224, 160, 32, 32, BlankColour));
 }
 

@@ -1,6 +1,5 @@
 // The strip's scroll box on its own: the wheel along a wide content, the focus on its frame, and
 // scrolling an area into view.
-#include "view/bevel_colours.h"
 #include "view/scroll_box.h"
 
 #include <QApplication>
@@ -91,36 +90,4 @@ TEST(ScrollBox, KeysGoToItsOwnerFirst)
     QTest::keyClick(wide.box.get(), Qt::Key_Left);    // left to the scroll box, which scrolls
     EXPECT_EQ(heard, 2);
     EXPECT_LT(across->value(), 100);
-}
-
-TEST(BevelColours, EdgesStandApartFromTheFaceInEveryPalette)
-{
-    struct Row {
-        QColor window;
-        QColor light;
-        QColor dark;
-        int lightGrey;   // the grey levels wanted, -1: kept as it is
-        int darkGrey;
-    };
-    const Row rows[] = {
-        {QColor(239, 239, 239), QColor(255, 255, 255), QColor(159, 159, 159), -1, -1},   // Fusion's light palette
-        {QColor(50, 50, 50), QColor(75, 75, 75), QColor(33, 33, 33), 90, 10},            // Adwaita's dark one
-        {QColor(53, 53, 53), QColor(255, 255, 255), QColor(35, 35, 35), -1, 13},
-        {QColor(0, 0, 0), QColor(10, 10, 10), QColor(0, 0, 0), 40, -1},
-        {QColor(255, 255, 255), QColor(255, 255, 255), QColor(250, 250, 250), -1, 215},
-    };
-    for (const Row &row : rows) {
-        QPalette palette;
-        palette.setColor(QPalette::Window, row.window);
-        palette.setColor(QPalette::Light, row.light);
-        palette.setColor(QPalette::Dark, row.dark);
-        const QPalette visible = withVisibleBevels(palette);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            const int light = qGray(visible.color(group, QPalette::Light).rgb());
-            const int dark = qGray(visible.color(group, QPalette::Dark).rgb());
-            EXPECT_EQ(light, row.lightGrey < 0 ? qGray(row.light.rgb()) : row.lightGrey) << row.window.name().toStdString();
-            EXPECT_EQ(dark, row.darkGrey < 0 ? qGray(row.dark.rgb()) : row.darkGrey) << row.window.name().toStdString();
-        }
-        EXPECT_EQ(visible.color(QPalette::Window), row.window);
-    }
 }

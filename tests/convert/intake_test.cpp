@@ -1,4 +1,4 @@
-#include "convert/prepare_picture.h"
+#include "convert/intake.h"
 
 #include "support/pictures.h"
 

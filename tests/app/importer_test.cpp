@@ -1,0 +1,133 @@
+// The importer without a window: the gate, the tile cursor of its own tile sheet, the files of the
+// three exports and the folder export's one question.
+#include "app/importer.h"
+
+#include "support/files.h"
+#include "support/library_results.h"
+#include "support/pictures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tessaroll;
+using namespace tessaroll::test;
+
+namespace {
+
+class ImporterTest : public ::testing::Test {
+protected:
+    std::string picture(const QString &name, int width, int height, int salt = 0)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(uniqueImage(width, height, salt).save(path, "PNG"));
+        return path.toStdString();
+    }
+
+    // The Open command as the window runs it.
+    Intake open(const std::string &path)
+    {
+        importer.closeGate();
+        Intake intake = importer.takeIn(path, false);
+        if (intake.accepted())
+            importer.accept(std::move(intake));
+        return intake;
+    }
+
+    static std::vector<std::string> namesOf(const std::vector<OutputFile> &files)
+    {
+        std::vector<std::string> names;
+        for (const OutputFile &file : files)
+            names.push_back(file.name);
+        return names;
+    }
+
+    QTemporaryDir folder;
+    Importer importer;
+};
+
+TEST_F(ImporterTest, TheTileCursorCountsAnAutotileSetsVariantsAndABlockSetLeavesIt)
+{
+    const std::string frames = picture("frames.png", 192, 128);
+    open(frames);
+    importer.select(1);
+    const std::vector<OutputFile> files = importer.selectedSetFiles();
+    ASSERT_EQ(files.size(), 1u);
+    importer.write(files.front(), folder.filePath("a.tst").toStdString());
+    EXPECT_EQ(importer.workingState().TileCursor, 47);
+    EXPECT_EQ(importer.tileSheet(), librarySheet(frames, sfRpgMakerXP, 1));
+    EXPECT_EQ(fileBytes(folder.filePath("a.tst").toStdString()), libraryTileset(frames, sfRpgMakerXP, 1));
+
+    ASSERT_TRUE(importer.chooseFormat(sfOtherImage));
+    const std::string blocks = picture("blocks.png", 256, 384, 3);
+    open(blocks);
+    importer.write(importer.selectedSetFiles().front(), folder.filePath("b.tst").toStdString());
+    EXPECT_EQ(importer.workingState().TileCursor, 47);
+    EXPECT_EQ(importer.tileSheet(), librarySheet(blocks, sfOtherImage, 0));
+}
+
+TEST_F(ImporterTest, ExportsListTheirFilesOnlyWhileAStripIsReady)
+{
+    EXPECT_TRUE(importer.selectedSetFiles().empty());
+    EXPECT_TRUE(importer.everySetFiles().empty());
+
+    open(picture("water.png", 288, 128));
+    EXPECT_EQ(namesOf(importer.selectedSetFiles()), std::vector<std::string>{"autotiles_water-f1.tst"});
+    EXPECT_EQ(namesOf(importer.everySetFiles()),
+              (std::vector<std::string>{"autotiles_water-f1.tst", "autotiles_water-f2.tst", "autotiles_water-f3.tst"}));
+    const std::vector<std::string> animated = namesOf(importer.animationFiles(2));
+    ASSERT_EQ(animated.size(), 3u + 47u);
+    EXPECT_EQ(animated[2], "autotiles_water-f3.tst");
+    EXPECT_EQ(animated[3], "autotiles_water-f1-01.tan");
+    EXPECT_EQ(animated.back(), "autotiles_water-f1-52.tan");
+
+    // A refused picture closes the gate: nothing is exported, but its base name is taken.
+    const Intake refused = open(picture("odd.size.png", 100, 128));
+    EXPECT_EQ(refused.outcome, IntakeOutcome::WrongSize);
+    EXPECT_FALSE(importer.ready());
+    EXPECT_EQ(importer.baseName(), "odd");
+    EXPECT_TRUE(importer.selectedSetFiles().empty());
+    EXPECT_TRUE(importer.animationFiles(0).empty());
+
+    // Block sets animate nowhere.
+    importer.chooseFormat(sfSimRpgMaker);
+    open(picture("sim.png", 384, 1024));
+    EXPECT_EQ(importer.everySetFiles().size(), 4u);
+    EXPECT_FALSE(importer.groupOf(0).has_value());
+    EXPECT_TRUE(importer.animationFiles(0).empty());
+}
+
+TEST_F(ImporterTest, AFolderExportAsksOnceWithTheCountOfFilesItWouldReplace)
+{
+    const std::string water = picture("water.png", 288, 128);
+    open(water);
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    const std::string old = "old";
+    writeFile((out + "/autotiles_water-f2.tst").toStdString(), {reinterpret_cast<const std::uint8_t *>(old.data()), 3});
+
+    std::vector<int> asked;
+    EXPECT_FALSE(importer.writeIntoFolder(out.toStdString(), importer.everySetFiles(), [&](int existing) {
+        asked.push_back(existing);
+        return false;
+    }));
+    EXPECT_EQ(asked, std::vector<int>{1});
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(fileText((out + "/autotiles_water-f2.tst").toStdString()), old);
+
+    EXPECT_TRUE(importer.writeIntoFolder(out.toStdString(), importer.everySetFiles(), [&](int existing) {
+        asked.push_back(existing);
+        return true;
+    }));
+    EXPECT_EQ(asked, (std::vector<int>{1, 1}));
+    for (int set = 0; set < 3; ++set) {
+        const std::string name = "/autotiles_water-f" + std::to_string(set + 1) + ".tst";
+        EXPECT_EQ(fileBytes(out.toStdString() + name), libraryTileset(water, sfRpgMakerXP, set)) << name;
+    }
+}
+
+} // namespace
