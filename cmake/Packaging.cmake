@@ -25,8 +25,8 @@ if(TESSAROLL_WINDOW)
     install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-    # The theme's icons are the window's own icon pictures, written out as PNG at build time.
-    add_subdirectory(tools)
+    # The theme's icons are the window's own icon pictures, written out as PNG at build time by
+    # tools/icon_export.
     set(icon_files)
     foreach(icon IN ITEMS "icon;32" "icon-large;256")
         list(GET icon 0 resource)

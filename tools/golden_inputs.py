@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the input pictures of tests/data/golden: one RGB PNG per source layout, in which every pixel
-names its own position (R = x mod 256, G = y mod 256, B = 0x80 | x div 256 | (y div 256) << 3), so that
-a misplaced copy in the expected tilesets shows where it came from.
+"""Writes the input pictures of the golden cases in tests/data/golden: one RGB PNG per source layout,
+each into its case folder (xp.png into xp/, ...), in which every pixel names its own position
+(R = x mod 256, G = y mod 256, B = 0x80 | x div 256 | (y div 256) << 3), so that a misplaced copy in the
+expected files shows where it came from. Case folders that are missing are made.
 
     tools/golden_inputs.py tests/data/golden
 """
+import os
 import struct
 import sys
 import zlib
@@ -39,7 +41,9 @@ def png(width, height):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, (width, height) in PICTURES.items():
-        with open(f"{folder}/{name}", "wb") as out:
+        case = os.path.join(folder, os.path.splitext(name)[0])
+        os.makedirs(case, exist_ok=True)
+        with open(os.path.join(case, name), "wb") as out:
             out.write(png(width, height))
 
 

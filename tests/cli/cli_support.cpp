@@ -73,12 +73,15 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
         return;
     }
     const std::string node = options.standardOutput ? options.standardOutput->string() : std::string();
+    const std::string workingDirectory = options.workingDirectory ? options.workingDirectory->string() : std::string();
 
     m_pid = ::fork();
     if (m_pid == 0) {
         const int out = node.empty() ? outPipe[1] : ::open(node.c_str(), O_WRONLY);
         if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(errPipe[1], 2) < 0)
             ::_exit(126);
+        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
+            ::_exit(124);
         if (options.addressSpaceLimit) {
             const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)

@@ -41,6 +41,7 @@ struct RunOptions {
     std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is then ignored
     bool closedStandardOutput = false;              // a pipe whose reading end is closed
     std::optional<fs::path> standardOutput;         // a node of the test's own to write to instead
+    std::optional<fs::path> workingDirectory;       // the child's current folder; the test's own by default
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 };
 

@@ -1,8 +1,9 @@
 // Draws the program's pictures as XPM text files, one pixel row a line: the guide picture into the
-// library's folder and the window's pictures into its own:
-//     g++ -std=c++20 -O2 -o draw_pictures tools/draw_pictures/draw_pictures.cpp
-//     ./draw_pictures src/tileset src/app/pictures
-// The XPM files it writes are committed; the build reads them and never runs this program.
+// library's folder and the window's pictures into its own (the target draw_pictures, built with the
+// tests):
+//     build/tools/draw_pictures src/tileset src/app/pictures
+// The XPM files it writes are committed; the build reads them and never runs this program, and a test
+// checks that it still draws them as committed.
 // Every picture is drawn from a palette of named characters, so the XPM text reads as the picture.
 #include <algorithm>
 #include <cmath>
