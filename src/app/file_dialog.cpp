@@ -1,8 +1,22 @@
 #include "file_dialog.h"
 
+#include "tileset/output_format.h"
+
 #include <QFileDialog>
 
 namespace tessaroll {
+
+FileDialogSettings pictureOpenSettings()
+{
+    return {QStringLiteral("Supported Image Files (*.bmp;*.png)"),
+            {QStringLiteral("*.bmp"), QStringLiteral("*.png")}, QString(), false};
+}
+
+FileDialogSettings saveSettingsFor(const OutputFormat &format)
+{
+    auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
+    return {text(format.description()), {text(format.pattern())}, text(format.extension()), true};
+}
 
 void configureFileDialog(QFileDialog &dialog, const FileDialogSettings &settings, const QString &fileName,
                          const QString &folder)

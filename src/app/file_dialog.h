@@ -11,6 +11,8 @@ class QWidget;
 
 namespace tessaroll {
 
+class OutputFormat;
+
 // What a file dialog of the window offers: one filter entry, an extension for names typed without
 // one, and whether it picks a file to write.
 struct FileDialogSettings {
@@ -19,6 +21,12 @@ struct FileDialogSettings {
     QString defaultExtension;   // without its dot; empty for none
     bool forSaving = false;     // asks before returning the name of a file that exists
 };
+
+// The Open dialog's settings: Windows bitmaps and PNG pictures.
+FileDialogSettings pictureOpenSettings();
+// A save dialog's settings for the files of an output format: its description, its pattern, and its
+// extension added to a name typed without one.
+FileDialogSettings saveSettingsFor(const OutputFormat &format);
 
 // Runs the window's dialogs modally: a file dialog answers the chosen path, a folder dialog the
 // chosen folder, each nothing when cancelled. The window's seam: tests answer the dialogs without a

@@ -6,8 +6,10 @@
 #include "app/hints.h"
 #include "app/pictures/window_pictures.h"
 #include "app/reading_settings_menu.h"
+#include "app/status_line.h"
 #include "app/window_fonts.h"
 #include "app/window_style.h"
+#include "app/window_texts.h"
 #include "convert/layout_texts.h"
 #include "platform/error_text.h"
 #include "tileset/animated_tile.h"
@@ -32,52 +34,10 @@ namespace tessaroll {
 
 namespace {
 
-const char *const ExportedText = "Tileset exported successfully!";
-const char *const AnimatedExportedText = "Animated tiles exported successfully!";
-const char *const NoPaletteText = "This picture has no palette";
-
-// The application title: the caption of the error box and of the question box.
-const char *const ApplicationTitle = "Tessaroll";
-
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-// "3 tilesets", "1 file".
-QString counted(int count, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
-
-QString exportedCountText(int count)
-{
-    return counted(count, "tileset", "tilesets") + QStringLiteral(" exported successfully!");
-}
-
-QString replaceQuestion(int existing, const char *one, const char *many)
-{
-    return QStringLiteral("Replace %1 existing %2 in this folder?")
-        .arg(existing)
-        .arg(QString::fromLatin1(existing == 1 ? one : many));
-}
-
 bool isEnterKey(const QKeyEvent &key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
            && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-FileDialogSettings openDialogSettings()
-{
-    return {QStringLiteral("Supported Image Files (*.bmp;*.png)"),
-            {QStringLiteral("*.bmp"), QStringLiteral("*.png")}, QString(), false};
-}
-
-// The save dialog offers the files of the tileset format.
-FileDialogSettings saveDialogSettings()
-{
-    return {text(Tilesets.description()), {text(Tilesets.pattern())}, text(Tilesets.extension()), true};
 }
 
 } // namespace
@@ -85,8 +45,8 @@ FileDialogSettings saveDialogSettings()
 ImportWindow::ImportWindow(QWidget *parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::ImportWindow>()),
-      m_openDialog(openDialogSettings()),
-      m_saveDialog(saveDialogSettings()),
+      m_openDialog(pictureOpenSettings()),
+      m_saveDialog(saveSettingsFor(Tilesets)),
       m_dialogRunner(makeQtFileDialogRunner()),
       m_errorBox(makeQtErrorBox()),
       m_questionBox(makeQtQuestionBox())
@@ -94,9 +54,10 @@ ImportWindow::ImportWindow(QWidget *parent)
     loadWindowFonts();
     initWindowPictures();
     m_ui->setupUi(this);
+    m_status = std::make_unique<StatusLine>(*m_ui->StatusBar1);
     // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
     for (const LayoutTexts &texts : LayoutTextRows)
-        m_ui->ComboBox1->addItem(text(texts.label));
+        m_ui->ComboBox1->addItem(uiText(texts.label));
 
     // A fixed dialog frame with a close box only, as a main window: a task-bar entry of its own and
     // no window it stands in front of.
@@ -223,7 +184,7 @@ void ImportWindow::chooseFormat()
     if (index < 0 || index >= SourceFormatCount || !m_importer.chooseFormat(SourceFormat(index)))
         return;
     m_currentFile.clear();
-    m_ui->StaticText1->setText(text(textsOf(SourceFormat(index)).instruction));
+    m_ui->StaticText1->setText(uiText(textsOf(SourceFormat(index)).instruction));
     m_ui->SpeedButton2->setEnabled(false);
     m_ui->PaintBox1->resize(0, 0);
     repaintViews();
@@ -273,7 +234,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     m_currentFile = path;
     showPaletteStatus(intake.indexKeysDropped);
     m_ui->PaintBox1->resize(0, 0);
-    m_ui->StaticText1->setText(text(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
+    m_ui->StaticText1->setText(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
     if (!intake.accepted()) {
         repaintViews();
         return;
@@ -296,13 +257,11 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
 // or a control's hint replaces it.
 void ImportWindow::showPaletteStatus(bool indexKeysDropped)
 {
-    const QString noPalette = QString::fromLatin1(NoPaletteText);
-    if (indexKeysDropped) {
-        holdStatus(noPalette);
-    } else if (m_statusHeld && m_ui->StatusBar1->currentMessage() == noPalette) {
-        m_ui->StatusBar1->clearMessage();
-        m_statusHeld = false;
-    }
+    const QString noPalette = QString::fromLatin1(window_texts::NoPalette);
+    if (indexKeysDropped)
+        m_status->hold(noPalette);
+    else
+        m_status->release(noPalette);
 }
 
 // New settings take effect at once: the picture shown is read again with them.
@@ -335,7 +294,7 @@ void ImportWindow::importSelectedSet()
     if (!m_saveDialog.execute(*m_dialogRunner, this))
         return;
     m_importer.write(files.front(), fileNameBytes(m_saveDialog.fileName()));
-    m_ui->StaticText1->setText(QString::fromLatin1(ExportedText));
+    m_ui->StaticText1->setText(QString::fromLatin1(window_texts::Exported));
     m_lastSaveFolder = QFileInfo(m_saveDialog.fileName()).absolutePath();
     showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
 }
@@ -348,7 +307,7 @@ bool ImportWindow::exportIntoFolder(const std::vector<OutputFile> &files,
         return false;
     const QString target = QDir(*folder).absolutePath();
     const bool written = m_importer.writeIntoFolder(fileNameBytes(target), files, [&](int existing) {
-        return m_questionBox->ask(this, QString::fromLatin1(ApplicationTitle), question(existing));
+        return m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle), question(existing));
     });
     if (written)
         m_lastSaveFolder = target;
@@ -374,7 +333,7 @@ void ImportWindow::importAsAnimatedTiles()
         || !exportIntoFolder(m_importer.animationFiles(group->firstSet),
                              [](int existing) { return replaceQuestion(existing, "file", "files"); }))
         return;
-    m_ui->StaticText1->setText(QString::fromLatin1(AnimatedExportedText));
+    m_ui->StaticText1->setText(QString::fromLatin1(window_texts::AnimatedExported));
     showSaved(QStringLiteral("%1 and %2 in %3")
                   .arg(counted(group->frameCount, "tileset", "tilesets"),
                        counted(AnimatedVariantCount, "animated tile", "animated tiles"),
@@ -383,14 +342,7 @@ void ImportWindow::importAsAnimatedTiles()
 
 void ImportWindow::showSaved(const QString &what)
 {
-    holdStatus(QStringLiteral("Saved ") + what);
-}
-
-// A message of the window's own in the status bar, standing until a control's hint replaces it.
-void ImportWindow::holdStatus(const QString &text)
-{
-    m_ui->StatusBar1->showMessage(text);
-    m_statusHeld = true;
+    m_status->hold(QStringLiteral("Saved ") + what);
 }
 
 void ImportWindow::paintStrip()
@@ -423,10 +375,7 @@ void ImportWindow::selectSet(int set)
 
 QString ImportWindow::setHint(int set) const
 {
-    return QStringLiteral("Set %1 of %2: %3")
-        .arg(set + 1)
-        .arg(m_importer.setCount())
-        .arg(fileNameText(m_importer.proposedName(set)));
+    return setHintText(set, m_importer.setCount(), fileNameText(m_importer.proposedName(set)));
 }
 
 // The status bar names the set under the pointer, as it shows the hint of any other control.
@@ -470,11 +419,15 @@ void ImportWindow::stripKeyboardMenu()
     popupSetMenu(m_ui->ScrollBox1->viewport()->mapToGlobal(at));
 }
 
+ReadingSettings ImportWindow::readingSettings()
+{
+    return {[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
+            [this](const IntakeOptions &options) { guarded([&] { changeIntake(options); }); }};
+}
+
 // The one place that lists the strip's context menu.
 std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
-    const ReadingSettings settings{[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
-                                   [this](const IntakeOptions &options) { guarded([&] { changeIntake(options); }); }};
     return {
         {.text = QStringLiteral("Import this set…"), .command = [this](int) { guarded([this] { importSelectedSet(); }); }},
         {.text = QStringLiteral("Import every set…"), .command = [this](int) { guarded([this] { importEverySet(); }); }},
@@ -482,8 +435,8 @@ std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
          .command = [this](int) { guarded([this] { importAsAnimatedTiles(); }); },
          .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); }},
         {},
-        transparencyMenu(settings),
-        reduceMenu(settings),
+        transparencyMenu(readingSettings()),
+        reduceMenu(readingSettings()),
     };
 }
 
@@ -524,9 +477,7 @@ void ImportWindow::previewMenuRequested(const QPoint &screenPos)
         m_previewMenu = new QMenu(this);
         m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
     }
-    const ReadingSettings settings{[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
-                                   [this](const IntakeOptions &options) { guarded([&] { changeIntake(options); }); }};
-    fillSetMenu(*m_previewMenu, {transparencyMenu(settings)}, m_importer.selectedSet());
+    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings())}, m_importer.selectedSet());
     m_previewMenu->popup(screenPos);
 }
 
@@ -562,7 +513,7 @@ void ImportWindow::guardedPaint(Handler &&handler)
 
 void ImportWindow::showError(const QString &message)
 {
-    m_errorBox->show(this, QString::fromLatin1(ApplicationTitle), message);
+    m_errorBox->show(this, QString::fromLatin1(window_texts::ApplicationTitle), message);
 }
 
 bool ImportWindow::event(QEvent *event)
@@ -570,11 +521,7 @@ bool ImportWindow::event(QEvent *event)
     // The status bar shows the hint of the control under the pointer; a message of the window's own
     // stays until a control with a hint replaces it.
     if (event->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
-        if (tip.isEmpty() && m_statusHeld)
-            return true;
-        m_statusHeld = false;
-        m_ui->StatusBar1->showMessage(tip);
+        m_status->showHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return QDialog::event(event);

@@ -4,6 +4,7 @@
 #include "app/file_dialog.h"
 #include "app/importer.h"
 #include "app/question_box.h"
+#include "app/reading_settings_menu.h"
 #include "app/set_menu.h"
 
 #include <QDialog>
@@ -19,6 +20,8 @@ class ImportWindow;
 }
 
 namespace tessaroll {
+
+class StatusLine;
 
 // The import window: the controls, their texts, the views and the dialogs over an Importer, which
 // holds the working state and does the work.
@@ -92,6 +95,7 @@ private:
     void selectSet(int set);
     void repaintViews();
     QString setHint(int set) const;
+    ReadingSettings readingSettings();
     std::vector<SetMenuEntry> setMenuEntries();
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;
@@ -99,7 +103,6 @@ private:
     // (`question` gets their count). False when the user cancelled or declined.
     bool exportIntoFolder(const std::vector<OutputFile> &files, const std::function<QString(int existing)> &question);
     void showSaved(const QString &what);
-    void holdStatus(const QString &text);
     void followPalette();
     void placeCentred();
 
@@ -126,7 +129,7 @@ private:
     QPointer<QMenu> m_previewMenu;
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
     QString m_lastSaveFolder;       // where this run last wrote a tileset
-    bool m_statusHeld = false;      // an empty hint leaves a message such as "Saved …" standing
+    std::unique_ptr<StatusLine> m_status;
 };
 
 } // namespace tessaroll

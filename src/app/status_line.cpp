@@ -1,0 +1,29 @@
+#include "status_line.h"
+
+#include <QStatusBar>
+
+namespace tessaroll {
+
+void StatusLine::hold(const QString &text)
+{
+    m_bar.showMessage(text);
+    m_held = true;
+}
+
+void StatusLine::release(const QString &text)
+{
+    if (m_held && m_bar.currentMessage() == text) {
+        m_bar.clearMessage();
+        m_held = false;
+    }
+}
+
+void StatusLine::showHint(const QString &tip)
+{
+    if (tip.isEmpty() && m_held)
+        return;
+    m_held = false;
+    m_bar.showMessage(tip);
+}
+
+} // namespace tessaroll

@@ -1,0 +1,30 @@
+#pragma once
+
+// The sentences of the import window that are not a layout's own (those are in layout_texts.h).
+
+#include <QString>
+
+#include <string_view>
+
+namespace tessaroll {
+
+namespace window_texts {
+inline constexpr const char *ApplicationTitle = "Tessaroll";   // caption of the error and question boxes
+inline constexpr const char *Exported = "Tileset exported successfully!";
+inline constexpr const char *AnimatedExported = "Animated tiles exported successfully!";
+inline constexpr const char *NoPalette = "This picture has no palette";
+} // namespace window_texts
+
+// UTF-8 text of the library's tables as the window shows it.
+QString uiText(std::string_view utf8);
+
+// "3 tilesets", "1 file".
+QString counted(int count, const char *one, const char *many);
+// "18 tilesets exported successfully!"
+QString exportedCountText(int count);
+// "Replace 2 existing tilesets in this folder?"
+QString replaceQuestion(int existing, const char *one, const char *many);
+// "Set 7 of 18: autotiles_chips-f7.tst"
+QString setHintText(int set, int setCount, const QString &fileName);
+
+} // namespace tessaroll
