@@ -2,6 +2,7 @@
 
 #include "ui_import_window.h"
 
+#include "app/control_behaviour.h"
 #include "app/file_names.h"
 #include "app/hints.h"
 #include "app/pictures/window_pictures.h"
@@ -32,24 +33,14 @@
 
 namespace tessaroll {
 
-namespace {
-
-bool isEnterKey(const QKeyEvent &key)
-{
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-           && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-} // namespace
-
 ImportWindow::ImportWindow(QWidget *parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::ImportWindow>()),
       m_openDialog(pictureOpenSettings()),
       m_saveDialog(saveSettingsFor(Tilesets)),
       m_dialogRunner(makeQtFileDialogRunner()),
-      m_errorBox(makeQtErrorBox()),
-      m_questionBox(makeQtQuestionBox())
+      m_questionBox(makeQtQuestionBox()),
+      m_guard(*this, makeQtErrorBox())
 {
     loadWindowFonts();
     initWindowPictures();
@@ -82,7 +73,7 @@ ImportWindow::ImportWindow(QWidget *parent)
     for (QWidget *heading : {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2),
                              static_cast<QWidget *>(m_ui->SpeedButton2)})
         drawTahomaBoldFromBitmaps(*heading);
-    followPalette();
+    showInHintColours(*m_ui->StaticText1);
     connectControls();
 
     installWindowStyle(HintPause, HintHidePause);
@@ -95,26 +86,26 @@ ImportWindow::~ImportWindow() = default;
 void ImportWindow::connectControls()
 {
     Ui::ImportWindow &ui = *m_ui;
-    connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { chooseFormat(); }); });
+    connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, [this] { m_guard.run([this] { chooseFormat(); }); });
     connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { close(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(ui.SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { open(); }); });
-    connect(ui.SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { importSelectedSet(); }); });
-    connect(ui.PaintBox1, &PaintBox::paint, this, [this] { guardedPaint([this] { paintStrip(); }); });
-    connect(ui.PaintBox2, &PaintBox::paint, this, [this] { guardedPaint([this] { paintPreview(); }); });
+    connect(ui.SpeedButton1, &QToolButton::clicked, this, [this] { m_guard.run([this] { open(); }); });
+    connect(ui.SpeedButton2, &QToolButton::clicked, this, [this] { m_guard.run([this] { importSelectedSet(); }); });
+    connect(ui.PaintBox1, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintStrip(); }); });
+    connect(ui.PaintBox2, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintPreview(); }); });
     connect(ui.PaintBox2, &PaintBox::contextPopup, this,
-            [this](int, int, const QPoint &screenPos) { guarded([&] { previewMenuRequested(screenPos); }); });
+            [this](int, int, const QPoint &screenPos) { m_guard.run([&] { previewMenuRequested(screenPos); }); });
     connect(ui.PaintBox1, &PaintBox::mouseDown, this,
-            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int) { guarded([&] { stripPressed(x); }); });
-    connect(ui.PaintBox1, &PaintBox::mouseMove, this, [this](int x, int y) { guarded([&] { stripHovered(x, y); }); });
-    connect(ui.PaintBox1, &PaintBox::mouseLeave, this, [this] { guarded([this] { stripHovered(-1, -1); }); });
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int) { m_guard.run([&] { stripPressed(x); }); });
+    connect(ui.PaintBox1, &PaintBox::mouseMove, this, [this](int x, int y) { m_guard.run([&] { stripHovered(x, y); }); });
+    connect(ui.PaintBox1, &PaintBox::mouseLeave, this, [this] { m_guard.run([this] { stripHovered(-1, -1); }); });
     connect(ui.PaintBox1, &PaintBox::hint, this,
-            [this](int x, int, const QPoint &screenPos) { guarded([&] { showStripHint(x, screenPos); }); });
+            [this](int x, int, const QPoint &screenPos) { m_guard.run([&] { showStripHint(x, screenPos); }); });
     connect(ui.PaintBox1, &PaintBox::contextPopup, this,
-            [this](int x, int, const QPoint &screenPos) { guarded([&] { stripMenuRequested(x, screenPos); }); });
+            [this](int x, int, const QPoint &screenPos) { m_guard.run([&] { stripMenuRequested(x, screenPos); }); });
     connect(ui.ScrollBox1, &ScrollBox::keyDown, this, [this](QKeyEvent *key) {
         bool taken = false;
-        guarded([&] { taken = stripKeyPressed(key->key(), key->modifiers()); });
+        m_guard.run([&] { taken = stripKeyPressed(key->key(), key->modifiers()); });
         if (taken)
             key->accept();
     });
@@ -123,13 +114,12 @@ void ImportWindow::connectControls()
         if (!m_ui->PaintBox1->underMouse())
             return;
         const QPoint at = m_ui->PaintBox1->mapFromGlobal(QCursor::pos());
-        guarded([&] { stripHovered(at.x(), at.y()); });
+        m_guard.run([&] { stripHovered(at.x(), at.y()); });
     });
-    connect(ui.ScrollBox1, &ScrollBox::keyboardPopup, this, [this] { guarded([this] { stripKeyboardMenu(); }); });
-    ui.Memo1->installEventFilter(this);
-    qApp->installEventFilter(this);
-    ui.SpeedButton1->installEventFilter(this);
-    ui.SpeedButton2->installEventFilter(this);
+    connect(ui.ScrollBox1, &ScrollBox::keyboardPopup, this, [this] { m_guard.run([this] { stripKeyboardMenu(); }); });
+    passFocusOn(*ui.Memo1, *this);
+    pressOnEnter(*ui.SpeedButton1);
+    pressOnEnter(*ui.SpeedButton2);
 
     // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
     auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -145,7 +135,7 @@ void ImportWindow::setFileDialogRunner(std::unique_ptr<FileDialogRunner> runner)
 
 void ImportWindow::setErrorBox(std::unique_ptr<ErrorBox> box)
 {
-    m_errorBox = std::move(box);
+    m_guard.setErrorBox(std::move(box));
 }
 
 void ImportWindow::setQuestionBox(std::unique_ptr<QuestionBox> box)
@@ -159,17 +149,6 @@ void ImportWindow::placeCentred()
 {
     if (const QScreen *place = screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()));
-}
-
-// The instruction box in the colours of a hint, following the application's palette. Style sheets
-// know no hint colours and would paint over the box's own palette, so the box gets them in a style
-// sheet of its own.
-void ImportWindow::followPalette()
-{
-    const QPalette colours = QGuiApplication::palette();
-    m_ui->StaticText1->setStyleSheet(QStringLiteral("#StaticText1 { background-color: %1; color: %2; }")
-                                         .arg(colours.color(QPalette::ToolTipBase).name(QColor::HexArgb),
-                                              colours.color(QPalette::ToolTipText).name(QColor::HexArgb)));
 }
 
 void ImportWindow::repaintViews()
@@ -190,13 +169,6 @@ void ImportWindow::chooseFormat()
     repaintViews();
 }
 
-// The memo never keeps the focus: the window takes it back at once.
-void ImportWindow::memoFocused()
-{
-    m_ui->Memo1->clearFocus();
-    setFocus(Qt::OtherFocusReason);
-}
-
 void ImportWindow::open()
 {
     if (!m_openDialog.execute(*m_dialogRunner, this))
@@ -211,7 +183,7 @@ void ImportWindow::openChosenFile(const QString &path)
 
 void ImportWindow::openFromCommandLine(std::optional<SourceFormat> format, const QString &path)
 {
-    guarded([&] {
+    m_guard.run([&] {
         if (format)
             m_ui->ComboBox1->setCurrentIndex(*format);
         if (!path.isEmpty())
@@ -422,17 +394,17 @@ void ImportWindow::stripKeyboardMenu()
 ReadingSettings ImportWindow::readingSettings()
 {
     return {[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
-            [this](const IntakeOptions &options) { guarded([&] { changeIntake(options); }); }};
+            [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }};
 }
 
 // The one place that lists the strip's context menu.
 std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
     return {
-        {.text = QStringLiteral("Import this set…"), .command = [this](int) { guarded([this] { importSelectedSet(); }); }},
-        {.text = QStringLiteral("Import every set…"), .command = [this](int) { guarded([this] { importEverySet(); }); }},
+        {.text = QStringLiteral("Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
+        {.text = QStringLiteral("Import every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
         {.text = QStringLiteral("Import as animated tiles…"),
-         .command = [this](int) { guarded([this] { importAsAnimatedTiles(); }); },
+         .command = [this](int) { m_guard.run([this] { importAsAnimatedTiles(); }); },
          .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); }},
         {},
         transparencyMenu(readingSettings()),
@@ -481,41 +453,6 @@ void ImportWindow::previewMenuRequested(const QPoint &screenPos)
     m_previewMenu->popup(screenPos);
 }
 
-template <typename Handler>
-void ImportWindow::guarded(Handler &&handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        showError(errorBoxText(errorText(std::current_exception())));
-    }
-}
-
-template <typename Handler>
-void ImportWindow::guardedPaint(Handler &&handler)
-{
-    QString message;
-    try {
-        handler();
-        return;
-    } catch (...) {
-        message = errorBoxText(errorText(std::current_exception()));
-    }
-    // One box at a time: the repaint its closing causes may fail again.
-    if (m_paintErrorPending)
-        return;
-    m_paintErrorPending = true;
-    QMetaObject::invokeMethod(this, [this, message] {
-        showError(message);
-        m_paintErrorPending = false;
-    }, Qt::QueuedConnection);
-}
-
-void ImportWindow::showError(const QString &message)
-{
-    m_errorBox->show(this, QString::fromLatin1(window_texts::ApplicationTitle), message);
-}
-
 bool ImportWindow::event(QEvent *event)
 {
     // The status bar shows the hint of the control under the pointer; a message of the window's own
@@ -525,25 +462,6 @@ bool ImportWindow::event(QEvent *event)
         return true;
     }
     return QDialog::event(event);
-}
-
-bool ImportWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Widgets under a style sheet keep the palette they were polished with; the application hears
-    // the change.
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-        followPalette();
-    if (watched == m_ui->Memo1 && event->type() == QEvent::FocusIn) {
-        memoFocused();
-        return true;
-    }
-    // Enter on a focused speed button presses it, as Space does.
-    if ((watched == m_ui->SpeedButton1 || watched == m_ui->SpeedButton2) && event->type() == QEvent::KeyPress
-        && isEnterKey(*static_cast<QKeyEvent *>(event))) {
-        static_cast<QToolButton *>(watched)->click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // Escape presses the Cancel button, as Enter presses the default OK button.
@@ -575,7 +493,7 @@ void ImportWindow::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    guarded([this, path] { openChosenFile(path); });
+    m_guard.run([this, path] { openChosenFile(path); });
 }
 
 } // namespace tessaroll

@@ -2,6 +2,7 @@
 
 #include "app/error_box.h"
 #include "app/file_dialog.h"
+#include "app/handler_guard.h"
 #include "app/importer.h"
 #include "app/question_box.h"
 #include "app/reading_settings_menu.h"
@@ -64,7 +65,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -73,7 +73,6 @@ private:
     void connectControls();
     void chooseFormat();
     void open();
-    void memoFocused();
     void paintStrip();
     void paintPreview();
     void stripHovered(int x, int y);
@@ -103,16 +102,7 @@ private:
     // (`question` gets their count). False when the user cancelled or declined.
     bool exportIntoFolder(const std::vector<OutputFile> &files, const std::function<QString(int existing)> &question);
     void showSaved(const QString &what);
-    void followPalette();
     void placeCentred();
-
-    // Runs one event's handler; a failure stops it there and is shown once it has stopped.
-    template <typename Handler>
-    void guarded(Handler &&handler);
-    // The same for paint handlers, whose error box must wait until painting is over.
-    template <typename Handler>
-    void guardedPaint(Handler &&handler);
-    void showError(const QString &text);
 
     std::unique_ptr<Ui::ImportWindow> m_ui;
     Importer m_importer;
@@ -120,9 +110,8 @@ private:
     FileDialog m_openDialog;
     FileDialog m_saveDialog;
     std::unique_ptr<FileDialogRunner> m_dialogRunner;
-    std::unique_ptr<ErrorBox> m_errorBox;
     std::unique_ptr<QuestionBox> m_questionBox;
-    bool m_paintErrorPending = false;
+    HandlerGuard m_guard;
 
     QString m_currentFile;          // the picture the window shows, to open again when the settings change
     QPointer<QMenu> m_setMenu;

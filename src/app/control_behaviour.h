@@ -1,0 +1,23 @@
+#pragma once
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+namespace tessaroll {
+
+// Small behaviours of single controls, each kept by an event filter that lives as long as the control.
+
+// Enter on the focused button presses it, as Space does.
+void pressOnEnter(QAbstractButton &button);
+
+// The control never keeps the keyboard focus: whenever it receives it, by a click or by Tab, `taker`
+// takes it at once, so that no control holds the focus and a text control shows no caret.
+void passFocusOn(QWidget &control, QWidget &taker);
+
+// The label in the colours of a hint, following the application's palette. Style sheets know no hint
+// colours and would paint over the label's own palette, so the label gets them in a style sheet of its
+// own, made again whenever the application's palette changes.
+void showInHintColours(QLabel &label);
+
+} // namespace tessaroll
