@@ -1,6 +1,6 @@
 // Export of one set (compose + write) against the bare cost of writing a tileset's bytes the same way.
 #include "platform/atomic_file.h"
-#include "tileset/output_format.h"
+#include "tileset/tileset_output.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 

@@ -4,7 +4,8 @@
 #include "convert/source_format.h"
 #include "platform/atomic_file.h"
 #include "platform/raster.h"
-#include "tileset/output_format.h"
+#include "tileset/animated_tile_output.h"
+#include "tileset/tileset_output.h"
 
 #include <functional>
 #include <optional>

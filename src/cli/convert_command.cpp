@@ -8,7 +8,8 @@
 #include "platform/error_text.h"
 #include "platform/platform_error.h"
 #include "tileset/guide_picture.h"
-#include "tileset/output_format.h"
+#include "tileset/animated_tile_output.h"
+#include "tileset/tileset_output.h"
 
 #include <algorithm>
 #include <array>

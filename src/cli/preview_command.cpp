@@ -3,7 +3,7 @@
 #include "cli/exit_status.h"
 #include "cli/intake_messages.h"
 #include "cli/picture_output.h"
-#include "tileset/output_format.h"
+#include "tileset/picture_outputs.h"
 
 namespace tessaroll::cli {
 

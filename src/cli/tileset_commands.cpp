@@ -6,7 +6,7 @@
 #include "platform/input_file.h"
 #include "platform/platform_error.h"
 #include "tileset/animated_tile.h"
-#include "tileset/output_format.h"
+#include "tileset/picture_outputs.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 

@@ -3,7 +3,8 @@
 // The kinds of file the programs write, behind one interface: each format names the files that a set
 // or an animation group of a converted picture gives and makes their bytes. The converter's plan and
 // the window's exports gather the files of the formats they write, claim every target, and only then
-// write; they never name a format.
+// write; they never name a format. The formats are in tileset_output.h, animated_tile_output.h and
+// picture_outputs.h; a new one is a class in a file of its own and a line in the lists that write it.
 
 #include "convert/animation.h"
 #include "convert/source_format.h"
@@ -73,49 +74,6 @@ public:
     virtual std::vector<OutputFile> filesOfGroup(const ConvertedPicture &picture, const AnimationGroup &group,
                                                  const Playback &playback) const;
 };
-
-// The RPG Toolkit tileset (.tst) of a set: its tile sheet as composeSheet makes it.
-class TilesetOutput final : public OutputFormat {
-public:
-    std::string_view description() const override { return "RPG Toolkit Tileset"; }
-    std::string_view extension() const override { return "tst"; }
-    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override;
-};
-
-// The RPG Toolkit's animated tiles (.tan) of a group: one per variant, playing it in the frames'
-// tilesets, which TilesetOutput names. Throws std::invalid_argument, as encodeAnimatedTile, when the
-// engine could not play them.
-class AnimatedTileOutput final : public OutputFormat {
-public:
-    std::string_view description() const override { return "RPG Toolkit Animated Tile"; }
-    std::string_view extension() const override { return "tan"; }
-    std::vector<OutputFile> filesOfGroup(const ConvertedPicture &picture, const AnimationGroup &group,
-                                         const Playback &playback) const override;
-};
-
-// PNG pictures: the 96 x 128 preview of a set, as the window shows it.
-class PreviewPictureOutput final : public OutputFormat {
-public:
-    std::string_view description() const override { return "PNG picture"; }
-    std::string_view extension() const override { return "png"; }
-    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override;
-};
-
-// PNG pictures: the 288 x 192 sheet that a set's tileset holds, or that a tileset file holds.
-class SheetPictureOutput final : public OutputFormat {
-public:
-    std::string_view description() const override { return "PNG picture"; }
-    std::string_view extension() const override { return "png"; }
-    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override;
-    // The picture of a sheet read back from a tileset; the sheet must outlive the file.
-    OutputFile fileOfSheet(const Raster &sheet, std::string name) const;
-};
-
-// One instance of each, for the programs to gather files from.
-inline const TilesetOutput Tilesets;
-inline const AnimatedTileOutput AnimatedTiles;
-inline const PreviewPictureOutput PreviewPictures;
-inline const SheetPictureOutput SheetPictures;
 
 // The files of every given format for each of `sets`, then for each of `groups`, format by format in
 // the order given.

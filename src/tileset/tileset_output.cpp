@@ -1,0 +1,17 @@
+#include "tileset_output.h"
+
+#include "tileset/tile_sheet.h"
+
+namespace tessaroll {
+
+std::vector<OutputFile> TilesetOutput::filesOfSet(const ConvertedPicture &picture, int set) const
+{
+    return {{this, proposedFileName(picture.baseName, picture.setCount, set),
+             [picture, set](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
+                 composeSheet(buffer.sheet, picture.format, picture.strip, set, picture.guidePicture, buffer.addTile);
+                 encodeTileset(buffer.sheet, *buffer.tileset);
+                 return *buffer.tileset;
+             }}};
+}
+
+} // namespace tessaroll

@@ -1,0 +1,89 @@
+// The output formats: which files a set and a group give, in which order, and what they hold.
+#include "tileset/animated_tile.h"
+#include "tileset/animated_tile_output.h"
+#include "tileset/picture_outputs.h"
+#include "tileset/tileset_output.h"
+
+#include "platform/picture_loader.h"
+#include "support/library_results.h"
+#include "support/pictures.h"
+#include "tileset/guide_picture.h"
+#include "tileset/set_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace tessaroll;
+using namespace tessaroll::test;
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const OutputFile &file)
+{
+    OutputBuffer buffer;
+    const std::span<const std::uint8_t> bytes = file.write(buffer);
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(OutputFormats, FilesComeFormatByFormatSetsBeforeGroups)
+{
+    const Raster strip = uniquePicture(96 * 3, 128);
+    const Raster guide = guidePictureRaster();
+    const ConvertedPicture picture{sfRpgMakerXP, "water", 3, strip, guide};
+    const std::array<const OutputFormat *, 2> formats{&Tilesets, &AnimatedTiles};
+    const int sets[] = {2, 0};
+    const AnimationGroup groups[] = {{0, 3}};
+    const std::vector<OutputFile> files = outputFiles(formats, picture, sets, groups, {AnimationCycle::pingpong, 7});
+
+    ASSERT_EQ(files.size(), 2u + 47u);
+    EXPECT_EQ(files[0].name, "autotiles_water-f3.tst");
+    EXPECT_EQ(files[1].name, "autotiles_water-f1.tst");
+    EXPECT_EQ(files[2].name, "autotiles_water-f1-01.tan");
+    EXPECT_EQ(files.back().name, "autotiles_water-f1-52.tan");
+    EXPECT_EQ(files[0].format, &Tilesets);
+    EXPECT_EQ(files[2].format, &AnimatedTiles);
+
+    EXPECT_EQ(bytesOf(files[0]), libraryTileset(sfRpgMakerXP, strip, 2));
+    const AnimatedTileContents tile = decodeAnimatedTile(bytesOf(files[2]));
+    ASSERT_TRUE(tile.valid) << tile.problemText;
+    EXPECT_EQ(tile.speed, 7u);
+    EXPECT_EQ(tile.references, (std::vector<std::string>{"autotiles_water-f1.tst1", "autotiles_water-f2.tst1",
+                                                          "autotiles_water-f3.tst1", "autotiles_water-f2.tst1"}));
+}
+
+// An animated tile the engine could not play stops the export while its files are gathered, before
+// anything is written.
+TEST(OutputFormats, AnUnplayableAnimatedTileIsRefusedWhenItsFilesAreGathered)
+{
+    const Raster strip = uniquePicture(96 * 2, 128);
+    const Raster guide = guidePictureRaster();
+    const ConvertedPicture picture{sfRpgMakerXP, "a:b", 2, strip, guide};
+    EXPECT_THROW(AnimatedTiles.filesOfGroup(picture, {0, 2}, {}), std::invalid_argument);
+    EXPECT_EQ(Tilesets.filesOfSet(picture, 0).size(), 1u);
+}
+
+TEST(OutputFormats, PicturesArePngsOfThePreviewAndOfTheSheet)
+{
+    const Raster strip = uniquePicture(256 * 2, 192);
+    const Raster guide = guidePictureRaster();
+    const ConvertedPicture picture{sfOtherImage, "stack", 2, strip, guide};
+    const std::vector<OutputFile> previews = PreviewPictures.filesOfSet(picture, 1);
+    const std::vector<OutputFile> sheets = SheetPictures.filesOfSet(picture, 1);
+    ASSERT_EQ(previews.size(), 1u);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(previews[0].name, "autotiles_stack-f2-preview.png");
+    EXPECT_EQ(sheets[0].name, "autotiles_stack-f2.png");
+    EXPECT_EQ(Tilesets.pattern(), "*.tst");
+    EXPECT_EQ(SheetPictures.pattern(), "*.png");
+
+    const std::vector<std::uint8_t> preview = bytesOf(previews[0]);
+    EXPECT_EQ(loadPictureFromMemory(preview.data(), preview.size(), "png").colour, composePreview(sfOtherImage, strip, 1));
+    const std::vector<std::uint8_t> sheet = bytesOf(sheets[0]);
+    EXPECT_EQ(loadPictureFromMemory(sheet.data(), sheet.size(), "png").colour, librarySheet(sfOtherImage, strip, 1));
+}
+
+} // namespace
