@@ -44,11 +44,22 @@ sleep 1
 picture=$out/plasma.png
 convert -size 384x128 -seed 11 plasma:green-blue "PNG24:$picture"
 
+find_window() { # waits for a visible window of that name; a search that meets a window being
+                # destroyed fails with an X error, and is made again
+    local found=""
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.1
+    done
+    echo "no window \"$1\" appeared" >&2
+    exit 1
+}
 window_of() {   # waits for the main window of the program started last
-    xdotool search --sync --onlyvisible --name '^Import AutoTiles$' | head -n 1
+    find_window '^Import AutoTiles$'
 }
 save_as() {     # waits for the save dialog, types the path, confirms
-    xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null
+    find_window '^Save As$' >/dev/null
     sleep 0.5
     xdotool key ctrl+a
     xdotool type --delay 20 "$1"
@@ -82,8 +93,7 @@ import -window root "$out/start.png"
     xwininfo -id "$wid" | grep -E 'Absolute|Width|Height'
 } >"$out/xprop.txt"
 xdotool key shift+Tab Right Right ctrl+s
-xdotool search --sync --onlyvisible --name '^Save As$' >/dev/null
-dialog=$(xdotool search --onlyvisible --name '^Save As$' | head -n 1)
+dialog=$(find_window '^Save As$')
 {
     echo "== the save dialog"
     xprop -id "$dialog" WM_NAME _NET_WM_NAME _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR
@@ -161,7 +171,7 @@ xdotool key Menu
 sleep 0.5
 for key in Down Down Down; do xdotool key $key; sleep 0.25; done
 xdotool key Return
-xdotool search --sync --onlyvisible --name '^Find Directory$' >/dev/null
+find_window '^Find Directory$' >/dev/null
 sleep 0.5
 xdotool type --delay 20 "$out/animated"
 xdotool key Return
