@@ -18,7 +18,7 @@ CMAKE_FLAGS   ?=
 # What building and testing need; fuzzing adds clang and its runtimes.
 BUILD_PACKAGES = cmake ninja-build g++ pkg-config dpkg-dev file \
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpng-dev zlib1g-dev libcli11-dev \
-    libgtest-dev libgmock-dev libbenchmark-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev python3 \
     fonts-dejavu-core fonts-wine fonts-liberation2 desktop-file-utils appstream
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
