@@ -1,5 +1,11 @@
 # Entry points for people and CI. Each target installs the Debian packages it is missing first
 # (with sudo when not root), then configures and builds with CMake and Ninja.
+#
+# Every build made here treats warnings as errors (-DTESSAROLL_WERROR=ON): these targets use the
+# Debian 12 compilers that CI checks with, and one setting for the build folder keeps `make test`,
+# `make run` and `make package` from rebuilding everything for one another. With another compiler,
+# `make install CMAKE_FLAGS=-DTESSAROLL_WERROR=OFF` builds without it; a plain `cmake` build never
+# has it.
 
 BUILD_DIR     ?= build
 SANITIZE_DIR  ?= build-sanitize
@@ -40,7 +46,7 @@ fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DTESSAROLL_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -51,7 +57,8 @@ test: build
 
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAROLL_SANITIZE=ON -DTESSAROLL_BENCH=OFF
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAROLL_SANITIZE=ON -DTESSAROLL_BENCH=OFF \
+	  -DTESSAROLL_WERROR=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
@@ -60,7 +67,8 @@ sanitize: deps
 # Fuzzes both picture readers for FUZZ_SECONDS each; `make fuzz-smoke` is the short run CI does.
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTESSAROLL_FUZZ=ON -DTESSAROLL_WINDOW=OFF -DTESSAROLL_CLI=OFF -DTESSAROLL_TESTS=OFF -DTESSAROLL_BENCH=OFF
+	  -DTESSAROLL_FUZZ=ON -DTESSAROLL_WINDOW=OFF -DTESSAROLL_CLI=OFF -DTESSAROLL_TESTS=OFF -DTESSAROLL_BENCH=OFF \
+	  -DTESSAROLL_WERROR=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 

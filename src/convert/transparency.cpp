@@ -9,9 +9,15 @@ namespace tessaroll {
 
 namespace {
 
+// Appended piece by piece: GCC 12 misreads `"literal" + std::string` as an overlapping copy (-Wrestrict).
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    result += text;
+    result += '"';
+    return result;
 }
 
 // A whole number written in decimal digits alone, from `least` to `most`.

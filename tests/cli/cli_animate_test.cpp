@@ -20,7 +20,12 @@ using namespace std::string_literals;
 // Variant v lies in sheet cell (v mod 8, v div 8); the tileset's records run 9 to a row, from 1.
 int tileOf(int variant) { return variant % 8 + 9 * (variant / 8) + 1; }
 
-std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+std::string twoDigits(int number)
+{
+    std::string digits = number < 10 ? "0" : "";
+    digits += std::to_string(number);
+    return digits;
+}
 
 // Frame tileset names, 1-based sets as in the file names.
 std::string frameName(const std::string &base, int set) { return "autotiles_" + base + "-f" + std::to_string(set) + ".tst"; }

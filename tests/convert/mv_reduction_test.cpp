@@ -39,7 +39,15 @@ int alphaOf(const LoadedPicture &picture, int x, int y)
                                      : 255;
 }
 
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string at(int x, int y)
+{
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ")";
+    return text;
+}
 
 // The weight of the input at offset d (0..2) of its group of three, for an output position of parity p.
 constexpr int AxisWeight[2][3] = {{2, 1, 0}, {0, 1, 2}};

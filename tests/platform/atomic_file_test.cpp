@@ -227,7 +227,9 @@ TEST_F(AtomicFileTest, AFolderOpenedOnceTakesManyFilesAndKnowsThemApart)
     const OutputFolder folder(path("out").string());
     ASSERT_GE(folder.descriptor(), 0);
     for (int i = 0; i < 3; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".tst";
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".tst";
         AtomicFile file(folder, name, (path("out") / name).string());
         file.write(bytesOf(name), Replace::Never, AtomicFile::FolderSync::ByCaller);
     }

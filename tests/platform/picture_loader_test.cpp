@@ -95,8 +95,8 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
     std::filesystem::create_directory(path("folder.png"));
     std::vector<std::uint8_t> truncated(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
     // Qt's reader would accept rows that end early and leave the rest of the picture undefined.
-    std::vector<std::uint8_t> shortBitmap = fileBytes(BmpSuiteDir + "g/rgb24.bmp");
-    shortBitmap.resize(shortBitmap.size() - 100);
+    const std::vector<std::uint8_t> wholeBitmap = fileBytes(BmpSuiteDir + "g/rgb24.bmp");
+    const std::vector<std::uint8_t> shortBitmap(wholeBitmap.begin(), wholeBitmap.end() - 100);
     // Two rows of four: an OS/2 2.x header, and an offset into the palette, which Qt reads first.
     test::PaletteBmp halfRows;
     halfRows.infoSize = 64;

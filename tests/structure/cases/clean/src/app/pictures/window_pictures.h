@@ -1,0 +1,6 @@
+#pragma once
+
+#include "app/window.h"
+#include "platform/raster.h"
+
+#include <QIcon>

@@ -1,0 +1,3 @@
+#include "flatten.h"
+#include "../platform/raster.h"
+#include "convert/flatten.h"

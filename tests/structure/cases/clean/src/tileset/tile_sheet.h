@@ -1,0 +1,4 @@
+#pragma once
+
+#include "convert/flatten.h"
+#include "platform/raster.h"

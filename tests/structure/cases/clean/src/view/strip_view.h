@@ -1,0 +1,5 @@
+#pragma once
+
+#include "tileset/tile_sheet.h"
+
+#include <QWidget>

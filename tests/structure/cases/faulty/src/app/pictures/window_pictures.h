@@ -1,0 +1,4 @@
+#pragma once
+
+#include "app/ui_window.h"
+#include "cli/commands.h"

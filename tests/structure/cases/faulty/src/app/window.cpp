@@ -1,0 +1,3 @@
+#include "window.h"
+#include "cli/commands.h"
+#include "extra/helper.h"

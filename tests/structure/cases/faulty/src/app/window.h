@@ -1,0 +1,5 @@
+#pragma once
+
+#include "ui_window.h"
+
+#include "view/strip_view.h"

@@ -1,0 +1,2 @@
+#include "commands.h"
+#include "app/window.h"

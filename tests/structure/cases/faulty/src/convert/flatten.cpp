@@ -1,0 +1,3 @@
+#include "flatten.h"
+#include "../tileset/tile_sheet.h"
+#include "raster.h"

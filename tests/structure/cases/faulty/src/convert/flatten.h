@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/raster.h"
+#include "view/strip_view.h"

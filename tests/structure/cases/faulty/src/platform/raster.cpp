@@ -1,0 +1,4 @@
+#include "raster.h"
+
+#include <QImage>
+#include <QWidget>

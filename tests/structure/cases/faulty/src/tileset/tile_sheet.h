@@ -1,0 +1,6 @@
+#pragma once
+
+#include "convert/flatten.h"
+
+#include <QtWidgets/QMenu>
+#include <QtWidgets>

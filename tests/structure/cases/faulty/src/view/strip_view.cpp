@@ -1,0 +1,2 @@
+#include "strip_view.h"
+#include "app/ui_window.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "tileset/tile_sheet.h"
+#include "app/window.h"
