@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace tessaroll {
 
@@ -25,24 +26,30 @@ public:
     template <typename Handler>
     void run(Handler &&handler)
     {
-        try {
-            handler();
-        } catch (...) {
-            show(errorBoxText(errorText(std::current_exception())));
-        }
+        if (const std::optional<QString> message = failureOf(handler))
+            show(*message);
     }
 
     template <typename Handler>
     void runPaint(Handler &&handler)
     {
-        try {
-            handler();
-        } catch (...) {
-            showAfterPainting(errorBoxText(errorText(std::current_exception())));
-        }
+        if (const std::optional<QString> message = failureOf(handler))
+            showAfterPainting(*message);
     }
 
 private:
+    // The error box's text for what the handler threw, if it threw.
+    template <typename Handler>
+    static std::optional<QString> failureOf(Handler &handler)
+    {
+        try {
+            handler();
+            return std::nullopt;
+        } catch (...) {
+            return errorBoxText(errorText(std::current_exception()));
+        }
+    }
+
     void show(const QString &message);
     void showAfterPainting(const QString &message);
 
