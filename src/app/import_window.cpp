@@ -89,7 +89,7 @@ void ImportWindow::connectControls()
     connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, [this] { m_guard.run([this] { chooseFormat(); }); });
     connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { close(); });
     connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(ui.SpeedButton1, &QToolButton::clicked, this, [this] { m_guard.run([this] { open(); }); });
+    connect(ui.SpeedButton1, &QToolButton::clicked, this, [this] { m_guard.run([this] { openFromDialog(); }); });
     connect(ui.SpeedButton2, &QToolButton::clicked, this, [this] { m_guard.run([this] { importSelectedSet(); }); });
     connect(ui.PaintBox1, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintStrip(); }); });
     connect(ui.PaintBox2, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintPreview(); }); });
@@ -169,7 +169,7 @@ void ImportWindow::chooseFormat()
     repaintViews();
 }
 
-void ImportWindow::open()
+void ImportWindow::openFromDialog()
 {
     if (!m_openDialog.execute(*m_dialogRunner, this))
         return;

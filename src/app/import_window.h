@@ -72,7 +72,8 @@ protected:
 private:
     void connectControls();
     void chooseFormat();
-    void open();
+    // The Open button: the Open dialog, then the picture chosen in it.
+    void openFromDialog();
     void paintStrip();
     void paintPreview();
     void stripHovered(int x, int y);
