@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -60,6 +61,14 @@ void passFocusOn(QWidget &control, QWidget &taker)
     new EventHook(control, control, QEvent::FocusIn, [&control, &taker](QEvent *) {
         control.clearFocus();
         taker.setFocus(Qt::OtherFocusReason);
+        return true;
+    });
+}
+
+void ignoreWheelWhileClosed(QComboBox &list)
+{
+    new EventHook(list, list, QEvent::Wheel, [](QEvent *event) {
+        event->ignore();
         return true;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -14,6 +15,10 @@ void pressOnEnter(QAbstractButton &button);
 // The control never keeps the keyboard focus: whenever it receives it, by a click or by Tab, `taker`
 // takes it at once, so that no control holds the focus and a text control shows no caret.
 void passFocusOn(QWidget &control, QWidget &taker);
+
+// A wheel turn over the list while it is closed does not change its choice (one notch would otherwise
+// choose another item under a pointer that only passes by).
+void ignoreWheelWhileClosed(QComboBox &list);
 
 // The label in the colours of a hint, following the application's palette. Style sheets know no hint
 // colours and would paint over the label's own palette, so the label gets them in a style sheet of its

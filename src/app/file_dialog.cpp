@@ -36,8 +36,9 @@ void configureFileDialog(QFileDialog &dialog, const FileDialogSettings &settings
         dialog.selectFile(fileName);
 }
 
-void configureFolderDialog(QFileDialog &dialog, const QString &folder)
+void configureFolderDialog(QFileDialog &dialog, const QString &title, const QString &folder)
 {
+    dialog.setWindowTitle(title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -64,10 +65,10 @@ public:
         return chosenPath(dialog);
     }
 
-    std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) override
+    std::optional<QString> chooseFolder(QWidget *owner, const QString &title, const QString &folder) override
     {
         QFileDialog dialog(owner);
-        configureFolderDialog(dialog, folder);
+        configureFolderDialog(dialog, title, folder);
         return chosenPath(dialog);
     }
 };

@@ -37,7 +37,8 @@ public:
     // `fileName` is the name offered; `folder` the folder the dialog opens in (empty: Qt's choice).
     virtual std::optional<QString> run(QWidget *owner, const FileDialogSettings &settings, const QString &fileName,
                                        const QString &folder) = 0;
-    virtual std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) = 0;
+    // `title` says what the folder is for.
+    virtual std::optional<QString> chooseFolder(QWidget *owner, const QString &title, const QString &folder) = 0;
 };
 
 // Qt's own dialogs.
@@ -46,7 +47,7 @@ std::unique_ptr<FileDialogRunner> makeQtFileDialogRunner();
 // The settings of Qt's file and folder dialogs as the runner above makes them, before they run.
 void configureFileDialog(QFileDialog &dialog, const FileDialogSettings &settings, const QString &fileName,
                          const QString &folder);
-void configureFolderDialog(QFileDialog &dialog, const QString &folder);
+void configureFolderDialog(QFileDialog &dialog, const QString &title, const QString &folder);
 
 // One dialog of the window: its fixed settings, the file name it offers (the last chosen one unless
 // the window proposes another) and the folder it opens in.

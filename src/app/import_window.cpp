@@ -120,6 +120,7 @@ void ImportWindow::connectControls()
     passFocusOn(*ui.Memo1, *this);
     pressOnEnter(*ui.SpeedButton1);
     pressOnEnter(*ui.SpeedButton2);
+    ignoreWheelWhileClosed(*ui.ComboBox1);
 
     // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
     auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -157,16 +158,30 @@ void ImportWindow::repaintViews()
     m_ui->PaintBox2->repaint();
 }
 
+// Another layout drops the strip; the picture shown, if any, opens again in the new layout.
 void ImportWindow::chooseFormat()
 {
     const int index = m_ui->ComboBox1->currentIndex();
     if (index < 0 || index >= SourceFormatCount || !m_importer.chooseFormat(SourceFormat(index)))
         return;
-    m_currentFile.clear();
+    const QString current = std::exchange(m_currentFile, QString());
+    forgetHoveredSet();
     m_ui->StaticText1->setText(uiText(textsOf(SourceFormat(index)).instruction));
     m_ui->SpeedButton2->setEnabled(false);
     m_ui->PaintBox1->resize(0, 0);
     repaintViews();
+    if (!current.isEmpty())
+        openPicture(current, false);
+}
+
+// The status bar names no set of a strip that is gone.
+void ImportWindow::forgetHoveredSet()
+{
+    if (m_hoveredSet < 0)
+        return;
+    m_hoveredSet = -1;
+    QStatusTipEvent tip{QString()};
+    QApplication::sendEvent(m_ui->PaintBox1, &tip);
 }
 
 void ImportWindow::openFromDialog()
@@ -204,9 +219,11 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
         m_ui->ComboBox1->setCurrentIndex(intake.format);
     m_currentFile = path;
-    showPaletteStatus(intake.indexKeysDropped);
+    if (!keep)
+        forgetHoveredSet();
     m_ui->PaintBox1->resize(0, 0);
     m_ui->StaticText1->setText(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
+    showPictureStatus(intake);
     if (!intake.accepted()) {
         repaintViews();
         return;
@@ -220,20 +237,30 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     if (kept)
         m_ui->ScrollBox1->horizontalScrollBar()->setValue(keep->scroll);
     else
-        m_hoveredSet = -1;
+        forgetHoveredSet();
     m_ui->SpeedButton2->setEnabled(true);
     repaintViews();
 }
 
-// The status bar says when the palette index key could not apply to a picture, until another picture
-// or a control's hint replaces it.
-void ImportWindow::showPaletteStatus(bool indexKeysDropped)
+// What the status bar says of a picture just opened, until another picture or a control's hint
+// replaces it: the sizes and the layout that would take a refused picture; that the palette index key
+// could not apply to it; or how the layout's art marks its background where the picture has a palette
+// and the key is off.
+void ImportWindow::showPictureStatus(const Intake &intake)
 {
-    const QString noPalette = QString::fromLatin1(window_texts::NoPalette);
-    if (indexKeysDropped)
-        m_status->hold(noPalette);
+    const LayoutTexts &texts = textsOf(m_importer.format());
+    QString message;
+    if (intake.outcome == IntakeOutcome::WrongSize || intake.outcome == IntakeOutcome::NoLayoutFits)
+        message = refusedSizeText(intake.width, intake.height, m_importer.format());
+    else if (intake.indexKeysDropped)
+        message = QString::fromLatin1(window_texts::NoPalette);
+    else if (intake.hasPalette && !texts.paletteHint.empty() && !hasKey(m_importer.intakeOptions(), indexKey(0)))
+        message = uiText(texts.paletteHint);
+    if (message.isEmpty())
+        m_status->release(m_pictureStatus);
     else
-        m_status->release(noPalette);
+        m_status->hold(message);
+    m_pictureStatus = message;
 }
 
 // New settings take effect at once: the picture shown is read again with them.
@@ -271,10 +298,10 @@ void ImportWindow::importSelectedSet()
     showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
 }
 
-bool ImportWindow::exportIntoFolder(const std::vector<OutputFile> &files,
+bool ImportWindow::exportIntoFolder(const QString &title, const std::vector<OutputFile> &files,
                                     const std::function<QString(int existing)> &question)
 {
-    const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, exportFolder());
+    const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, title, exportFolder());
     if (!folder)
         return false;
     const QString target = QDir(*folder).absolutePath();
@@ -290,7 +317,8 @@ void ImportWindow::importEverySet()
 {
     const std::vector<OutputFile> files = m_importer.everySetFiles();
     if (files.empty()
-        || !exportIntoFolder(files, [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
+        || !exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), files,
+                             [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
         return;
     const int sets = m_importer.setCount();
     m_ui->StaticText1->setText(exportedCountText(sets));
@@ -302,7 +330,7 @@ void ImportWindow::importAsAnimatedTiles()
 {
     const std::optional<AnimationGroup> group = m_importer.groupOf(m_importer.selectedSet());
     if (!group
-        || !exportIntoFolder(m_importer.animationFiles(group->firstSet),
+        || !exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), m_importer.animationFiles(group->firstSet),
                              [](int existing) { return replaceQuestion(existing, "file", "files"); }))
         return;
     m_ui->StaticText1->setText(QString::fromLatin1(window_texts::AnimatedExported));
@@ -400,15 +428,21 @@ ReadingSettings ImportWindow::readingSettings()
 // The one place that lists the strip's context menu.
 std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
+    SetMenuEntry reduce = reduceMenu(readingSettings());
+    reduce.enabled = [this](int) { return formatInfo(m_importer.format()).reducedToTwoThirds; };
     return {
-        {.text = QStringLiteral("Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
-        {.text = QStringLiteral("Import every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
-        {.text = QStringLiteral("Import as animated tiles…"),
+        {.text = QStringLiteral("&Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
+        {.text = QStringLiteral("Import &every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
+        {.text = QStringLiteral("Import as &animated tiles…"),
          .command = [this](int) { m_guard.run([this] { importAsAnimatedTiles(); }); },
-         .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); }},
+         .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); },
+         .whyDisabled = [this](int) {
+             return QString::fromLatin1(formatInfo(m_importer.format()).animation.animates() ? window_texts::NotAFrame
+                                                                                            : window_texts::NoAnimatedSets);
+         }},
         {},
         transparencyMenu(readingSettings()),
-        reduceMenu(readingSettings()),
+        reduce,
     };
 }
 
@@ -426,6 +460,11 @@ bool ImportWindow::stripKeyPressed(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!m_importer.ready() || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
+    // Enter imports the selected set, as "Import!" does, rather than closing the window through OK.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        importSelectedSet();
+        return true;
+    }
     const int page = m_ui->ScrollBox1->viewport()->width() / setPitch(m_importer.format());
     const int set = setForKey(key, m_importer.selectedSet(), m_importer.setCount(), page);
     if (set < 0)
@@ -455,6 +494,15 @@ void ImportWindow::previewMenuRequested(const QPoint &screenPos)
 
 bool ImportWindow::event(QEvent *event)
 {
+    // The focus shows from the start, not only once Tab has been pressed: Qt hides it again whenever
+    // the window is activated, just after the activation.
+    if (event->type() == QEvent::WindowActivate) {
+        QMetaObject::invokeMethod(this, [this] {
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget *focused = focusWidget())
+                focused->update();
+        }, Qt::QueuedConnection);
+    }
     // The status bar shows the hint of the control under the pointer; a message of the window's own
     // stays until a control with a hint replaces it.
     if (event->type() == QEvent::StatusTip) {

@@ -90,7 +90,8 @@ private:
         int scroll;
     };
     void openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep = {});
-    void showPaletteStatus(bool indexKeysDropped);
+    void showPictureStatus(const Intake &intake);
+    void forgetHoveredSet();
     void changeIntake(const IntakeOptions &options);
     void selectSet(int set);
     void repaintViews();
@@ -99,9 +100,11 @@ private:
     std::vector<SetMenuEntry> setMenuEntries();
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;
-    // Asks for a folder and writes `files` into it, asking once before replacing any that are there
-    // (`question` gets their count). False when the user cancelled or declined.
-    bool exportIntoFolder(const std::vector<OutputFile> &files, const std::function<QString(int existing)> &question);
+    // Asks for a folder (the dialog titled `title`) and writes `files` into it, asking once before
+    // replacing any that are there (`question` gets their count). False when the user cancelled or
+    // declined.
+    bool exportIntoFolder(const QString &title, const std::vector<OutputFile> &files,
+                          const std::function<QString(int existing)> &question);
     void showSaved(const QString &what);
     void placeCentred();
 
@@ -118,6 +121,7 @@ private:
     QPointer<QMenu> m_setMenu;
     QPointer<QMenu> m_previewMenu;
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
+    QString m_pictureStatus;        // what the status bar says of the picture opened last
     QString m_lastSaveFolder;       // where this run last wrote a tileset
     std::unique_ptr<StatusLine> m_status;
 };

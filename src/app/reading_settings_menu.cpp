@@ -7,11 +7,6 @@ namespace tessaroll {
 
 namespace {
 
-bool hasKey(const IntakeOptions &options, const TransparencyKey &key)
-{
-    return std::ranges::find(options.transparency.keys, key) != options.transparency.keys.end();
-}
-
 // Adds `key` to the options, or takes it out when they hold it.
 void toggleKey(IntakeOptions &options, const TransparencyKey &key)
 {
@@ -38,6 +33,11 @@ SetMenuEntry settingEntry(const ReadingSettings &settings, const char *text,
 
 } // namespace
 
+bool hasKey(const IntakeOptions &options, const TransparencyKey &key)
+{
+    return std::ranges::find(options.transparency.keys, key) != options.transparency.keys.end();
+}
+
 SetMenuEntry transparencyMenu(const ReadingSettings &settings)
 {
     auto alphaRule = [&](const char *text, AlphaRule rule) {
@@ -50,15 +50,15 @@ SetMenuEntry transparencyMenu(const ReadingSettings &settings)
             settings, text, [key](IntakeOptions &options) { toggleKey(options, key); },
             [key](const IntakeOptions &options) { return hasKey(options, key); });
     };
-    return {.text = QStringLiteral("Transparency"),
+    return {.text = QStringLiteral("&Transparency"),
             .submenu = {
-                alphaRule("Blend edges onto the blank colour", AlphaRule{amBlend}),
-                alphaRule("Cut edges at half opacity", AlphaRule{amCut, DefaultCutThreshold}),
+                alphaRule("&Blend edges onto the blank colour", AlphaRule{amBlend}),
+                alphaRule("&Cut edges at half opacity", AlphaRule{amCut, DefaultCutThreshold}),
                 {},
-                key("Palette index 0 is transparent", indexKey(0)),
-                key("Top-left colour is transparent", topLeftKey()),
+                key("Palette &index 0 is transparent", indexKey(0)),
+                key("&Top-left colour is transparent", topLeftKey()),
                 settingEntry(
-                    settings, "Keep opaque (0, 1, 2) pixels",
+                    settings, "&Keep opaque (0, 1, 2) pixels",
                     [](IntakeOptions &options) { options.transparency.keepBlank = !options.transparency.keepBlank; },
                     [](const IntakeOptions &options) { return options.transparency.keepBlank; }),
             }};
@@ -71,8 +71,8 @@ SetMenuEntry reduceMenu(const ReadingSettings &settings)
             settings, text, [scale](IntakeOptions &options) { options.scale = scale; },
             [scale](const IntakeOptions &options) { return options.scale == scale; }, true);
     };
-    return {.text = QStringLiteral("Reduce MV/MZ art"),
-            .submenu = {scale("Smooth", MvScale::Smooth), scale("Sharp", MvScale::Sharp)}};
+    return {.text = QStringLiteral("&Reduce MV/MZ art"),
+            .submenu = {scale("&Smooth", MvScale::Smooth), scale("S&harp", MvScale::Sharp)}};
 }
 
 } // namespace tessaroll

@@ -13,6 +13,9 @@ struct ReadingSettings {
     std::function<void(const IntakeOptions &)> change;
 };
 
+// Whether the settings make pixels of `key` transparent.
+bool hasKey(const IntakeOptions &options, const TransparencyKey &key);
+
 // The "Transparency" submenu: one alpha rule of two, and three settings that are on or off.
 SetMenuEntry transparencyMenu(const ReadingSettings &settings);
 // The "Reduce MV/MZ art" submenu: how MV/MZ art of 48-pixel tiles comes down to 32.

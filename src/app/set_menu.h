@@ -19,6 +19,8 @@ struct SetMenuEntry {
     std::function<bool(int set)> enabled = {};   // empty: always enabled
     std::function<bool(int set)> checked = {};   // empty: not a check item
     bool exclusive = false;
+    // What the status bar says of the entry while it is greyed: why it cannot be chosen.
+    std::function<QString(int set)> whyDisabled = {};
 };
 
 // Replaces what `menu` holds by the entries for `set`: commands become actions that run for that set,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QPainter>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
@@ -67,6 +68,27 @@ void WindowStyle::drawControl(ControlElement element, const QStyleOption *option
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+    if (element == CE_PushButton && (option->state & State_HasFocus))
+        drawFocusRing(*option, *painter);
+}
+
+void WindowStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                     const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control == CC_ToolButton && (option->state & State_HasFocus))
+        drawFocusRing(*option, *painter);
+}
+
+// A ring in the highlight colour just inside the button's edge: the base style draws the default
+// button's border the same whether it has the focus or not, and a flat tool button none at all.
+void WindowStyle::drawFocusRing(const QStyleOption &option, QPainter &painter)
+{
+    painter.save();
+    painter.setPen(QPen(option.palette.color(QPalette::Highlight), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(option.rect.adjusted(2, 2, -3, -3));
+    painter.restore();
 }
 
 void installWindowStyle(int pause, int hidePause)

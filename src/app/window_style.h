@@ -8,7 +8,8 @@ namespace tessaroll {
 // The application's style as the window wants it. Hints: a hint shows once the pointer has rested
 // `pause` ms on a control and, while one is up, a neighbour's hint shows at once. Bevels: the edges of
 // sunken and raised frames keep apart from the face colour, also in a dark palette, where the base
-// style's light and dark edges would all but vanish.
+// style's light and dark edges would all but vanish. Focus: a focused push or tool button shows a
+// ring.
 class WindowStyle : public QProxyStyle {
     Q_OBJECT
 
@@ -20,8 +21,12 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 
 private:
+    static void drawFocusRing(const QStyleOption &option, QPainter &painter);
+
     int m_pause;
     int m_hidePause;
 };

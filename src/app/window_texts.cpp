@@ -1,5 +1,7 @@
 #include "window_texts.h"
 
+#include "convert/layout_texts.h"
+
 namespace tessaroll {
 
 QString uiText(std::string_view utf8)
@@ -27,6 +29,20 @@ QString replaceQuestion(int existing, const char *one, const char *many)
 QString setHintText(int set, int setCount, const QString &fileName)
 {
     return QStringLiteral("Set %1 of %2: %3").arg(set + 1).arg(setCount).arg(fileName);
+}
+
+QString refusedSizeText(int width, int height, int format)
+{
+    const LayoutTexts &chosen = textsOf(SourceFormat(format));
+    QString text = QStringLiteral("The picture is %1 x %2; %3 takes %4.")
+                       .arg(width)
+                       .arg(height)
+                       .arg(uiText(chosen.label), uiText(chosen.shortSizes));
+    if (const std::optional<SourceFormat> other = formatAccepting(width, height)) {
+        const std::string_view noun = textsOf(*other).sizeNouns[std::size_t(acceptingRule(*other, width, height))];
+        text += QStringLiteral(" It has the size of %1: choose that layout to open it.").arg(uiText(noun));
+    }
+    return text;
 }
 
 } // namespace tessaroll

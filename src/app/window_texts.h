@@ -13,6 +13,10 @@ inline constexpr const char *ApplicationTitle = "Tessaroll";   // caption of the
 inline constexpr const char *Exported = "Tileset exported successfully!";
 inline constexpr const char *AnimatedExported = "Animated tiles exported successfully!";
 inline constexpr const char *NoPalette = "This picture has no palette";
+inline constexpr const char *EverySetFolder = "Import every set into…";
+inline constexpr const char *AnimatedFolder = "Import the animated tiles into…";
+inline constexpr const char *NoAnimatedSets = "This layout has no animated sets";
+inline constexpr const char *NotAFrame = "This set is not a frame of an animated autotile";
 } // namespace window_texts
 
 // UTF-8 text of the library's tables as the window shows it.
@@ -26,5 +30,9 @@ QString exportedCountText(int count);
 QString replaceQuestion(int existing, const char *one, const char *many);
 // "Set 7 of 18: autotiles_chips-f7.tst"
 QString setHintText(int set, int setCount, const QString &fileName);
+// Why a picture of width x height does not open in `format`, and the layout that would take it:
+// "The picture is 512 x 384; RPG Maker XP takes 96 n x 128. It has the size of an RPG Maker VX/Ace
+// sheet: choose that layout to open it."
+QString refusedSizeText(int width, int height, int format);
 
 } // namespace tessaroll

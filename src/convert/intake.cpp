@@ -55,6 +55,7 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
         return;
 
     LoadedPicture picture = file.decode();
+    intake.hasPalette = picture.hasPalette();
     intake.width = picture.width();
     intake.height = picture.height();
     if (!chooseLayout(intake, request.format))

@@ -54,6 +54,7 @@ struct Intake {
     std::int64_t opaqueBlank = 0;        // opaque BlankColour pixels left, that will show as transparent
     std::optional<TransparencyKey> refusedKey;   // with KeyNeedsPalette
     bool indexKeysDropped = false;       // IndexKeyRule::Drop took index keys out for this picture
+    bool hasPalette = false;             // the decoded picture stores palette indices
 
     bool accepted() const { return outcome == IntakeOutcome::Accepted; }
 };

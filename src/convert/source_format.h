@@ -121,16 +121,22 @@ constexpr bool isAutotileFormat(SourceFormat format) { return formatInfo(format)
 constexpr int setPitch(SourceFormat format) { return formatInfo(format).pitch; }
 constexpr int setHeight(SourceFormat format) { return formatInfo(format).setHeight; }
 
+// The index of the format's size rule that a width x height picture fits, or -1.
+constexpr int acceptingRule(SourceFormat format, int width, int height)
+{
+    const auto &sizes = formatInfo(format).sizes;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (sizes[i].width != 0 && sizes[i].setCount(width, height) > 0)
+            return int(i);
+    }
+    return -1;
+}
+
 // The sets a width x height picture holds in the format; 0 when its size is refused.
 constexpr int acceptedSetCount(SourceFormat format, int width, int height)
 {
-    for (const SizeRule &rule : formatInfo(format).sizes) {
-        if (rule.width == 0)
-            continue;
-        if (const int sets = rule.setCount(width, height); sets > 0)
-            return sets;
-    }
-    return 0;
+    const int rule = acceptingRule(format, width, height);
+    return rule < 0 ? 0 : formatInfo(format).sizes[std::size_t(rule)].setCount(width, height);
 }
 
 // The outcome of a format's size test: an expected result, not an error.

@@ -50,6 +50,12 @@ bool ScrollBox::event(QEvent *event)
 
 void ScrollBox::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 asks for the context menu, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        emit keyboardPopup();
+        return;
+    }
     event->ignore();
     emit keyDown(event);
     if (event->isAccepted())

@@ -56,10 +56,11 @@ TEST_F(WindowTest, TheSaveDialogIsQtsWithTheWindowsSettings)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save As"));
 }
 
-TEST_F(WindowTest, TheFolderDialogShowsFoldersOnly)
+TEST_F(WindowTest, TheFolderDialogShowsFoldersOnlyUnderItsTitle)
 {
     QFileDialog dialog;
-    configureFolderDialog(dialog, folder.path());
+    configureFolderDialog(dialog, QStringLiteral("Import every set into…"), folder.path());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import every set into…"));
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog.testOption(QFileDialog::ShowDirsOnly));

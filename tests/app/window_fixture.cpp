@@ -31,9 +31,9 @@ std::optional<QString> ScriptedDialogs::run(QWidget *, const FileDialogSettings 
     return answer();
 }
 
-std::optional<QString> ScriptedDialogs::chooseFolder(QWidget *, const QString &folder)
+std::optional<QString> ScriptedDialogs::chooseFolder(QWidget *, const QString &title, const QString &folder)
 {
-    calls.push_back({{}, QString(), folder, true});
+    calls.push_back({{}, title, folder, true});
     return answer();
 }
 
@@ -77,6 +77,11 @@ QRgb rgbOf(Rgb colour)
     return qRgb(colour.r, colour.g, colour.b);
 }
 
+QString withoutMnemonic(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
 QStringList entriesOf(const QMenu &menu)
 {
     QStringList entries;
@@ -85,7 +90,7 @@ QStringList entriesOf(const QMenu &menu)
             entries << QStringLiteral("-");
             continue;
         }
-        QString entry = action->text();
+        QString entry = withoutMnemonic(action->text());
         if (action->menu())
             entry += " > " + entriesOf(*action->menu()).join(", ");
         if (action->isCheckable())
@@ -102,7 +107,7 @@ QAction *entryAt(const QMenu &menu, const QString &path)
     const qsizetype cut = path.indexOf(QStringLiteral(" > "));
     const QString text = cut < 0 ? path : path.left(cut);
     for (QAction *action : menu.actions()) {
-        if (action->text() != text)
+        if (withoutMnemonic(action->text()) != text)
             continue;
         if (cut < 0)
             return action;

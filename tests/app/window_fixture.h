@@ -42,7 +42,7 @@ class ScriptedDialogs : public tessaroll::FileDialogRunner {
 public:
     struct Call {
         tessaroll::FileDialogSettings settings;   // empty for a folder dialog
-        QString offered;
+        QString offered;                          // the name offered, or a folder dialog's title
         QString folder;
         bool forFolder = false;
     };
@@ -51,7 +51,7 @@ public:
 
     std::optional<QString> run(QWidget *owner, const tessaroll::FileDialogSettings &settings,
                                const QString &fileName, const QString &folder) override;
-    std::optional<QString> chooseFolder(QWidget *owner, const QString &folder) override;
+    std::optional<QString> chooseFolder(QWidget *owner, const QString &title, const QString &folder) override;
 
 private:
     std::optional<QString> answer();
@@ -89,7 +89,9 @@ QImage grabbed(QWidget *widget);
 using tessaroll::test::fileBytes;
 using tessaroll::test::libraryTileset;
 QRgb rgbOf(tessaroll::Rgb colour);
-// The texts of a menu's entries: "-" for a separator, "[x] " or "[ ] " before a check item, " (off)"
+// An entry's text as it is shown, without the '&' that marks its mnemonic.
+QString withoutMnemonic(QString text);
+// The texts of a menu's entries, as shown: "-" for a separator, "[x] " or "[ ] " before a check item, " (off)"
 // after a greyed entry, and a submenu's entries, joined by ", ", after its title and " > ".
 QStringList entriesOf(const QMenu &menu);
 // The entry that `path` names: its text, after the titles of the submenus that hold it, each

@@ -199,23 +199,24 @@ TEST_F(WindowTest, ThePaletteKeyTellsOfAPictureWithoutAPalette)
     EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(chips.toStdString(), sfRpgMaker2k, withKeys({indexKey(0)})));
 }
 
-TEST_F(WindowTest, SettingsChangedWhileNoPictureIsShownOnlyChangeTheSettings)
+TEST_F(WindowTest, SettingsChangedWhileThePictureIsRefusedApplyWhenItOpens)
 {
     chooseFormat(sfRpgMakerXP);
     const QString path = writePicture("soft.png", softEdgedPicture(192, 128));
     open(path);
-    // Another format: the strip is gone, and so is the picture to open again.
+    // Another format refuses the picture, which stays the picture shown: it is read again with the new
+    // settings, and refused again.
     chooseFormat(sfRpgMaker2k);
     dialogs->calls.clear();
-    const std::vector<QString> paints = paintsDuring([&] { choose(rightPressPreview(), "Transparency > Cut edges at half opacity"); });
-    EXPECT_TRUE(paints.empty());
+    choose(rightPressPreview(), "Transparency > Cut edges at half opacity");
     EXPECT_EQ(state().LoadState, lsEmpty);
-    EXPECT_EQ(staticText1()->text(), QStringLiteral("Click Open to select an RPG Maker 2000/2003 Chipset."));
+    EXPECT_EQ(staticText1()->text(), Rejected2kText);
+    EXPECT_TRUE(dialogs->calls.empty());
     EXPECT_TRUE(errors->shown.empty());
 
-    // The next picture opened is read with them.
+    // Back in its own layout it opens with them.
     chooseFormat(sfRpgMakerXP);
-    open(path);
+    EXPECT_EQ(state().LoadState, lsReady);
     EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(path.toStdString(), sfRpgMakerXP, withAlpha({amCut, 128})));
 
     // A picture refused by its size is the picture shown: it is read again, and refused again.

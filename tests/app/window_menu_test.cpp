@@ -302,10 +302,11 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         QMenu *menu = rightPress(row.set * pitch + 10);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(state().SelectedSet, row.set);
+        // Reducing applies to MV/MZ art only.
         EXPECT_EQ(entriesOf(*menu),
                   QStringList({"Import this set…", "Import every set…",
                                row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)", "-",
-                               DefaultTransparency, DefaultReduce}));
+                               DefaultTransparency, row.format == sfRpgMakerMV ? DefaultReduce : DefaultReduce + " (off)"}));
         menu->hide();
     }
 }
@@ -341,7 +342,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed}));
     form->previewMenu()->hide();
     openChipset();
-    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce}));
+    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce + " (off)"}));
     form->setMenu()->hide();
 
     // Unchecking takes a key out again.

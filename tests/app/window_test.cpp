@@ -64,7 +64,7 @@ TEST_F(WindowTest, StartsEmptyWithTheXpInstructionAndThePlaceholder)
     EXPECT_EQ(grabbed(paintBox2()), placeholder);
 }
 
-TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
+TEST_F(WindowTest, FormatChangeWithoutAPictureShowsItsInstruction)
 {
     struct Row {
         int index;
@@ -78,19 +78,8 @@ TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
          QStringLiteral("Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.")},
         {0, sfRpgMakerXP, XpInstruction},
     };
-    const QString xp = writePicture("frames.png", test::uniqueImage(288, 128));
     const QImage placeholder = grabbed(paintBox2());
     for (const Row &row : rows) {
-        // Each change starts from a ready XP strip with its second set selected.
-        if (state().SourceFormat != sfRpgMakerXP)
-            chooseFormat(0);
-        open(xp);
-        QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
-        ASSERT_EQ(state().SelectedSet, 1);
-        if (row.index == 0)
-            chooseFormat(1);
-
-        QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
         chooseFormat(row.index);
         const tessaroll::Importer::WorkingState s = state();
         EXPECT_EQ(s.SourceFormat, row.format);
@@ -101,10 +90,52 @@ TEST_F(WindowTest, FormatChangeShowsItsInstructionAndDropsTheStrip)
         EXPECT_FALSE(speedButton2()->isEnabled());
         EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
         EXPECT_EQ(grabbed(paintBox2()), placeholder);
-        // The strip, its count and the base name stay as they were.
-        EXPECT_EQ(s.SetCount, 3);
-        EXPECT_EQ(s.BaseName, "frames");
     }
+}
+
+// A change of layout while a picture is open opens that picture again in the new layout, rather than
+// throwing it away: refused where it does not fit, and back as it was when the layout is chosen again.
+TEST_F(WindowTest, FormatChangeOpensThePictureAgainInTheNewLayout)
+{
+    const QString xp = writePicture("frames.png", test::uniqueImage(288, 128));
+    open(xp);
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
+    ASSERT_EQ(state().SelectedSet, 1);
+
+    chooseFormat(1);
+    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_FALSE(speedButton2()->isEnabled());
+    EXPECT_EQ(staticText1()->text(), Rejected2kText);
+    EXPECT_EQ(statusBar1()->currentMessage(),
+              QStringLiteral("The picture is 288 x 128; RPG Maker 2k/2k3 takes 480 x 256. It has the size of an RPG "
+                             "Maker XP autotile picture: choose that layout to open it."));
+    EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
+
+    chooseFormat(0);
+    const tessaroll::Importer::WorkingState s = state();
+    EXPECT_EQ(s.LoadState, lsReady);
+    EXPECT_EQ(s.SetCount, 3);
+    EXPECT_EQ(s.SelectedSet, 0);
+    EXPECT_EQ(staticText1()->text(), SeveralFramesText);
+    EXPECT_EQ(paintBox1()->size(), QSize(288, 128));
+    EXPECT_TRUE(speedButton2()->isEnabled());
+    EXPECT_EQ(statusBar1()->currentMessage(), QString());
+
+    // A picture refused by the layout says which would take it; choosing that one opens it.
+    open(writePicture("World_A2.png", test::uniqueImage(512, 384)));
+    EXPECT_EQ(staticText1()->text(), RejectedText);
+    EXPECT_EQ(statusBar1()->currentMessage(),
+              QStringLiteral("The picture is 512 x 384; RPG Maker XP takes 96 n x 128. It has the size of an RPG "
+                             "Maker VX/Ace sheet: choose that layout to open it."));
+    chooseFormat(4);
+    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(state().BaseName, "World_A2");
+
+    // A size that no layout takes says only what the chosen one takes.
+    open(writePicture("odd.png", test::uniqueImage(100, 100)));
+    EXPECT_EQ(statusBar1()->currentMessage(),
+              QStringLiteral("The picture is 100 x 100; RPG Maker VX/Ace takes 512 x 384 or 64 n x 96."));
 }
 
 TEST_F(WindowTest, TheSameFormatAgainChangesNothing)
@@ -699,7 +730,7 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         {"ComboBox1", "Select AutoTile format to import"},
         {"SpeedButton1", "Browse for the AutoTile image file"},
         {"SpeedButton2", "Import into Tileset"},
-        {"BitBtn1", "Save Brinlow Segment into current tileset"},
+        {"BitBtn1", "Close the window"},
         {"BitBtn2", "Cancel import"},
     };
     for (const auto &[name, hint] : hints) {
