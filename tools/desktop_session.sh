@@ -26,6 +26,10 @@ for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert cmp; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
 done
 
+# The window's settings live in OUT_DIR, starting from none, and carry over from one run to the next.
+export XDG_CONFIG_HOME=$out/config
+rm -rf "$XDG_CONFIG_HOME"
+
 # A display nobody uses, and the processes started here, ended on the way out.
 display=90
 while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
@@ -171,7 +175,7 @@ xdotool key Menu
 sleep 0.5
 for key in Down Down Down; do xdotool key $key; sleep 0.25; done
 xdotool key Return
-find_window '^Find Directory$' >/dev/null
+find_window '^Import the animated tiles into…$' >/dev/null
 sleep 0.5
 xdotool type --delay 20 "$out/animated"
 xdotool key Return

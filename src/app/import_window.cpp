@@ -79,6 +79,17 @@ ImportWindow::ImportWindow(QWidget *parent)
     installWindowStyle(HintPause, HintHidePause);
     installHintDisplay(HintHidePause);
     narrowToFitItems(*m_ui->ComboBox1);
+    takeUpRememberedSettings();
+}
+
+// Where the last run left off: its layout, its reading settings, and the folders it opened and saved in.
+void ImportWindow::takeUpRememberedSettings()
+{
+    m_importer.changeIntake(m_settings.intake());
+    if (const std::optional<SourceFormat> format = m_settings.format())
+        m_ui->ComboBox1->setCurrentIndex(*format);
+    m_openDialog.setFolder(m_settings.pictureFolder());
+    m_lastSaveFolder = m_settings.saveFolder();
 }
 
 ImportWindow::~ImportWindow() = default;
@@ -164,6 +175,7 @@ void ImportWindow::chooseFormat()
     const int index = m_ui->ComboBox1->currentIndex();
     if (index < 0 || index >= SourceFormatCount || !m_importer.chooseFormat(SourceFormat(index)))
         return;
+    m_settings.setFormat(SourceFormat(index));
     const QString current = std::exchange(m_currentFile, QString());
     forgetHoveredSet();
     m_ui->StaticText1->setText(uiText(textsOf(SourceFormat(index)).instruction));
@@ -209,8 +221,9 @@ void ImportWindow::openFromCommandLine(std::optional<SourceFormat> format, const
 void ImportWindow::openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep)
 {
     m_openDialog.setFileName(path);
-    // The next Open dialog starts in this picture's folder.
+    // The next Open dialog starts in this picture's folder, in this run and the next.
     m_openDialog.setFolder(QFileInfo(path).absolutePath());
+    m_settings.setPictureFolder(m_openDialog.folder());
     m_importer.closeGate();
     m_ui->SpeedButton2->setEnabled(false);
     m_currentFile.clear();
@@ -266,7 +279,9 @@ void ImportWindow::showPictureStatus(const Intake &intake)
 // New settings take effect at once: the picture shown is read again with them.
 void ImportWindow::changeIntake(const IntakeOptions &options)
 {
-    if (!m_importer.changeIntake(options) || m_currentFile.isEmpty())
+    const bool readAgain = m_importer.changeIntake(options);
+    m_settings.setIntake(options);
+    if (!readAgain || m_currentFile.isEmpty())
         return;
     std::optional<KeptView> keep;
     if (m_importer.ready())
@@ -275,7 +290,13 @@ void ImportWindow::changeIntake(const IntakeOptions &options)
     openPicture(path, false, keep);
 }
 
-// Saving starts where this run last saved, else beside the opened picture.
+void ImportWindow::rememberSaveFolder(const QString &folder)
+{
+    m_lastSaveFolder = folder;
+    m_settings.setSaveFolder(folder);
+}
+
+// Saving starts where this run, or the one before, last saved, else beside the opened picture.
 QString ImportWindow::exportFolder() const
 {
     if (!m_lastSaveFolder.isEmpty())
@@ -294,7 +315,7 @@ void ImportWindow::importSelectedSet()
         return;
     m_importer.write(files.front(), fileNameBytes(m_saveDialog.fileName()));
     m_ui->StaticText1->setText(QString::fromLatin1(window_texts::Exported));
-    m_lastSaveFolder = QFileInfo(m_saveDialog.fileName()).absolutePath();
+    rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
     showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
 }
 
@@ -309,7 +330,7 @@ bool ImportWindow::exportIntoFolder(const QString &title, const std::vector<Outp
         return m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle), question(existing));
     });
     if (written)
-        m_lastSaveFolder = target;
+        rememberSaveFolder(target);
     return written;
 }
 

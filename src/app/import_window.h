@@ -7,6 +7,7 @@
 #include "app/question_box.h"
 #include "app/reading_settings_menu.h"
 #include "app/set_menu.h"
+#include "app/window_settings.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -100,6 +101,8 @@ private:
     std::vector<SetMenuEntry> setMenuEntries();
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;
+    void rememberSaveFolder(const QString &folder);
+    void takeUpRememberedSettings();
     // Asks for a folder (the dialog titled `title`) and writes `files` into it, asking once before
     // replacing any that are there (`question` gets their count). False when the user cancelled or
     // declined.
@@ -122,7 +125,8 @@ private:
     QPointer<QMenu> m_previewMenu;
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
     QString m_pictureStatus;        // what the status bar says of the picture opened last
-    QString m_lastSaveFolder;       // where this run last wrote a tileset
+    QString m_lastSaveFolder;       // where this run, or the one before, last wrote a tileset
+    WindowSettings m_settings;
     std::unique_ptr<StatusLine> m_status;
 };
 

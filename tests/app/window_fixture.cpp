@@ -6,6 +6,7 @@
 #include "view/scroll_box.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QComboBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -168,6 +169,8 @@ void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
+    // Each test's windows keep their settings in its own folder, starting from none.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("config"));
     form = std::make_unique<tessaroll::ImportWindow>();
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();

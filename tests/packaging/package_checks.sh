@@ -148,7 +148,10 @@ window-starts)
     [ "$(PATH="$prefix/bin:$PATH" command -v "${command[0]}")" = "$prefix/bin/${command[0]}" ] \
         || fail "Exec does not run the packaged program"
     # A window that starts keeps running until it is closed; the timeout ends it.
-    PATH="$prefix/bin:$PATH" QT_QPA_PLATFORM=offscreen timeout 4 "${command[@]}"; status=$?
+    # Its settings go to a folder of the check's own.
+    config=$(mktemp -d)
+    PATH="$prefix/bin:$PATH" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen timeout 4 "${command[@]}"; status=$?
+    rm -rf "$config"
     [ "$status" -eq 124 ] || fail "the window exited with $status instead of staying open"
     ;;
 *)

@@ -1,0 +1,68 @@
+// What the window keeps between runs: a second window starts where the first left off, and a damaged
+// settings file counts as none.
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+using namespace tessaroll;
+
+TEST_F(WindowTest, ASecondRunStartsWhereTheFirstLeftOff)
+{
+    const QString pictures = folder.filePath("pictures");
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QDir().mkpath(out));
+    chooseFormat(sfRpgMaker2k);
+    open(writePicture("pictures/chips.png", test::uniqueImage(480, 256)));
+    choose(rightPress(10), "Transparency > Cut edges at half opacity");
+    choose(rightPress(10), "Transparency > Palette index 0 is transparent");
+    choose(rightPress(10), "Transparency > Keep opaque (0, 1, 2) pixels");
+    exportTo(out + "/chips.tst");
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+    form.reset();
+
+    ImportWindow next;
+    EXPECT_EQ(next.workingState().SourceFormat, sfRpgMaker2k);
+    EXPECT_EQ(next.findChild<QComboBox *>("ComboBox1")->currentIndex(), int(sfRpgMaker2k));
+    EXPECT_EQ(next.findChild<QLabel *>("StaticText1")->text(),
+              QStringLiteral("Click Open to select an RPG Maker 2000/2003 Chipset."));
+    const IntakeOptions &options = next.importer().intakeOptions();
+    EXPECT_EQ(options.transparency.alpha, (AlphaRule{amCut, 128}));
+    EXPECT_EQ(options.transparency.keys, std::vector<TransparencyKey>{indexKey(0)});
+    EXPECT_TRUE(options.transparency.keepBlank);
+    EXPECT_EQ(options.scale, MvScale::Smooth);
+    EXPECT_EQ(next.openDialog().folder(), pictures);
+    // Nothing is open in the new run: the strip waits for a picture.
+    EXPECT_EQ(next.workingState().LoadState, lsEmpty);
+
+    // Saving starts where the last run saved.
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs &asked = *scripted;
+    next.setFileDialogRunner(std::move(scripted));
+    next.openChosenFile(pictures + "/chips.png");
+    next.importSelectedSet();
+    ASSERT_EQ(asked.calls.size(), 1u);
+    EXPECT_EQ(asked.calls[0].folder, out);
+}
+
+TEST_F(WindowTest, ADamagedSettingsFileCountsAsNone)
+{
+    form.reset();
+    const QString file = folder.filePath("config/tessaroll/tessaroll.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[General]\nformat=zx81\n[transparency]\nalpha=cut:999\nkeys=index:300, FFFFFFFF, top-left, "
+                  "top-left\nkeepBlank=maybe\n[reduce]\nscale=blurry\n[folders]\npicture=\x01\xff\n\0\0garbage");
+    damaged.close();
+
+    ImportWindow window;
+    EXPECT_EQ(window.workingState().SourceFormat, sfRpgMakerXP);
+    const IntakeOptions &options = window.importer().intakeOptions();
+    EXPECT_EQ(options.transparency.alpha.mode, amBlend);
+    EXPECT_EQ(options.transparency.keys, std::vector<TransparencyKey>{topLeftKey()});
+    EXPECT_FALSE(options.transparency.keepBlank);
+    EXPECT_EQ(options.scale, MvScale::Smooth);
+}
