@@ -55,7 +55,7 @@ ImportWindow::ImportWindow(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(589, 341);
-    placeCentred();
+    placeOnScreen();
     setAcceptDrops(true);
 
     // The pictures stored with the window: the icons drawn transparent, the speed buttons' two-image
@@ -156,11 +156,18 @@ void ImportWindow::setQuestionBox(std::unique_ptr<QuestionBox> box)
 }
 
 // Centred on the screen, as the window's position says: the client area's centre at the centre of
-// the screen's free area.
-void ImportWindow::placeCentred()
+// the screen's free area. A window larger than that area (a small screen at a large scale) starts at
+// its top-left corner instead, so that the title bar, the Open button and the status bar stay on it.
+void ImportWindow::placeOnScreen()
 {
-    if (const QScreen *place = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), place->availableGeometry()));
+    const QScreen *place = screen();
+    if (!place)
+        return;
+    const QRect area = place->availableGeometry();
+    if (width() <= area.width() && height() <= area.height())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
+    else
+        move(area.topLeft());   // the frame's corner, title bar included
 }
 
 void ImportWindow::repaintViews()
@@ -374,7 +381,8 @@ void ImportWindow::paintStrip()
     const StripPicture picture{m_importer.setStrip(), m_importer.format(), m_importer.setCount(),
                                m_importer.selectedSet()};
     StripFrameColours colours;
-    colours.highlight = box.palette().color(QPalette::Highlight);
+    // The application's palette: a widget under a style sheet keeps the one it was polished with.
+    colours.highlight = selectionColour(QGuiApplication::palette());
     paintSetStrip(*box.canvas(), box.clipRect(), picture, colours);
 }
 

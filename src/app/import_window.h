@@ -109,7 +109,7 @@ private:
     bool exportIntoFolder(const QString &title, const std::vector<OutputFile> &files,
                           const std::function<QString(int existing)> &question);
     void showSaved(const QString &what);
-    void placeCentred();
+    void placeOnScreen();
 
     std::unique_ptr<Ui::ImportWindow> m_ui;
     Importer m_importer;

@@ -50,8 +50,16 @@ void drawTahomaBoldFromBitmaps(QWidget &widget)
     widget.ensurePolished();
     QFont font = widget.font();
     const QFontInfo drawn(font);
-    if (!font.bold() || drawn.family() != QLatin1String("Tahoma") || drawn.pixelSize() < 9 || drawn.pixelSize() > 16)
+    if (!font.bold() || drawn.family() != QLatin1String("Tahoma"))
         return;
+    // The size in the screen's own pixels, which a scale factor multiplies.
+    const qreal devicePixels = drawn.pixelSize() * widget.devicePixelRatioF();
+    if (devicePixels < 9 || devicePixels > 16) {
+        // No bitmaps at that size: a face whose bold outlines are bold. The widget's own style sheet,
+        // since the window's would give it Tahoma again whenever it is polished.
+        widget.setStyleSheet(QStringLiteral("font-family: \"Liberation Sans\", \"Arimo\", \"DejaVu Sans\";"));
+        return;
+    }
     font.setStyleStrategy(QFont::NoAntialias);
     widget.setFont(font);
 }

@@ -15,8 +15,9 @@ void loadWindowFonts(const QStringList &tahomaFiles);
 
 // Wine's Tahoma Bold has outlines as thin as the regular face's; it is bold only in the bitmaps it
 // carries for 9 to 16 pixels, which its gasp table asks to be drawn without smoothing. A widget drawn
-// in that face therefore draws without antialiasing, which makes FreeType take the bitmaps; any other
-// face is left as it is.
+// in that face therefore draws without antialiasing, which makes FreeType take the bitmaps; at a size
+// of the screen's pixels outside them (a scale factor of 2) it draws in a face with bold outlines
+// instead. Any other face is left as it is.
 void drawTahomaBoldFromBitmaps(QWidget &widget);
 
 // A stand-in face can run wider than Tahoma on a list's labels, whose ends the list then cuts off:

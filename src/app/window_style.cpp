@@ -99,6 +99,16 @@ void installWindowStyle(int pause, int hidePause)
         QApplication::setStyle(new WindowStyle(QApplication::style()->name(), pause, hidePause));
 }
 
+QColor selectionColour(const QPalette &palette)
+{
+    constexpr int LeastGrey = 160;
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const bool dark = qGray(palette.color(QPalette::Window).rgb()) < 128;
+    if (!dark || qGray(highlight.rgb()) >= LeastGrey)
+        return highlight;
+    return movedToGrey(highlight, Qt::white, LeastGrey);
+}
+
 QPalette withVisibleBevels(QPalette palette, int contrast)
 {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -41,4 +41,8 @@ void installWindowStyle(int pause, int hidePause);
 // white and black allow; edges that already stand out are kept.
 QPalette withVisibleBevels(QPalette palette, int contrast = 40);
 
+// The colour that rings the selected set: the palette's highlight, lightened in a dark palette, whose
+// highlight would hardly stand out against the black ring and the dark window around it.
+QColor selectionColour(const QPalette &palette);
+
 } // namespace tessaroll

@@ -39,3 +39,30 @@ TEST(BevelColours, EdgesStandApartFromTheFaceInEveryPalette)
         EXPECT_EQ(visible.color(QPalette::Window), row.window);
     }
 }
+
+TEST(SelectionColour, StandsOutInADarkPaletteAndIsTheHighlightInALightOne)
+{
+    struct Row {
+        QColor window;
+        QColor highlight;
+        int grey;   // the ring's grey level wanted; -1: the highlight itself
+    };
+    const Row rows[] = {
+        {QColor(239, 239, 239), QColor(48, 140, 198), -1},   // Fusion's light palette
+        {QColor(239, 239, 239), QColor(20, 40, 60), -1},     // a dark highlight in a light window stands out
+        {QColor(53, 53, 53), QColor(42, 130, 218), 160},     // Fusion's dark palette
+        {QColor(53, 53, 53), QColor(21, 83, 158), 160},      // Adwaita's dark one
+        {QColor(30, 30, 30), QColor(30, 106, 116), 160},     // a dark teal
+        {QColor(30, 30, 30), QColor(220, 220, 120), -1},     // light enough already
+    };
+    for (const Row &row : rows) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, row.window);
+        palette.setColor(QPalette::Highlight, row.highlight);
+        const QColor ring = selectionColour(palette);
+        if (row.grey < 0)
+            EXPECT_EQ(ring, row.highlight) << row.highlight.name().toStdString();
+        else
+            EXPECT_NEAR(qGray(ring.rgb()), row.grey, 1) << row.highlight.name().toStdString();
+    }
+}

@@ -189,3 +189,19 @@ TEST_F(WindowTest, TheFocusIsVisibleFromTheStartAndOnEveryControl)
     comboBox1()->setFocus(Qt::MouseFocusReason);
     EXPECT_NE(grabbed(speedButton1()), openFocused);
 }
+
+// In a dark palette the ring around the selected set is light enough to be seen at once.
+TEST_F(WindowTest, TheSelectedSetStandsOutInADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    QApplication::setPalette(dark);
+    open(writePicture("water.png", test::uniqueImage(288, 128)));
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
+    const QImage view = grabbed(paintBox1());
+    QApplication::setPalette(before);
+    EXPECT_GE(qGray(view.pixel(96, 60)), 159);
+    EXPECT_GE(qGray(view.pixel(96 + 40, 0)), 159);
+}
