@@ -2,12 +2,14 @@
 // it is placed where all of it can be reached, and its bold texts stay bold.
 #include "app/import_window.h"
 
+#include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,7 +41,6 @@ int inkOf(const QString &text, const QFont &font, qreal scale)
 
 TEST(ScaledWindow, StartsAtTheScreensCornerWhenItDoesNotFit)
 {
-    ASSERT_EQ(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
     ImportWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -61,4 +62,18 @@ TEST(ScaledWindow, BoldHeadingsStayBold)
         regular.setBold(false);
         EXPECT_GT(inkOf(heading->text(), heading->font(), scale), 1.2 * inkOf(heading->text(), regular, scale)) << name;
     }
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    // Settings that a window keeps go to the test's own folder, never to the user's.
+    const QTemporaryDir settings;
+    if (!settings.isValid())
+        return 2;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
