@@ -15,7 +15,10 @@
 # OUT_DIR go the tilesets, screenshots of the start state, of the strip's context menu, of each menu
 # step and, when Qt's GTK platform theme is installed, of Adwaita's dark palette, and the window
 # manager's view of the window and of the save dialog (xprop).
-# Needs: xvfb openbox xdotool x11-utils imagemagick.
+#   4. a dark palette, where Qt's GTK platform theme is installed;
+#   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI
+#      and follows the selection, where D-Bus, at-spi2-core and python3-pyatspi are installed.
+# Needs: xvfb openbox xdotool x11-utils imagemagick (and for 5: dbus at-spi2-core python3-pyatspi).
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -195,4 +198,14 @@ if ls /usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so >/dev/null 2>&1; then
     close
 else
     echo "no Qt GTK platform theme (qt6-gtk-platformtheme): no dark screenshot"
+fi
+
+# 5. A screen reader's view.
+if command -v dbus-run-session >/dev/null && [ -x /usr/libexec/at-spi-bus-launcher ] \
+    && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    dbus-run-session -- "$(dirname "$0")/accessibility_check.py" "$program" "$picture" "$out/accessibility.txt" \
+        2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry' >&2)
+    echo "a screen reader finds the named controls and the list of sets, and hears the selection move"
+else
+    echo "no AT-SPI (dbus, at-spi2-core, python3-pyatspi): no accessibility check"
 fi

@@ -74,6 +74,7 @@ ImportWindow::ImportWindow(QWidget *parent)
                              static_cast<QWidget *>(m_ui->SpeedButton2)})
         drawTahomaBoldFromBitmaps(*heading);
     showInHintColours(*m_ui->StaticText1);
+    describeStrip(*m_ui->PaintBox1, m_stripDescription);
     connectControls();
 
     installWindowStyle(HintPause, HintHidePause);
@@ -176,6 +177,42 @@ void ImportWindow::repaintViews()
     m_ui->PaintBox2->repaint();
 }
 
+void ImportWindow::describeViews(bool setsChanged)
+{
+    const int selected = m_importer.ready() ? m_importer.selectedSet() : -1;
+    m_ui->PaintBox2->setAccessibleName(selected < 0 ? QStringLiteral("Preview")
+                                                    : QStringLiteral("Preview of set %1").arg(selected + 1));
+    if (setsChanged)
+        announceStripChanged(*m_ui->PaintBox1);
+    else
+        announceSelection(*m_ui->PaintBox1);
+}
+
+int ImportWindow::StripDescription::count() const
+{
+    return m_window.m_importer.ready() ? m_window.m_importer.setCount() : 0;
+}
+
+int ImportWindow::StripDescription::selected() const
+{
+    return m_window.m_importer.ready() ? m_window.m_importer.selectedSet() : -1;
+}
+
+QString ImportWindow::StripDescription::name(int set) const
+{
+    return m_window.setHint(set);
+}
+
+QRect ImportWindow::StripDescription::area(int set) const
+{
+    return setRect(m_window.m_importer.format(), set);
+}
+
+void ImportWindow::StripDescription::select(int set)
+{
+    m_window.m_guard.run([&] { m_window.selectSet(set); });
+}
+
 // Another layout drops the strip; the picture shown, if any, opens again in the new layout.
 void ImportWindow::chooseFormat()
 {
@@ -189,6 +226,7 @@ void ImportWindow::chooseFormat()
     m_ui->SpeedButton2->setEnabled(false);
     m_ui->PaintBox1->resize(0, 0);
     repaintViews();
+    describeViews(true);
     if (!current.isEmpty())
         openPicture(current, false);
 }
@@ -246,6 +284,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     showPictureStatus(intake);
     if (!intake.accepted()) {
         repaintViews();
+        describeViews(true);
         return;
     }
 
@@ -260,6 +299,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
         forgetHoveredSet();
     m_ui->SpeedButton2->setEnabled(true);
     repaintViews();
+    describeViews(true);
 }
 
 // What the status bar says of a picture just opened, until another picture or a control's hint
@@ -400,6 +440,7 @@ void ImportWindow::selectSet(int set)
 {
     m_importer.select(set);
     repaintViews();
+    describeViews(false);
 }
 
 QString ImportWindow::setHint(int set) const

@@ -8,6 +8,7 @@
 #include "app/reading_settings_menu.h"
 #include "app/set_menu.h"
 #include "app/window_settings.h"
+#include "view/strip_accessibility.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -96,6 +97,8 @@ private:
     void changeIntake(const IntakeOptions &options);
     void selectSet(int set);
     void repaintViews();
+    // Tells screen readers what the strip and the preview now show.
+    void describeViews(bool setsChanged);
     QString setHint(int set) const;
     ReadingSettings readingSettings();
     std::vector<SetMenuEntry> setMenuEntries();
@@ -128,6 +131,21 @@ private:
     QString m_lastSaveFolder;       // where this run, or the one before, last wrote a tileset
     WindowSettings m_settings;
     std::unique_ptr<StatusLine> m_status;
+
+    // The strip as a screen reader is told of it.
+    class StripDescription final : public StripItems {
+    public:
+        explicit StripDescription(ImportWindow &window) : m_window(window) {}
+        int count() const override;
+        int selected() const override;
+        QString name(int set) const override;
+        QRect area(int set) const override;
+        void select(int set) override;
+
+    private:
+        ImportWindow &m_window;
+    };
+    StripDescription m_stripDescription{*this};
 };
 
 } // namespace tessaroll
