@@ -40,6 +40,7 @@ ImportWindow::ImportWindow(QWidget *parent)
       m_saveDialog(saveSettingsFor(Tilesets)),
       m_dialogRunner(makeQtFileDialogRunner()),
       m_questionBox(makeQtQuestionBox()),
+      m_progress(makeQtProgressDisplay()),
       m_guard(*this, makeQtErrorBox())
 {
     loadWindowFonts();
@@ -154,6 +155,11 @@ void ImportWindow::setErrorBox(std::unique_ptr<ErrorBox> box)
 void ImportWindow::setQuestionBox(std::unique_ptr<QuestionBox> box)
 {
     m_questionBox = std::move(box);
+}
+
+void ImportWindow::setProgressDisplay(std::unique_ptr<ProgressDisplay> display)
+{
+    m_progress = std::move(display);
 }
 
 // Centred on the screen, as the window's position says: the client area's centre at the centre of
@@ -271,9 +277,29 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     m_settings.setPictureFolder(m_openDialog.folder());
     m_importer.closeGate();
     m_ui->SpeedButton2->setEnabled(false);
-    m_currentFile.clear();
+    const QString previousFile = std::exchange(m_currentFile, QString());
 
-    Intake intake = m_importer.takeIn(fileNameBytes(path), formatFromSize);
+    // A large picture takes a while: it is read off the window's thread, and a cancelled Open leaves
+    // the picture shown before as it was.
+    Intake intake;
+    const IntakeRequest request = m_importer.request(formatFromSize);
+    const std::string file = fileNameBytes(path);
+    const QString name = QFileInfo(path).fileName();
+    const bool read = runLongWork(
+        *this, *m_progress, [&name](int, int) { return QStringLiteral("Opening %1…").arg(name); },
+        [&](WorkProgress &progress) {
+            IntakeRequest stoppable = request;
+            stoppable.stop = &progress.stop;
+            takeInPicture(file, stoppable, intake);
+        },
+        m_progressDelay);
+    if (!read || intake.outcome == IntakeOutcome::Stopped) {
+        m_importer.cancelOpen();
+        m_ui->SpeedButton2->setEnabled(m_importer.ready());
+        m_currentFile = previousFile;
+        return;
+    }
+    m_importer.taken(intake);
     if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
         m_ui->ComboBox1->setCurrentIndex(intake.format);
     m_currentFile = path;

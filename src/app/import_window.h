@@ -4,6 +4,7 @@
 #include "app/file_dialog.h"
 #include "app/handler_guard.h"
 #include "app/importer.h"
+#include "app/long_work.h"
 #include "app/question_box.h"
 #include "app/reading_settings_menu.h"
 #include "app/set_menu.h"
@@ -45,6 +46,9 @@ public:
     void setFileDialogRunner(std::unique_ptr<FileDialogRunner> runner);
     void setErrorBox(std::unique_ptr<ErrorBox> box);
     void setQuestionBox(std::unique_ptr<QuestionBox> box);
+    // How long work shows its progress, and after how many milliseconds (half a second unless set).
+    void setProgressDisplay(std::unique_ptr<ProgressDisplay> display);
+    void setProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
     const FileDialog &openDialog() const { return m_openDialog; }
     // The context menus of the strip and of the preview, once one has been opened.
     QMenu *setMenu() const { return m_setMenu; }
@@ -121,6 +125,8 @@ private:
     FileDialog m_saveDialog;
     std::unique_ptr<FileDialogRunner> m_dialogRunner;
     std::unique_ptr<QuestionBox> m_questionBox;
+    std::unique_ptr<ProgressDisplay> m_progress;
+    int m_progressDelay = 500;
     HandlerGuard m_guard;
 
     QString m_currentFile;          // the picture the window shows, to open again when the settings change

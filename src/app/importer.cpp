@@ -48,15 +48,32 @@ bool Importer::chooseFormat(SourceFormat format)
 
 void Importer::closeGate()
 {
+    m_readyBeforeOpen = ready();
     m_loadState = lsEmpty;
+}
+
+IntakeRequest Importer::request(bool formatFromSize) const
+{
+    const std::optional<SourceFormat> format = formatFromSize ? std::nullopt : std::optional(m_format);
+    return {format, m_intake, IndexKeyRule::Drop};
+}
+
+void Importer::taken(const Intake &intake)
+{
+    m_baseName = intake.baseName;
+}
+
+void Importer::cancelOpen()
+{
+    if (m_readyBeforeOpen)
+        m_loadState = lsReady;
 }
 
 Intake Importer::takeIn(const std::string &path, bool formatFromSize)
 {
     Intake intake;
-    const std::optional<SourceFormat> format = formatFromSize ? std::nullopt : std::optional(m_format);
-    takeInPicture(path, {format, m_intake, IndexKeyRule::Drop}, intake);
-    m_baseName = intake.baseName;
+    takeInPicture(path, request(formatFromSize), intake);
+    taken(intake);
     return intake;
 }
 

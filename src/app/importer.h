@@ -62,6 +62,12 @@ public:
     // picture holds as many sets as before (then it returns true).
     void closeGate();
     Intake takeIn(const std::string &path, bool formatFromSize);
+    // The same in two steps, for an intake run on another thread: what to ask takeInPicture, and
+    // what the importer learns of the picture it gave. A cancelled Open opens the gate again on the
+    // strip that was ready before.
+    IntakeRequest request(bool formatFromSize) const;
+    void taken(const Intake &intake);
+    void cancelOpen();
     bool accept(Intake intake, std::optional<int> keepSelection = {});
 
     // Selects a set of the ready strip.
@@ -101,6 +107,7 @@ private:
     int m_tileCursor = 0;
     SourceFormat m_format = sfRpgMakerXP;
     LoadState m_loadState = lsEmpty;
+    bool m_readyBeforeOpen = false;
     int m_setCount = 0;
     int m_selectedSet = -1;
     std::string m_baseName;

@@ -36,6 +36,7 @@ std::string refusalText(const Intake &intake)
     }
     case IntakeOutcome::KeyNeedsPalette:
         return "--key " + keyText(*intake.refusedKey) + " needs a picture with a palette";
+    case IntakeOutcome::Stopped:
     case IntakeOutcome::Accepted:
         break;
     }

@@ -41,6 +41,15 @@ IntakeOptions optionsFor(const LoadedPicture &picture, const IntakeRequest &requ
     return options;
 }
 
+bool stopped(const IntakeRequest &request, Intake &intake)
+{
+    if (!request.stop || !request.stop->load())
+        return false;
+    intake.outcome = IntakeOutcome::Stopped;
+    intake.strip = Raster();
+    return true;
+}
+
 } // namespace
 
 void takeInPicture(const std::string &path, const IntakeRequest &request, Intake &intake)
@@ -53,8 +62,12 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     // A header that cannot be read is left for decode() to name.
     if (intake.width > 0 && intake.height > 0 && !chooseLayout(intake, request.format))
         return;
+    if (stopped(request, intake))
+        return;
 
     LoadedPicture picture = file.decode();
+    if (stopped(request, intake))
+        return;
     intake.hasPalette = picture.hasPalette();
     intake.width = picture.width();
     intake.height = picture.height();
@@ -69,8 +82,11 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
         return;
     }
     intake.opaqueBlank = prepared.outcome.opaqueBlank;
+    if (stopped(request, intake))
+        return;
     intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened));
     intake.outcome = IntakeOutcome::Accepted;
+    stopped(request, intake);
 }
 
 PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options)

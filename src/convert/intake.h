@@ -11,6 +11,7 @@
 #include "platform/picture_loader.h"
 #include "platform/raster.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ struct IntakeRequest {
     std::optional<SourceFormat> format = {};   // none: the one layout whose size test the picture passes
     IntakeOptions options = {};
     IndexKeyRule indexKeys = IndexKeyRule::Refuse;
+    // Set from another thread to stop the intake between its phases.
+    const std::atomic<bool> *stop = nullptr;
 };
 
 enum class IntakeOutcome {
@@ -39,6 +42,7 @@ enum class IntakeOutcome {
     WrongSize,         // the chosen layout's size test refused the picture
     NoLayoutFits,      // no layout was chosen, and none accepts the picture's size
     KeyNeedsPalette,   // an index key was asked of a picture without a palette
+    Stopped,           // the request's stop was set
 };
 
 // A picture taken in, or how far it got.

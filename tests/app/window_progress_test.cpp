@@ -1,0 +1,74 @@
+// Long work off the window's thread: its progress shown with the picture's name, and an Open that
+// is cancelled leaving the picture shown before as it was.
+#include "window_fixture.h"
+
+#include <QTest>
+
+using namespace tessaroll;
+
+namespace {
+
+// Records what the window shows of long work, and cancels it when told to.
+class ScriptedProgress : public ProgressDisplay {
+public:
+    struct Seen {
+        bool cancelOnShow = false;
+        std::vector<QString> shown;
+        std::vector<QString> labels;
+        int closed = 0;
+    };
+    explicit ScriptedProgress(Seen &seen) : m_seen(seen) {}
+
+    void show(QWidget *, const QString &label) override { m_seen.shown.push_back(label); }
+    void update(const QString &label, int, int) override { m_seen.labels.push_back(label); }
+    bool cancelled() const override { return m_seen.cancelOnShow && !m_seen.shown.empty(); }
+    void close() override { ++m_seen.closed; }
+
+private:
+    Seen &m_seen;
+};
+
+} // namespace
+
+TEST_F(WindowTest, AnOpenShowsItsProgressWithThePicturesName)
+{
+    ScriptedProgress::Seen seen;
+    form->setProgressDisplay(std::make_unique<ScriptedProgress>(seen));
+    form->setProgressDelay(0);
+    open(writePicture("water.png", test::uniqueImage(288, 128)));
+    EXPECT_EQ(seen.shown, std::vector<QString>{QStringLiteral("Opening water.png…")});
+    EXPECT_EQ(seen.closed, 1);
+    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().SetCount, 3);
+}
+
+TEST_F(WindowTest, ACancelledOpenLeavesThePictureShownBefore)
+{
+    const QString water = writePicture("water.png", test::uniqueImage(288, 128));
+    open(water);
+    QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(96 + 10, 10));
+    const Raster strip = form->importer().setStrip();
+    const QString text = staticText1()->text();
+
+    ScriptedProgress::Seen seen;
+    seen.cancelOnShow = true;
+    form->setProgressDisplay(std::make_unique<ScriptedProgress>(seen));
+    form->setProgressDelay(0);
+    open(writePicture("stone.png", test::uniqueImage(96, 128)));
+    EXPECT_EQ(seen.shown, std::vector<QString>{QStringLiteral("Opening stone.png…")});
+    const Importer::WorkingState s = state();
+    EXPECT_EQ(s.LoadState, lsReady);
+    EXPECT_EQ(s.SetCount, 3);
+    EXPECT_EQ(s.SelectedSet, 1);
+    EXPECT_EQ(s.BaseName, "water");
+    EXPECT_TRUE(speedButton2()->isEnabled());
+    EXPECT_EQ(staticText1()->text(), text);
+    EXPECT_EQ(form->importer().setStrip(), strip);
+
+    // The picture shown is still the one a change of the settings reads again.
+    seen.cancelOnShow = false;
+    choose(rightPress(10), "Transparency > Top-left colour is transparent");
+    EXPECT_EQ(state().BaseName, "water");
+    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(seen.shown.back(), QStringLiteral("Opening water.png…"));
+}
