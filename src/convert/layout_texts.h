@@ -18,10 +18,18 @@ struct LayoutTexts {
     std::string_view oneSetText;        // success text for a picture of one set
     std::string_view severalSetsText;   // success text for a picture of several sets
     std::string_view rejectionText;     // the size test's rejection text
-    // For a layout that animates: which of its sets are animated, and whose art plays them in its
-    // default cycle.
+    // For a layout that animates: which of its sets are animated, and whose art its editor plays in a
+    // loop and whose forth and back.
     std::string_view animatedSets = {};
-    std::string_view animatedArt = {};
+    std::string_view loopArt = {};
+    std::string_view pingpongArt = {};
+    // For a layout of A1-A4 sheets: the editors it is for, as the sizes of each kind of sheet name them.
+    std::string_view editors = {};
+
+    constexpr std::string_view artPlayed(AnimationCycle cycle) const
+    {
+        return cycle == AnimationCycle::loop ? loopArt : pingpongArt;
+    }
 };
 
 namespace layout_texts {
@@ -43,31 +51,65 @@ inline constexpr std::array<LayoutTexts, SourceFormatCount> LayoutTextRows{{
     {sfRpgMaker2k, "RPG Maker 2k/2k3", "Click Open to select an RPG Maker 2000/2003 Chipset.", "exactly 480x256",
      layout_texts::SeveralSets, layout_texts::SeveralSets,
      "Import Cancelled: Image does not appear to be the right format.",
-     "the two waters of a 2000/2003 chipset", "2000/2003 chipsets"},
+     "the two waters of a 2000/2003 chipset", {}, "2000/2003 chipsets"},
     {sfSimRpgMaker, "Sim RPG Maker", "Click Open to select a Sim RPG Maker Tileset.", "exactly 384x1024",
      layout_texts::SeveralSets, layout_texts::SeveralSets, layout_texts::Rejected},
     {sfOtherImage, "Other / Image",
      "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
      "256 wide and at least 192 high", layout_texts::Stacked, layout_texts::Stacked, layout_texts::Rejected},
-    {sfRpgMakerVX, "RPG Maker VX/Ace", "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
-     "exactly 512x384 (an A2 sheet), or 96 high and a multiple of 64 wide", layout_texts::OneFrame,
-     layout_texts::SeveralSets, layout_texts::Rejected},
-    {sfRpgMakerMV, "RPG Maker MV/MZ", "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
-     "exactly 768x576 (an A2 sheet), or 144 high and a multiple of 96 wide", layout_texts::OneFrame,
-     layout_texts::SeveralSets, layout_texts::Rejected},
+    {sfRpgMakerVX, "RPG Maker VX/Ace", "Click Open to select an RPG Maker VX/VX Ace autotile or A1-A4 sheet.",
+     "exactly 512x384 (an A1 or A2 sheet), 512x256 (an A3 sheet) or 512x480 (an A4 sheet), or 96 high and a "
+     "multiple of 64 wide",
+     layout_texts::OneFrame, layout_texts::SeveralSets, layout_texts::Rejected,
+     "the seas, waters and waterfalls of an A1 sheet", "the waterfalls of A1 sheets", "the seas and waters of A1 sheets",
+     "VX/Ace"},
+    {sfRpgMakerMV, "RPG Maker MV/MZ", "Click Open to select an RPG Maker MV/MZ autotile or A1-A4 sheet.",
+     "exactly 768x576 (an A1 or A2 sheet), 768x384 (an A3 sheet) or 768x720 (an A4 sheet), or 144 high and a "
+     "multiple of 96 wide",
+     layout_texts::OneFrame, layout_texts::SeveralSets, layout_texts::Rejected,
+     "the seas, waters and waterfalls of an A1 sheet", "the waterfalls of A1 sheets", "the seas and waters of A1 sheets",
+     "MV/MZ"},
 }};
 
 constexpr bool textsFollowTheLayouts()
 {
     for (int i = 0; i < SourceFormatCount; ++i) {
         const LayoutTexts &row = LayoutTextRows[std::size_t(i)];
-        // A layout that animates says which of its sets do, and no other does.
-        if (row.format != i || row.animatedSets.empty() == SourceFormats[std::size_t(i)].animation.animates())
+        // A layout that animates says which of its sets do, and no other does; so for each cycle.
+        const AnimationRule &animation = SourceFormats[std::size_t(i)].animation;
+        if (row.format != i || row.animatedSets.empty() == animation.animates())
             return false;
+        for (const AnimationCycle cycle : {AnimationCycle::loop, AnimationCycle::pingpong})
+            if (row.artPlayed(cycle).empty() == animation.plays(cycle))
+                return false;
     }
     return true;
 }
 static_assert(textsFollowTheLayouts(), "LayoutTextRows must follow SourceFormats, with texts for each animation");
+
+// The kinds of sheet, as the programs name them. The window's "Sheet" menu offers those with a menu
+// item; the others are told apart by their size alone.
+struct SheetTexts {
+    SheetKind kind;
+    std::string_view title;      // "an A1 sheet"
+    std::string_view contents;   // what its pieces are
+    std::string_view menuItem;
+};
+
+inline constexpr std::array<SheetTexts, 4> SheetTextRows{{
+    {SheetKind::A1, "an A1 sheet", "sea, deep sea, water and waterfalls", "A1: water and waterfalls"},
+    {SheetKind::A2, "an A2 sheet", "ground", "A2: ground"},
+    {SheetKind::A3, "an A3 sheet", "roofs and walls of buildings", {}},
+    {SheetKind::A4, "an A4 sheet", "wall tops and walls", {}},
+}};
+
+constexpr const SheetTexts *sheetTextsOf(SheetKind kind)
+{
+    for (const SheetTexts &row : SheetTextRows)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
 
 constexpr const LayoutTexts &textsOf(SourceFormat format)
 {
