@@ -239,7 +239,19 @@ void ImportWindow::showPaletteStatus(bool indexKeysDropped)
 // New settings take effect at once: the picture shown is read again with them.
 void ImportWindow::changeIntake(const IntakeOptions &options)
 {
-    if (!m_importer.changeIntake(options) || m_currentFile.isEmpty())
+    if (m_importer.changeIntake(options))
+        reopenPicture();
+}
+
+void ImportWindow::chooseSheet(std::optional<SheetKind> sheet)
+{
+    if (m_importer.chooseSheet(sheet))
+        reopenPicture();
+}
+
+void ImportWindow::reopenPicture()
+{
+    if (m_currentFile.isEmpty())
         return;
     std::optional<KeptView> keep;
     if (m_importer.ready())
@@ -397,6 +409,12 @@ ReadingSettings ImportWindow::readingSettings()
             [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }};
 }
 
+SheetSetting ImportWindow::sheetSetting()
+{
+    return {[this] { return m_importer.sheetChoice(); },
+            [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }};
+}
+
 // The one place that lists the strip's context menu.
 std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
@@ -409,6 +427,7 @@ std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
         {},
         transparencyMenu(readingSettings()),
         reduceMenu(readingSettings()),
+        sheetMenu(sheetSetting()),
     };
 }
 
@@ -442,14 +461,16 @@ void ImportWindow::paintPreview()
     tessaroll::paintPreview(*m_ui->PaintBox2->canvas(), picture);
 }
 
-// The preview's menu holds the transparency settings, also before any picture is open.
+// The preview's menu holds the transparency settings and the sheet kind, also before any picture is
+// open.
 void ImportWindow::previewMenuRequested(const QPoint &screenPos)
 {
     if (!m_previewMenu) {
         m_previewMenu = new QMenu(this);
         m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
     }
-    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings())}, m_importer.selectedSet());
+    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings()), sheetMenu(sheetSetting())},
+                m_importer.selectedSet());
     m_previewMenu->popup(screenPos);
 }
 

@@ -92,10 +92,15 @@ private:
     void openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep = {});
     void showPaletteStatus(bool indexKeysDropped);
     void changeIntake(const IntakeOptions &options);
+    void chooseSheet(std::optional<SheetKind> sheet);
+    // Reads the picture shown again, keeping the selection and the scrolling when it gives as many
+    // sets again.
+    void reopenPicture();
     void selectSet(int set);
     void repaintViews();
     QString setHint(int set) const;
     ReadingSettings readingSettings();
+    SheetSetting sheetSetting();
     std::vector<SetMenuEntry> setMenuEntries();
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;

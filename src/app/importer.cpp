@@ -55,7 +55,7 @@ Intake Importer::takeIn(const std::string &path, bool formatFromSize)
 {
     Intake intake;
     const std::optional<SourceFormat> format = formatFromSize ? std::nullopt : std::optional(m_format);
-    takeInPicture(path, {format, m_intake, IndexKeyRule::Drop}, intake);
+    takeInPicture(path, {format, m_intake, IndexKeyRule::Drop, m_sheetChoice, SheetRule::WhereItFits}, intake);
     m_baseName = intake.baseName;
     return intake;
 }
@@ -64,6 +64,7 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
 {
     const bool keep = keepSelection && intake.setCount == m_setCount;
     m_format = intake.format;
+    m_sheet = intake.sheet;
     m_setStrip = std::move(intake.strip);
     m_setCount = intake.setCount;
     m_loadState = lsReady;
@@ -83,6 +84,13 @@ bool Importer::changeIntake(const IntakeOptions &options)
     const bool scaleChanged = options.scale != m_intake.scale;
     m_intake = options;
     return transparencyChanged || (scaleChanged && formatInfo(m_format).reducedToTwoThirds);
+}
+
+bool Importer::chooseSheet(std::optional<SheetKind> sheet)
+{
+    const bool changed = sheet != m_sheetChoice;
+    m_sheetChoice = sheet;
+    return changed;
 }
 
 ConvertedPicture Importer::picture() const
@@ -112,7 +120,7 @@ std::optional<AnimationGroup> Importer::groupOf(int set) const
 {
     if (!ready())
         return std::nullopt;
-    return groupOfSet(m_format, m_setCount, set);
+    return groupOfSet(m_format, m_setCount, set, m_sheet);
 }
 
 std::vector<OutputFile> Importer::animationFiles(int set) const
@@ -125,7 +133,7 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
         frames.push_back(group->firstSet + frame);
     const AnimationGroup groups[] = {*group};
     return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
-                       {defaultCycle(m_format), defaultSpeed(m_format)});
+                       {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format)});
 }
 
 std::string Importer::proposedName(int set) const

@@ -272,6 +272,7 @@ const QString DefaultTransparency = QStringLiteral(
     "Transparency > [x] Blend edges onto the blank colour, [ ] Cut edges at half opacity, -, "
     "[ ] Palette index 0 is transparent, [ ] Top-left colour is transparent, [ ] Keep opaque (0, 1, 2) pixels");
 const QString DefaultReduce = QStringLiteral("Reduce MV/MZ art > [x] Smooth, [ ] Sharp");
+const QString DefaultSheet = QStringLiteral("Sheet > [x] From the file name, [ ] A1: water and waterfalls, [ ] A2: ground");
 
 } // namespace
 
@@ -305,7 +306,7 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         EXPECT_EQ(entriesOf(*menu),
                   QStringList({"Import this set…", "Import every set…",
                                row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)", "-",
-                               DefaultTransparency, DefaultReduce}));
+                               DefaultTransparency, DefaultReduce, DefaultSheet}));
         menu->hide();
     }
 }
@@ -314,7 +315,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
 {
     QMenu *menu = rightPressPreview();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency}));
+    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency, DefaultSheet}));
     const QActionGroup *alpha = entryAt(*menu, "Transparency > Cut edges at half opacity")->actionGroup();
     ASSERT_NE(alpha, nullptr);
     EXPECT_TRUE(alpha->isExclusive());
@@ -338,10 +339,10 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     const QString changed = QStringLiteral(
         "Transparency > [ ] Blend edges onto the blank colour, [x] Cut edges at half opacity, -, "
         "[x] Palette index 0 is transparent, [x] Top-left colour is transparent, [x] Keep opaque (0, 1, 2) pixels");
-    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed}));
+    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed, DefaultSheet}));
     form->previewMenu()->hide();
     openChipset();
-    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce}));
+    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce, DefaultSheet}));
     form->setMenu()->hide();
 
     // Unchecking takes a key out again.
