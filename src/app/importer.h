@@ -75,8 +75,6 @@ public:
     // the picture shown must be read again.
     const std::optional<SheetKind> &sheetChoice() const { return m_sheetChoice; }
     bool chooseSheet(std::optional<SheetKind> sheet);
-    // The kind of sheet the picture shown was read as.
-    SheetKind sheet() const { return m_sheet; }
 
     // The files of the three exports, none while no strip is ready: the selected set's tileset; every
     // set's tileset; the tilesets of the frames of the animation group that holds `set` and the
@@ -117,7 +115,7 @@ private:
     OutputBuffer m_output;   // holds the tile sheet
     IntakeOptions m_intake;
     std::optional<SheetKind> m_sheetChoice;
-    SheetKind m_sheet = SheetKind::None;
+    SheetKind m_sheet = SheetKind::None;   // the kind of sheet the picture shown was read as
 };
 
 } // namespace tessaroll

@@ -202,8 +202,8 @@ constexpr const SizeRule *acceptingRule(SourceFormat format, int width, int heig
     return nullptr;
 }
 
-// The sets a width x height picture holds in the format, whatever its name; 0 when its size is
-// refused.
+// The sets a width x height picture holds in the format when its name singles out no rule (a picture
+// of the A1 and A2 sheets' size counts as an A2 sheet); 0 when its size is refused.
 constexpr int acceptedSetCount(SourceFormat format, int width, int height)
 {
     const SizeRule *rule = acceptingRule(format, width, height);
