@@ -10,7 +10,8 @@
 #   3. the menus: the Transparency and Reduce MV/MZ art submenus of the strip's context menu and the
 #      preview's menu by mouse, then by keyboard alone the Menu key on the strip, "Cut edges at half
 #      opacity" chosen with the arrows and Enter, and "Import as animated tiles…" into a folder typed
-#      in the folder dialog;
+#      in the folder dialog; the Sheet submenu on an A1 sheet by mouse, and by keyboard alone "A2:
+#      ground" chosen;
 # and fails unless both sessions wrote the same bytes and the animated export wrote its 51 files. Into
 # OUT_DIR go the tilesets, screenshots of the start state, of the strip's context menu, of each menu
 # step and, when Qt's GTK platform theme is installed, of Adwaita's dark palette, and the window
@@ -188,6 +189,36 @@ import -window root "$out/keyboard-animated.png"
 written=$(ls "$out/animated" | wc -l)
 [ "$written" -eq 51 ] || { echo "the animated export wrote $written files, not 51" >&2; exit 1; }
 echo "the animated export wrote 4 tilesets and 47 animated tiles"
+close
+
+# The Sheet submenu on a VX/Ace A1 sheet: by mouse, then by keyboard alone "A2: ground" chosen, which
+# reads the sheet again as an A2 sheet of 32 sets.
+picture=$out/World_A1.png
+convert -size 512x384 -seed 7 plasma:blue-cyan "PNG24:$picture"
+start --format vx
+X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+mx=$((X + 1 + 96 + 40)); my=$((Y + 1 + 60))
+xdotool mousemove $mx $my click 3
+sleep 0.5
+xdotool mousemove $((mx + 60)) $((my + 10 + 5 * 22 + 2))
+sleep 0.8
+import -window root "$out/menu-sheet.png"
+dismiss
+close
+start --format vx
+xdotool key shift+Tab Right
+sleep 0.3
+xdotool key Menu
+sleep 0.5
+for key in Down Down Down Down Down Down Right; do xdotool key $key; sleep 0.25; done
+import -window root "$out/keyboard-sheet.png"
+for key in Down Down Return; do xdotool key $key; sleep 0.25; done
+sleep 0.8
+# The pointer on the first set: the status bar names it as one of 32.
+xdotool mousemove $((X + 1 + 40)) $((Y + 1 + 60))
+sleep 0.8
+import -window root "$out/keyboard-sheet-a2.png"
 close
 picture=$out/plasma.png
 

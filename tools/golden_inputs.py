@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the input pictures of the golden cases in tests/data/golden: one RGB PNG per source layout,
-each into its case folder (xp.png into xp/, ...), in which every pixel names its own position
+"""Writes the input pictures of the golden cases in tests/data/golden: one RGB PNG per case, each into
+its case folder (xp.png into xp/, ...), in which every pixel names its own position
 (R = x mod 256, G = y mod 256, B = 0x80 | x div 256 | (y div 256) << 3), so that a misplaced copy in the
 expected files shows where it came from. Case folders that are missing are made.
 
@@ -18,6 +18,10 @@ PICTURES = {
     "other.png": (256, 384),   # two stacked 8x6 blocks
     "vx.png": (512, 384),      # RPG Maker VX/Ace A2 sheet
     "mv.png": (288, 144),      # three RPG Maker MV/MZ autotiles side by side
+    "vx_A1.png": (512, 384),   # RPG Maker VX/Ace A1 sheet, told from A2 by its name
+    "vx_A3.png": (512, 256),   # RPG Maker VX/Ace A3 sheet
+    "vx_A4.png": (512, 480),   # RPG Maker VX/Ace A4 sheet
+    "mv_A1.png": (768, 576),   # RPG Maker MV/MZ A1 sheet
 }
 
 

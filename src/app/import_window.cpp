@@ -88,6 +88,7 @@ ImportWindow::ImportWindow(QWidget *parent)
 void ImportWindow::takeUpRememberedSettings()
 {
     m_importer.changeIntake(m_settings.intake());
+    m_importer.chooseSheet(m_settings.sheet());
     if (const std::optional<SourceFormat> format = m_settings.format())
         m_ui->ComboBox1->setCurrentIndex(*format);
     m_openDialog.setFolder(m_settings.pictureFolder());
@@ -354,7 +355,21 @@ void ImportWindow::changeIntake(const IntakeOptions &options)
 {
     const bool readAgain = m_importer.changeIntake(options);
     m_settings.setIntake(options);
-    if (!readAgain || m_currentFile.isEmpty())
+    if (readAgain)
+        reopenPicture();
+}
+
+void ImportWindow::chooseSheet(std::optional<SheetKind> sheet)
+{
+    const bool readAgain = m_importer.chooseSheet(sheet);
+    m_settings.setSheet(sheet);
+    if (readAgain)
+        reopenPicture();
+}
+
+void ImportWindow::reopenPicture()
+{
+    if (m_currentFile.isEmpty())
         return;
     std::optional<KeptView> keep;
     if (m_importer.ready())
@@ -521,6 +536,12 @@ ReadingSettings ImportWindow::readingSettings()
             [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }};
 }
 
+SheetSetting ImportWindow::sheetSetting()
+{
+    return {[this] { return m_importer.sheetChoice(); },
+            [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }};
+}
+
 // The one place that lists the strip's context menu.
 std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
@@ -539,6 +560,7 @@ std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
         {},
         transparencyMenu(readingSettings()),
         reduce,
+        sheetMenu(sheetSetting()),
     };
 }
 
@@ -577,14 +599,16 @@ void ImportWindow::paintPreview()
     tessaroll::paintPreview(*m_ui->PaintBox2->canvas(), picture);
 }
 
-// The preview's menu holds the transparency settings, also before any picture is open.
+// The preview's menu holds the transparency settings and the sheet kind, also before any picture is
+// open.
 void ImportWindow::previewMenuRequested(const QPoint &screenPos)
 {
     if (!m_previewMenu) {
         m_previewMenu = new QMenu(this);
         m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
     }
-    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings())}, m_importer.selectedSet());
+    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings()), sheetMenu(sheetSetting())},
+                m_importer.selectedSet());
     m_previewMenu->popup(screenPos);
 }
 

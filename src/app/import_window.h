@@ -99,12 +99,17 @@ private:
     void showPictureStatus(const Intake &intake);
     void forgetHoveredSet();
     void changeIntake(const IntakeOptions &options);
+    void chooseSheet(std::optional<SheetKind> sheet);
+    // Reads the picture shown again, keeping the selection and the scrolling when it gives as many
+    // sets again.
+    void reopenPicture();
     void selectSet(int set);
     void repaintViews();
     // Tells screen readers what the strip and the preview now show.
     void describeViews(bool setsChanged);
     QString setHint(int set) const;
     ReadingSettings readingSettings();
+    SheetSetting sheetSetting();
     std::vector<SetMenuEntry> setMenuEntries();
     void popupSetMenu(const QPoint &screenPos);
     QString exportFolder() const;

@@ -55,7 +55,7 @@ void Importer::closeGate()
 IntakeRequest Importer::request(bool formatFromSize) const
 {
     const std::optional<SourceFormat> format = formatFromSize ? std::nullopt : std::optional(m_format);
-    return {format, m_intake, IndexKeyRule::Drop};
+    return {format, m_intake, IndexKeyRule::Drop, m_sheetChoice, SheetRule::WhereItFits};
 }
 
 void Importer::taken(const Intake &intake)
@@ -81,6 +81,7 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
 {
     const bool keep = keepSelection && intake.setCount == m_setCount;
     m_format = intake.format;
+    m_sheet = intake.sheet;
     m_setStrip = std::move(intake.strip);
     m_setCount = intake.setCount;
     m_loadState = lsReady;
@@ -100,6 +101,13 @@ bool Importer::changeIntake(const IntakeOptions &options)
     const bool scaleChanged = options.scale != m_intake.scale;
     m_intake = options;
     return transparencyChanged || (scaleChanged && formatInfo(m_format).reducedToTwoThirds);
+}
+
+bool Importer::chooseSheet(std::optional<SheetKind> sheet)
+{
+    const bool changed = sheet != m_sheetChoice;
+    m_sheetChoice = sheet;
+    return changed;
 }
 
 ConvertedPicture Importer::picture() const
@@ -129,7 +137,7 @@ std::optional<AnimationGroup> Importer::groupOf(int set) const
 {
     if (!ready())
         return std::nullopt;
-    return groupOfSet(m_format, m_setCount, set);
+    return groupOfSet(m_format, m_setCount, set, m_sheet);
 }
 
 std::vector<OutputFile> Importer::animationFiles(int set) const
@@ -142,7 +150,7 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
         frames.push_back(group->firstSet + frame);
     const AnimationGroup groups[] = {*group};
     return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
-                       {defaultCycle(m_format), defaultSpeed(m_format)});
+                       {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format)});
 }
 
 std::string Importer::proposedName(int set) const

@@ -76,6 +76,11 @@ public:
     // New reading settings; true when the picture shown must be read again with them (a new
     // reduction changes only MV/MZ art).
     bool changeIntake(const IntakeOptions &options);
+    // The kind of sheet a picture of the A1 and A2 sheets' size is read as; none: as its name says.
+    // It holds for every picture whose size it fits. chooseSheet is true when the choice changed and
+    // the picture shown must be read again.
+    const std::optional<SheetKind> &sheetChoice() const { return m_sheetChoice; }
+    bool chooseSheet(std::optional<SheetKind> sheet);
 
     // The files of the three exports, none while no strip is ready: the selected set's tileset; every
     // set's tileset; the tilesets of the frames of the animation group that holds `set` and the
@@ -116,6 +121,8 @@ private:
     Raster m_setStrip;
     OutputBuffer m_output;   // holds the tile sheet
     IntakeOptions m_intake;
+    std::optional<SheetKind> m_sheetChoice;
+    SheetKind m_sheet = SheetKind::None;   // the kind of sheet the picture shown was read as
 };
 
 } // namespace tessaroll

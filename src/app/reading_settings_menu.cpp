@@ -1,6 +1,9 @@
 #include "reading_settings_menu.h"
 
+#include "convert/layout_texts.h"
+
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tessaroll {
@@ -73,6 +76,23 @@ SetMenuEntry reduceMenu(const ReadingSettings &settings)
     };
     return {.text = QStringLiteral("&Reduce MV/MZ art"),
             .submenu = {scale("&Smooth", MvScale::Smooth), scale("S&harp", MvScale::Sharp)}};
+}
+
+SetMenuEntry sheetMenu(const SheetSetting &setting)
+{
+    auto choice = [&](QString text, std::optional<SheetKind> sheet) -> SetMenuEntry {
+        return {.text = std::move(text),
+                .command = [setting, sheet](int) { setting.change(sheet); },
+                .checked = [setting, sheet](int) { return setting.current() == sheet; },
+                .exclusive = true};
+    };
+    SetMenuEntry menu{.text = QStringLiteral("&Sheet"),
+                      .submenu = {choice(QStringLiteral("From the file &name"), std::nullopt)}};
+    for (const SheetTexts &row : SheetTextRows) {
+        if (!row.menuItem.empty())
+            menu.submenu.push_back(choice(QString::fromUtf8(row.menuItem.data(), qsizetype(row.menuItem.size())), row.kind));
+    }
+    return menu;
 }
 
 } // namespace tessaroll

@@ -14,6 +14,7 @@ const QString AlphaKey = QStringLiteral("transparency/alpha");
 const QString KeysKey = QStringLiteral("transparency/keys");
 const QString KeepBlankKey = QStringLiteral("transparency/keepBlank");
 const QString ScaleKey = QStringLiteral("reduce/scale");
+const QString SheetKey = QStringLiteral("sheet/kind");
 const QString PictureFolderKey = QStringLiteral("folders/picture");
 const QString SaveFolderKey = QStringLiteral("folders/save");
 
@@ -81,6 +82,20 @@ void WindowSettings::setIntake(const IntakeOptions &options)
     m_store->setValue(KeysKey, keys);
     m_store->setValue(KeepBlankKey, options.transparency.keepBlank ? QStringLiteral("true") : QStringLiteral("false"));
     m_store->setValue(ScaleKey, options.scale == MvScale::Sharp ? Sharp : Smooth);
+}
+
+std::optional<SheetKind> WindowSettings::sheet() const
+{
+    return sheetNamed(bytesOf(m_store->value(SheetKey).toString()));
+}
+
+void WindowSettings::setSheet(std::optional<SheetKind> sheet)
+{
+    QString name = QStringLiteral("name");
+    for (const SheetName &entry : SheetNames)
+        if (sheet && entry.kind == *sheet)
+            name = textOf(entry.name);
+    m_store->setValue(SheetKey, name);
 }
 
 QString WindowSettings::pictureFolder() const

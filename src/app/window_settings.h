@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/intake.h"
+#include "convert/sheet_kind.h"
 #include "convert/source_format.h"
 
 #include <QString>
@@ -27,6 +28,9 @@ public:
     void setFormat(SourceFormat format);
     IntakeOptions intake() const;
     void setIntake(const IntakeOptions &options);
+    // The kind of sheet a picture of the A1 and A2 sheets' size is read as; none: as its name says.
+    std::optional<SheetKind> sheet() const;
+    void setSheet(std::optional<SheetKind> sheet);
     QString pictureFolder() const;
     void setPictureFolder(const QString &folder);
     QString saveFolder() const;

@@ -39,8 +39,11 @@ QString refusedSizeText(int width, int height, int format)
                        .arg(height)
                        .arg(uiText(chosen.label), uiText(chosen.shortSizes));
     if (const std::optional<SourceFormat> other = formatAccepting(width, height)) {
-        const std::string_view noun = textsOf(*other).sizeNouns[std::size_t(acceptingRule(*other, width, height))];
-        text += QStringLiteral(" It has the size of %1: choose that layout to open it.").arg(uiText(noun));
+        const LayoutTexts &texts = textsOf(*other);
+        const SizeRule *rule = acceptingRule(*other, width, height);
+        const bool strip = rule && rule->sheet == SheetKind::None && !texts.stripNoun.empty();
+        text += QStringLiteral(" It has the size of %1: choose that layout to open it.")
+                    .arg(uiText(strip ? texts.stripNoun : texts.sizeNoun));
     }
     return text;
 }

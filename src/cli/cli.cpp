@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <memory>
@@ -29,14 +30,21 @@ std::string formatHelp()
 }
 
 // "the frames of an RPG Maker XP picture, the two waters of a 2000/2003 chipset": the layouts that
-// animate, each in the words `text` takes from its row, joined by ", ".
+// animate, each in the words `text` takes from its row, joined by ", ". Layouts that say the same
+// (VX and MV) say it once; a layout with nothing to say is left out.
 template <typename Text>
 std::string eachAnimatingLayout(Text text)
 {
+    std::vector<std::string> said;
     std::string joined;
     for (const SourceFormatInfo &info : SourceFormats) {
-        if (info.animation.animates())
-            joined += (joined.empty() ? "" : ", ") + text(info);
+        if (!info.animation.animates())
+            continue;
+        const std::string words = text(info);
+        if (words.empty() || std::find(said.begin(), said.end(), words) != said.end())
+            continue;
+        said.push_back(words);
+        joined += (joined.empty() ? "" : ", ") + words;
     }
     return joined;
 }
@@ -54,15 +62,51 @@ std::string cycleHelp()
     return "loop plays the frames 1, 2, ..., F and repeats; pingpong plays 1, 2, ..., F, F-1, ..., 2 and repeats "
            "(default: "
            + eachAnimatingLayout([](const SourceFormatInfo &info) {
-                 return std::string(cycleName(info.animation.cycle)) + " for " + std::string(textsOf(info.format).animatedArt);
+                 std::string words;
+                 for (const AnimationCycle cycle : {AnimationCycle::loop, AnimationCycle::pingpong}) {
+                     if (info.animation.plays(cycle)) {
+                         words += (words.empty() ? "" : ", ") + std::string(cycleName(cycle)) + " for "
+                                  + std::string(textsOf(info.format).artPlayed(cycle));
+                     }
+                 }
+                 return words;
              })
            + ")";
 }
 
+std::string speedHelp()
+{
+    const std::string others = eachAnimatingLayout([](const SourceFormatInfo &info) {
+        const int speed = info.animation.speed;
+        if (speed == DefaultAnimationSpeed)
+            return std::string();
+        return std::to_string(speed) + " (" + std::to_string(frameMilliseconds(speed)) + " ms) for "
+               + std::string(textsOf(info.format).animatedSets);
+    });
+    return "Animation speed from 1 to 200: the RPG Toolkit shows each frame for 1000 / N ms (default: "
+           + std::to_string(DefaultAnimationSpeed) + ", " + std::to_string(frameMilliseconds(DefaultAnimationSpeed))
+           + " ms" + (others.empty() ? "" : "; " + others) + ")";
+}
+
+// "a1 (sea, deep sea, water and waterfalls), a2 (ground), ..." and what the default is.
+std::string sheetHelp()
+{
+    std::string kinds;
+    for (const SheetName &entry : SheetNames) {
+        const SheetTexts *texts = sheetTextsOf(entry.kind);
+        kinds += std::string(kinds.empty() ? "" : entry.kind == SheetNames.back().kind ? " or " : ", ")
+                 + std::string(entry.name) + " (" + std::string(texts->contents) + ")";
+    }
+    return "The kind of RPG Maker VX/VX Ace or MV/MZ sheet every picture is: " + kinds
+           + ". A picture of another kind's size is refused. By default a picture of the A1 and A2 sheets' size "
+             "is an A1 sheet when its name before the first '.' ends in A1 (any case), else an A2 sheet; A3 and "
+             "A4 sheets are told by their size";
+}
+
 constexpr const char *ExitFooter =
     "Exit status: 0 when every input was converted, with or without warnings; otherwise the "
-    "largest of 1 (a picture refused by its size test, by --key index:N without a palette, or without the asked "
-    "set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
+    "largest of 1 (a picture refused by its size test, by --sheet, by --key index:N without a palette, or "
+    "without the asked set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
     "written); 64 for a usage error; 130 or 143 when stopped by SIGINT or SIGTERM.";
 
@@ -72,8 +116,8 @@ constexpr const char *RenderFooter =
     "replaced), or standard output cannot be written; 64 for a usage error.";
 
 constexpr const char *PreviewFooter =
-    "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test or by "
-    "--key index:N without a palette, or has no such set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
+    "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test, by --sheet "
+    "or by --key index:N without a palette, or has no such set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
     "would replace a file without --force (the picture itself, a folder, a device or a FIFO is never replaced), "
     "or standard output cannot be written; 64 for a usage error.";
 
@@ -170,6 +214,14 @@ void addFormatOption(CLI::App &command, std::string &format)
     command.add_option("--format", format, formatHelp())->type_name("NAME")->check(CLI::IsMember(names))->default_str(AutoFormat);
 }
 
+void addSheetOption(CLI::App &command, std::string &sheet)
+{
+    std::vector<std::string> names;
+    for (const SheetName &entry : SheetNames)
+        names.emplace_back(entry.name);
+    command.add_option("--sheet", sheet, sheetHelp())->type_name("KIND")->check(CLI::IsMember(names));
+}
+
 // A subcommand as the parser sees it, and what runs it once its options are parsed.
 struct Command {
     CLI::App *parser = nullptr;
@@ -183,6 +235,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     struct Parsed {
         ConvertOptions options;
         std::string format = AutoFormat;
+        std::string sheet;
         IntakeTexts intake;
         bool animate = false;
         int speed = DefaultAnimationSpeed;
@@ -193,6 +246,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         "convert", "Converts pictures (.png, .bmp) into tilesets, one per set, under the names the window "
                    "proposes, and with --animate into the animated tiles (.tan) of their animation groups");
     addFormatOption(*command, parsed->format);
+    addSheetOption(*command, parsed->sheet);
     CLI::Option *set =
         command->add_option("--set", parsed->options.set, "Writes only set N, counted from 1 as in the file names")
             ->type_name("N")
@@ -211,11 +265,9 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     CLI::Option *animate = command->add_flag("--animate", parsed->animate, animateHelp());
     animate->excludes(set)->excludes(outputFile);
     CLI::Option *speed = command
-        ->add_option("--speed", parsed->speed,
-                     "Animation speed from 1 to 200: the RPG Toolkit shows each frame for 1000 / N ms (3: 333 ms)")
+        ->add_option("--speed", parsed->speed, speedHelp())
         ->type_name("N")
         ->check(Speed)
-        ->default_str(std::to_string(DefaultAnimationSpeed))
         ->needs(animate);
     command
         ->add_option("--cycle", parsed->cycle, cycleHelp())
@@ -229,6 +281,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     command->footer(ExitFooter);
     return {command, [parsed, speed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
+                parsed->options.sheet = sheetNamed(parsed->sheet);
                 parsed->options.intake = parsed->intake.options();
                 if (parsed->animate) {
                     parsed->options.animate = AnimateOptions{
@@ -277,11 +330,13 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
     struct Parsed {
         PreviewOptions options;
         std::string format = AutoFormat;
+        std::string sheet;
         IntakeTexts intake;
     };
     auto parsed = std::make_shared<Parsed>();
     CLI::App *command = app.add_subcommand("preview", "Writes the 96x128 preview the window shows for a set (PNG)");
     addFormatOption(*command, parsed->format);
+    addSheetOption(*command, parsed->sheet);
     addIntakeOptions(*command, parsed->intake);
     command->add_option("INPUT", parsed->options.input, "Picture (.png, .bmp)")->type_name("FILE")->required();
     command->add_option("--set", parsed->options.set, "The set to preview, counted from 1")
@@ -296,6 +351,7 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
     command->footer(PreviewFooter);
     return {command, [parsed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
+                parsed->options.sheet = sheetNamed(parsed->sheet);
                 parsed->options.intake = parsed->intake.options();
                 return runPreview(parsed->options, *streams.first, *streams.second);
             }};

@@ -23,6 +23,7 @@ struct AnimateOptions {
 
 struct ConvertOptions {
     FormatChoice format;
+    std::optional<SheetKind> sheet;   // --sheet: the kind of A1-A4 sheet every input must be
     IntakeOptions intake;
     int set = 0;               // 1-based; 0 writes every set
     std::optional<AnimateOptions> animate;   // with it, every set is written
@@ -47,6 +48,7 @@ struct RenderOptions {
 
 struct PreviewOptions {
     FormatChoice format;
+    std::optional<SheetKind> sheet;
     IntakeOptions intake;
     std::string input;
     int set = 1;               // 1-based

@@ -119,14 +119,21 @@ private:
         std::optional<ConvertedPicture> picture;
         Plan plan;
         try {
-            takeInPicture(input, {m_options.format, m_options.intake}, intake);
+            takeInPicture(input, {.format = m_options.format, .options = m_options.intake, .sheet = m_options.sheet},
+                          intake);
             const std::vector<int> sets = planSets(input, intake, report);
             if (!sets.empty() && intake.opaqueBlank > 0)
                 report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
             picture.emplace(ConvertedPicture{intake.format, intake.baseName, intake.setCount, intake.strip, m_guide});
-            const std::vector<AnimationGroup> groups = planGroups(input, intake, report, sets);
-            const Playback playback = m_options.animate ? playbackOf(*m_options.animate, intake.format) : Playback{};
-            plan.files = outputFiles(ConvertFormats, *picture, sets, groups, playback);
+            plan.files = outputFiles(ConvertFormats, *picture, sets);
+            // Each group as its editor plays it, unless the options say otherwise.
+            for (const AnimationGroup &group : planGroups(input, intake, report, sets)) {
+                const AnimationGroup groups[] = {group};
+                std::vector<OutputFile> more =
+                    outputFiles(ConvertFormats, *picture, {}, groups, playbackOf(*m_options.animate, intake, group));
+                plan.files.insert(plan.files.end(), std::make_move_iterator(more.begin()),
+                                  std::make_move_iterator(more.end()));
+            }
             for (const OutputFile &file : plan.files)
                 plan.targets.push_back(targetFor(input, file.name));
         } catch (...) {
@@ -205,16 +212,17 @@ private:
     {
         if (sets.empty() || !m_options.animate)
             return {};
-        std::vector<AnimationGroup> groups = animationGroups(intake.format, intake.setCount);
+        std::vector<AnimationGroup> groups = animationGroups(intake.format, intake.setCount, intake.sheet);
         if (groups.empty())
             report.err << input << ": no animated sets\n";
         return groups;
     }
 
-    // The options' cycle and speed, or the layout's own where they give none.
-    static Playback playbackOf(const AnimateOptions &animate, SourceFormat format)
+    // The options' cycle and speed, or the layout's own for the group where they give none.
+    static Playback playbackOf(const AnimateOptions &animate, const Intake &intake, const AnimationGroup &group)
     {
-        return {animate.cycle.value_or(defaultCycle(format)), animate.speed.value_or(defaultSpeed(format))};
+        return {animate.cycle.value_or(defaultCycle(intake.format, intake.sheet, group)),
+                animate.speed.value_or(defaultSpeed(intake.format))};
     }
 
     // The target for a file of the proposed name: in --output-dir or beside the input, or -o.

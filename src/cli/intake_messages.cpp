@@ -20,6 +20,22 @@ std::string takes(SourceFormat format)
     return std::string(texts.label) + " takes " + std::string(texts.sizeDescription);
 }
 
+// "an A3 sheet is 512 x 256 (VX/Ace) or 768 x 384 (MV/MZ)": the size of that kind of sheet in each
+// layout that takes it.
+std::string sheetSizes(SheetKind sheet)
+{
+    std::string sizes;
+    for (const SourceFormatInfo &info : SourceFormats) {
+        for (const SizeRule &rule : info.sizes) {
+            if (rule.width == 0 || rule.sheet != sheet)
+                continue;
+            sizes += std::string(sizes.empty() ? "" : " or ") + std::to_string(rule.width) + " x "
+                     + std::to_string(rule.height) + " (" + std::string(textsOf(info.format).editors) + ")";
+        }
+    }
+    return std::string(sheetTextsOf(sheet)->title) + " is " + sizes;
+}
+
 } // namespace
 
 std::string refusalText(const Intake &intake)
@@ -36,6 +52,9 @@ std::string refusalText(const Intake &intake)
     }
     case IntakeOutcome::KeyNeedsPalette:
         return "--key " + keyText(*intake.refusedKey) + " needs a picture with a palette";
+    case IntakeOutcome::WrongSheet:
+        return sheetSizes(*intake.refusedSheet) + "; this picture is " + std::to_string(intake.width) + " x "
+               + std::to_string(intake.height);
     case IntakeOutcome::Stopped:
     case IntakeOutcome::Accepted:
         break;

@@ -11,7 +11,7 @@ int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &e
 {
     Intake intake;
     try {
-        takeInPicture(options.input, {options.format, options.intake}, intake);
+        takeInPicture(options.input, {.format = options.format, .options = options.intake, .sheet = options.sheet}, intake);
         if (!intake.accepted()) {
             err << options.input << ": " << refusalText(intake) << '\n';
             return ExitRefused;

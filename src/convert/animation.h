@@ -1,8 +1,11 @@
 #pragma once
 
+#include "convert/sheet_kind.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,19 +42,28 @@ constexpr bool isAnimationSpeed(std::int64_t speed)
 }
 constexpr int frameMilliseconds(int speed) { return 1000 / speed; }
 
+// A group of one kind of sheet, and the cycle its editor plays it in.
+struct SheetGroup {
+    AnimationGroup group;
+    AnimationCycle cycle;
+};
+
 // Where a layout's animated autotiles lie in its strip, and how its editor plays them. A group of
 // EverySet frames holds all sets of the strip, and is one only when there are two or more; a fixed
-// group is one when the strip holds all of its sets.
+// group is one when the strip holds all of its sets. The groups of one kind of sheet, each with its
+// own cycle, are groups only of a picture that is such a sheet.
 struct AnimationRule {
     static constexpr int EverySet = -1;
     std::array<AnimationGroup, 2> groups{};   // frameCount 0: no group
     AnimationCycle cycle = AnimationCycle::loop;
     int speed = DefaultAnimationSpeed;
+    SheetKind sheet = SheetKind::None;
+    std::span<const SheetGroup> sheetGroups = {};
 
-    constexpr bool animates() const { return groups[0].frameCount != 0; }
+    constexpr bool animates() const { return groups[0].frameCount != 0 || !sheetGroups.empty(); }
 
-    // The groups of a strip of setCount sets.
-    std::vector<AnimationGroup> groupsOf(int setCount) const
+    // The groups of a strip of setCount sets, taken from a picture that is a sheet of kind `kind`.
+    std::vector<AnimationGroup> groupsOf(SheetKind kind, int setCount) const
     {
         std::vector<AnimationGroup> found;
         for (const AnimationGroup &group : groups) {
@@ -60,7 +72,34 @@ struct AnimationRule {
             else if (group.frameCount > 0 && group.firstSet + group.frameCount <= setCount)
                 found.push_back(group);
         }
+        if (kind == sheet && kind != SheetKind::None) {
+            for (const SheetGroup &entry : sheetGroups)
+                if (entry.group.firstSet + entry.group.frameCount <= setCount)
+                    found.push_back(entry.group);
+        }
         return found;
+    }
+
+    // The cycle the editor plays `group` in: its own for a sheet's group, the layout's for any other.
+    constexpr AnimationCycle cycleOf(SheetKind kind, const AnimationGroup &group) const
+    {
+        if (kind == sheet && kind != SheetKind::None) {
+            for (const SheetGroup &entry : sheetGroups)
+                if (entry.group == group)
+                    return entry.cycle;
+        }
+        return cycle;
+    }
+
+    // Whether any of the groups plays in `played`.
+    constexpr bool plays(AnimationCycle played) const
+    {
+        if (groups[0].frameCount != 0 && cycle == played)
+            return true;
+        for (const SheetGroup &entry : sheetGroups)
+            if (entry.cycle == played)
+                return true;
+        return false;
     }
 };
 

@@ -8,23 +8,32 @@ namespace tessaroll {
 
 namespace {
 
-// The size test of the chosen layout, or the search for the one layout that accepts the size.
-bool chooseLayout(Intake &intake, const std::optional<SourceFormat> &format)
+// The size test of the chosen layout, or the search for the one layout that accepts the size; then
+// the size rule that takes the picture, which tells the kind of sheet it is.
+bool chooseLayout(Intake &intake, const IntakeRequest &request)
 {
-    if (format) {
-        intake.format = *format;
+    if (request.format) {
+        intake.format = *request.format;
     } else if (const std::optional<SourceFormat> found = formatAccepting(intake.width, intake.height)) {
         intake.format = *found;
     } else {
         intake.outcome = IntakeOutcome::NoLayoutFits;
         return false;
     }
-    const SizeTest test = testSize(intake.format, intake.width, intake.height);
-    if (!test.accepted) {
+    if (!testSize(intake.format, intake.width, intake.height).accepted) {
         intake.outcome = IntakeOutcome::WrongSize;
         return false;
     }
-    intake.setCount = test.setCount;
+    const SizeRule *rule = acceptingRule(intake.format, intake.width, intake.height, intake.baseName, request.sheet);
+    if (!rule && request.sheetRule == SheetRule::WhereItFits)
+        rule = acceptingRule(intake.format, intake.width, intake.height, intake.baseName);
+    if (!rule) {
+        intake.outcome = IntakeOutcome::WrongSheet;
+        intake.refusedSheet = request.sheet;
+        return false;
+    }
+    intake.sheet = rule->sheet;
+    intake.setCount = rule->setCount(intake.width, intake.height);
     return true;
 }
 
@@ -60,7 +69,7 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.width = file.declaredWidth();
     intake.height = file.declaredHeight();
     // A header that cannot be read is left for decode() to name.
-    if (intake.width > 0 && intake.height > 0 && !chooseLayout(intake, request.format))
+    if (intake.width > 0 && intake.height > 0 && !chooseLayout(intake, request))
         return;
     if (stopped(request, intake))
         return;
@@ -71,7 +80,7 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.hasPalette = picture.hasPalette();
     intake.width = picture.width();
     intake.height = picture.height();
-    if (!chooseLayout(intake, request.format))
+    if (!chooseLayout(intake, request))
         return;
     const IntakeOptions options = optionsFor(picture, request, intake);
     // The picture's planes are freed once it is flattened, before the strip is built beside it.
@@ -84,7 +93,7 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.opaqueBlank = prepared.outcome.opaqueBlank;
     if (stopped(request, intake))
         return;
-    intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened));
+    intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened), intake.sheet);
     intake.outcome = IntakeOutcome::Accepted;
     stopped(request, intake);
 }
@@ -108,9 +117,9 @@ PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const
     return prepared;
 }
 
-Raster buildSetStrip(SourceFormat format, Raster flattened)
+Raster buildSetStrip(SourceFormat format, Raster flattened, SheetKind sheet)
 {
-    return formatInfo(format).buildStrip(std::move(flattened));
+    return formatInfo(format).buildStrip(std::move(flattened), sheet);
 }
 
 } // namespace tessaroll

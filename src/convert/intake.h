@@ -29,10 +29,17 @@ struct IntakeOptions {
 // whose settings hold for every picture it opens).
 enum class IndexKeyRule { Refuse, Drop };
 
+// What becomes of a sheet kind asked of a picture that does not have that kind's size: the picture is
+// refused (the converter, where the user asked for the kind of this picture), or read as its size and
+// name say (the window, whose setting holds for every picture it opens).
+enum class SheetRule { Refuse, WhereItFits };
+
 struct IntakeRequest {
     std::optional<SourceFormat> format = {};   // none: the one layout whose size test the picture passes
     IntakeOptions options = {};
     IndexKeyRule indexKeys = IndexKeyRule::Refuse;
+    std::optional<SheetKind> sheet = {};       // none: the kind the picture's size and name say
+    SheetRule sheetRule = SheetRule::Refuse;
     // Set from another thread to stop the intake between its phases.
     const std::atomic<bool> *stop = nullptr;
 };
@@ -43,6 +50,7 @@ enum class IntakeOutcome {
     NoLayoutFits,      // no layout was chosen, and none accepts the picture's size
     KeyNeedsPalette,   // an index key was asked of a picture without a palette
     Stopped,           // the request's stop was set
+    WrongSheet,        // the layout accepts the picture's size, but the sheet kind asked has another
 };
 
 // A picture taken in, or how far it got.
@@ -53,10 +61,12 @@ struct Intake {
     int width = 0;                       // the picture's size as its file gives it, once the header is read
     int height = 0;
     SourceFormat format = sfRpgMakerXP;  // the chosen layout, or the one found once the size is known
+    SheetKind sheet = SheetKind::None;   // the kind of sheet it was taken as, when accepted
     int setCount = 0;                    // when accepted
     Raster strip;                        // the SetStrip, when accepted
     std::int64_t opaqueBlank = 0;        // opaque BlankColour pixels left, that will show as transparent
     std::optional<TransparencyKey> refusedKey;   // with KeyNeedsPalette
+    std::optional<SheetKind> refusedSheet;       // with WrongSheet
     bool indexKeysDropped = false;       // IndexKeyRule::Drop took index keys out for this picture
     bool hasPalette = false;             // the decoded picture stores palette indices
 
@@ -82,7 +92,8 @@ struct PreparedPicture {
 PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options);
 
 // Rearranges a flattened picture that passed the format's size test into its SetStrip, by the
-// conversion the format's row names. RPG Maker XP pictures are their own strip (moved, not copied).
-Raster buildSetStrip(SourceFormat format, Raster flattened);
+// conversion the format's row names; `sheet` is the kind of sheet its size rule took it as (None for a
+// picture that is no A1-A4 sheet). RPG Maker XP pictures are their own strip (moved, not copied).
+Raster buildSetStrip(SourceFormat format, Raster flattened, SheetKind sheet = SheetKind::None);
 
 } // namespace tessaroll

@@ -18,17 +18,27 @@ struct LayoutTexts {
     std::string_view oneSetText;        // success text for a picture of one set
     std::string_view severalSetsText;   // success text for a picture of several sets
     std::string_view rejectionText;     // the size test's rejection text
-    // The accepted sizes in short ("96 n x 128"), and what a picture of each size rule's size is
-    // ("an RPG Maker VX/Ace sheet"), for telling a user which layout would take a refused picture.
-    std::string_view shortSizes = {};
-    std::array<std::string_view, 2> sizeNouns = {};
-    // For a layout that animates: which of its sets are animated, and whose art plays them in its
-    // default cycle.
+    // For a layout that animates: which of its sets are animated, and whose art its editor plays in a
+    // loop and whose forth and back.
     std::string_view animatedSets = {};
-    std::string_view animatedArt = {};
+    std::string_view loopArt = {};
+    std::string_view pingpongArt = {};
+    // For a layout of A1-A4 sheets: the editors it is for, as the sizes of each kind of sheet name them.
+    std::string_view editors = {};
+    // The accepted sizes in short ("96 n x 128"), and what a picture of the layout's size is ("an RPG
+    // Maker VX/Ace sheet", or for the size of a strip of single autotiles, stripNoun), for telling a
+    // user which layout would take a refused picture.
+    std::string_view shortSizes = {};
+    std::string_view sizeNoun = {};
+    std::string_view stripNoun = {};
     // For a layout whose art marks its background with a palette index: a hint for a picture with a
     // palette opened without that key.
     std::string_view paletteHint = {};
+
+    constexpr std::string_view artPlayed(AnimationCycle cycle) const
+    {
+        return cycle == AnimationCycle::loop ? loopArt : pingpongArt;
+    }
 };
 
 namespace layout_texts {
@@ -46,46 +56,79 @@ inline constexpr std::string_view Stacked =
 inline constexpr std::array<LayoutTexts, SourceFormatCount> LayoutTextRows{{
     {sfRpgMakerXP, "RPG Maker XP", "Click Open to select an RPG Maker XP AutoTile image.",
      "128 high and a multiple of 96 wide", layout_texts::OneFrame, layout_texts::SeveralFrames, layout_texts::Rejected,
-     "96 n x 128", {"an RPG Maker XP autotile picture"}, "the frames of an RPG Maker XP picture", "RPG Maker XP"},
+     "the frames of an RPG Maker XP picture", "RPG Maker XP", {}, {}, "96 n x 128", "an RPG Maker XP autotile picture"},
     {sfRpgMaker2k, "RPG Maker 2k/2k3", "Click Open to select an RPG Maker 2000/2003 Chipset.", "exactly 480x256",
      layout_texts::SeveralSets, layout_texts::SeveralSets,
-     "Import Cancelled: Image does not appear to be the right format.", "480 x 256",
-     {"an RPG Maker 2000/2003 chipset"}, "the two waters of a 2000/2003 chipset", "2000/2003 chipsets",
+     "Import Cancelled: Image does not appear to be the right format.",
+     "the two waters of a 2000/2003 chipset", {}, "2000/2003 chipsets", {}, "480 x 256", "an RPG Maker 2000/2003 chipset",
+     {},
      "RPG Maker 2000/2003 chipsets mark their background with palette index 0: \"Palette index 0 is "
      "transparent\", under Transparency in a set's menu, makes it transparent."},
     {sfSimRpgMaker, "Sim RPG Maker", "Click Open to select a Sim RPG Maker Tileset.", "exactly 384x1024",
-     layout_texts::SeveralSets, layout_texts::SeveralSets, layout_texts::Rejected, "384 x 1024",
-     {"a Sim RPG Maker tileset"}},
+     layout_texts::SeveralSets, layout_texts::SeveralSets, layout_texts::Rejected, {}, {}, {}, {}, "384 x 1024",
+     "a Sim RPG Maker tileset"},
     {sfOtherImage, "Other / Image",
      "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
-     "256 wide and at least 192 high", layout_texts::Stacked, layout_texts::Stacked, layout_texts::Rejected,
-     "256 x 192 or higher", {"a column of 8x6 blocks"}},
-    {sfRpgMakerVX, "RPG Maker VX/Ace", "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
-     "exactly 512x384 (an A2 sheet), or 96 high and a multiple of 64 wide", layout_texts::OneFrame,
-     layout_texts::SeveralSets, layout_texts::Rejected, "512 x 384 or 64 n x 96",
-     {"an RPG Maker VX/Ace sheet", "a strip of RPG Maker VX/Ace autotiles"}},
-    {sfRpgMakerMV, "RPG Maker MV/MZ", "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
-     "exactly 768x576 (an A2 sheet), or 144 high and a multiple of 96 wide", layout_texts::OneFrame,
-     layout_texts::SeveralSets, layout_texts::Rejected, "768 x 576 or 96 n x 144",
-     {"an RPG Maker MV/MZ sheet", "a strip of RPG Maker MV/MZ autotiles"}},
+     "256 wide and at least 192 high", layout_texts::Stacked, layout_texts::Stacked, layout_texts::Rejected, {}, {}, {},
+     {}, "256 x 192 or higher", "a column of 8x6 blocks"},
+    {sfRpgMakerVX, "RPG Maker VX/Ace", "Click Open to select an RPG Maker VX/VX Ace autotile or A1-A4 sheet.",
+     "exactly 512x384 (an A1 or A2 sheet), 512x256 (an A3 sheet) or 512x480 (an A4 sheet), or 96 high and a "
+     "multiple of 64 wide",
+     layout_texts::OneFrame, layout_texts::SeveralSets, layout_texts::Rejected,
+     "the seas, waters and waterfalls of an A1 sheet", "the waterfalls of A1 sheets", "the seas and waters of A1 sheets",
+     "VX/Ace", "512 x 384, 512 x 256, 512 x 480 or 64 n x 96", "an RPG Maker VX/Ace sheet",
+     "a strip of RPG Maker VX/Ace autotiles"},
+    {sfRpgMakerMV, "RPG Maker MV/MZ", "Click Open to select an RPG Maker MV/MZ autotile or A1-A4 sheet.",
+     "exactly 768x576 (an A1 or A2 sheet), 768x384 (an A3 sheet) or 768x720 (an A4 sheet), or 144 high and a "
+     "multiple of 96 wide",
+     layout_texts::OneFrame, layout_texts::SeveralSets, layout_texts::Rejected,
+     "the seas, waters and waterfalls of an A1 sheet", "the waterfalls of A1 sheets", "the seas and waters of A1 sheets",
+     "MV/MZ", "768 x 576, 768 x 384, 768 x 720 or 96 n x 144", "an RPG Maker MV/MZ sheet",
+     "a strip of RPG Maker MV/MZ autotiles"},
 }};
 
 constexpr bool textsFollowTheLayouts()
 {
     for (int i = 0; i < SourceFormatCount; ++i) {
         const LayoutTexts &row = LayoutTextRows[std::size_t(i)];
-        // A layout that animates says which of its sets do, and no other does.
-        const SourceFormatInfo &layout = SourceFormats[std::size_t(i)];
-        if (row.format != i || row.animatedSets.empty() == layout.animation.animates())
+        // A layout that animates says which of its sets do, and no other does; so for each cycle.
+        const AnimationRule &animation = SourceFormats[std::size_t(i)].animation;
+        if (row.format != i || row.animatedSets.empty() == animation.animates())
             return false;
-        // Every size rule has its noun.
-        for (std::size_t rule = 0; rule < layout.sizes.size(); ++rule)
-            if ((layout.sizes[rule].width != 0) == row.sizeNouns[rule].empty())
+        for (const AnimationCycle cycle : {AnimationCycle::loop, AnimationCycle::pingpong})
+            if (row.artPlayed(cycle).empty() == animation.plays(cycle))
                 return false;
+        // Every layout says what a picture of its size is.
+        if (row.sizeNoun.empty() || row.shortSizes.empty())
+            return false;
     }
     return true;
 }
 static_assert(textsFollowTheLayouts(), "LayoutTextRows must follow SourceFormats, with texts for each animation");
+
+// The kinds of sheet, as the programs name them. The window's "Sheet" menu offers those with a menu
+// item; the others are told apart by their size alone.
+struct SheetTexts {
+    SheetKind kind;
+    std::string_view title;      // "an A1 sheet"
+    std::string_view contents;   // what its pieces are
+    std::string_view menuItem;   // with '&' before its mnemonic
+};
+
+inline constexpr std::array<SheetTexts, 4> SheetTextRows{{
+    {SheetKind::A1, "an A1 sheet", "sea, deep sea, water and waterfalls", "A&1: water and waterfalls"},
+    {SheetKind::A2, "an A2 sheet", "ground", "A&2: ground"},
+    {SheetKind::A3, "an A3 sheet", "roofs and walls of buildings", {}},
+    {SheetKind::A4, "an A4 sheet", "wall tops and walls", {}},
+}};
+
+constexpr const SheetTexts *sheetTextsOf(SheetKind kind)
+{
+    for (const SheetTexts &row : SheetTextRows)
+        if (row.kind == kind)
+            return &row;
+    return nullptr;
+}
 
 constexpr const LayoutTexts &textsOf(SourceFormat format)
 {

@@ -3,12 +3,15 @@
 #include "convert/animation.h"
 #include "convert/block_set_conversions.h"
 #include "convert/chipset_conversion.h"
+#include "convert/sheet_kind.h"
 #include "convert/vx_autotiles.h"
+#include "convert/vx_sheets.h"
 #include "platform/raster.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessaroll {
@@ -26,6 +29,19 @@ enum SourceFormat : int {
 // Autotile sets are 96 x 128 in the RPG Maker XP arrangement; block sets 256 x 192 of 8 x 6 ready tiles.
 enum class SetKind { Autotile, Block };
 
+// Whether `name` ends in `ending`, in any case of ASCII letters.
+constexpr bool endsWithAnyCase(std::string_view name, std::string_view ending)
+{
+    if (ending.size() > name.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - ending.size());
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (lower(tail[i]) != lower(ending[i]))
+            return false;
+    return true;
+}
+
 // One way a picture's size is accepted, and how many sets it then holds.
 struct SizeRule {
     enum Shape {
@@ -37,6 +53,10 @@ struct SizeRule {
     int width;
     int height;
     int sets = 0;
+    SheetKind sheet = SheetKind::None;   // the kind of sheet a picture taken by this rule is
+    // When not empty, the rule takes only a picture whose base name ends so, in any case, unless its
+    // sheet kind is asked for; a rule of the same size without an ending takes the others.
+    std::string_view nameEnding = {};
 
     // The number of sets a width x height picture holds under this rule; 0 when it does not fit.
     constexpr int setCount(int w, int h) const
@@ -51,13 +71,25 @@ struct SizeRule {
         }
         return 0;
     }
+
+    constexpr bool takesName(std::string_view baseName) const
+    {
+        return nameEnding.empty() || endsWithAnyCase(baseName, nameEnding);
+    }
 };
 
 inline constexpr SizeRule NoRule{SizeRule::Exact, 0, 0, 0};
 
 // Rearranges a flattened picture of an accepted size into its SetStrip: sets side by side at the
-// layout's pitch.
-using StripBuilder = Raster (*)(Raster flattened);
+// layout's pitch. `sheet` is the kind of sheet its size rule took it as.
+using StripBuilder = Raster (*)(Raster flattened, SheetKind sheet);
+
+// A conversion that no sheet kind changes, as a StripBuilder.
+template <Raster (*Convert)(Raster)>
+Raster anySheet(Raster flattened, SheetKind)
+{
+    return Convert(std::move(flattened));
+}
 
 // An RPG Maker XP picture is its own strip: its frames are autotile sets side by side.
 inline Raster pictureAsStrip(Raster picture) { return picture; }
@@ -67,7 +99,7 @@ inline Raster pictureAsStrip(Raster picture) { return picture; }
 struct SourceFormatInfo {
     SourceFormat format;
     std::string_view name;              // the layout's name on the command line (--format)
-    std::array<SizeRule, 2> sizes;      // accepted when any rule with a non-zero width fits
+    std::array<SizeRule, 5> sizes;      // accepted when any rule with a non-zero width fits
     // The picture is reduced to two thirds of its size before it is flattened (48-pixel tiles to 32);
     // its size test looks at it before the reduction.
     bool reducedToTwoThirds;
@@ -81,23 +113,37 @@ struct SourceFormatInfo {
 // The source layouts, one row each, in the order of SourceFormat. A new layout is a row here, its
 // conversion in a file of its own, and its texts in layout_texts.h.
 inline constexpr std::array<SourceFormatInfo, 6> SourceFormats{{
-    {sfRpgMakerXP, "xp", {{{SizeRule::FramesAcross, 96, 128}, NoRule}}, false, pictureAsStrip,
+    {sfRpgMakerXP, "xp", {{{SizeRule::FramesAcross, 96, 128}, NoRule}}, false, anySheet<pictureAsStrip>,
      SetKind::Autotile, 96, 128,
      // Every frame of the picture, as RPG Maker XP plays them.
      {{{{0, AnimationRule::EverySet}}}, AnimationCycle::loop, DefaultAnimationSpeed}},
-    {sfRpgMaker2k, "2k", {{{SizeRule::Exact, 480, 256, 18}, NoRule}}, false, convertRpgMaker2k,
+    {sfRpgMaker2k, "2k", {{{SizeRule::Exact, 480, 256, 18}, NoRule}}, false, anySheet<convertRpgMaker2k>,
      SetKind::Autotile, 96, 128,
      // The two waters, sets 1-3 and 4-6, which RPG Maker 2000/2003 plays forth and back.
      {{{{0, 3}, {3, 3}}}, AnimationCycle::pingpong, DefaultAnimationSpeed}},
-    {sfSimRpgMaker, "sim", {{{SizeRule::Exact, 384, 1024, 4}, NoRule}}, false, convertSimRpgMaker,
+    {sfSimRpgMaker, "sim", {{{SizeRule::Exact, 384, 1024, 4}, NoRule}}, false, anySheet<convertSimRpgMaker>,
      SetKind::Block, 256, 192, NoAnimation},
-    {sfOtherImage, "other", {{{SizeRule::BlocksDown, 256, 192}, NoRule}}, false, convertVertical8x6,
+    {sfOtherImage, "other", {{{SizeRule::BlocksDown, 256, 192}, NoRule}}, false, anySheet<convertVertical8x6>,
      SetKind::Block, 256, 192, NoAnimation},
-    {sfRpgMakerVX, "vx", {{{SizeRule::Exact, 512, 384, 32}, {SizeRule::FramesAcross, 64, 96}}}, false, convertVx,
-     SetKind::Autotile, 96, 128, NoAnimation},
+    // The A1 sheet has the A2 sheet's size and is told apart by its name, or by the sheet kind asked
+    // for. Only the A1 sheet animates.
+    {sfRpgMakerVX, "vx",
+     {{{SizeRule::Exact, 512, 384, sheetSetCount(SheetKind::A1), SheetKind::A1, "A1"},
+       {SizeRule::Exact, 512, 384, sheetSetCount(SheetKind::A2), SheetKind::A2},
+       {SizeRule::Exact, 512, 256, sheetSetCount(SheetKind::A3), SheetKind::A3},
+       {SizeRule::Exact, 512, 480, sheetSetCount(SheetKind::A4), SheetKind::A4},
+       {SizeRule::FramesAcross, 64, 96}}},
+     false, convertVx, SetKind::Autotile, 96, 128,
+     {{}, AnimationCycle::loop, A1AnimationSpeed, SheetKind::A1, A1Groups}},
     // MV/MZ art arrives reduced to VX's size, and is then arranged as VX art is.
-    {sfRpgMakerMV, "mv", {{{SizeRule::Exact, 768, 576, 32}, {SizeRule::FramesAcross, 96, 144}}}, true, convertVx,
-     SetKind::Autotile, 96, 128, NoAnimation},
+    {sfRpgMakerMV, "mv",
+     {{{SizeRule::Exact, 768, 576, sheetSetCount(SheetKind::A1), SheetKind::A1, "A1"},
+       {SizeRule::Exact, 768, 576, sheetSetCount(SheetKind::A2), SheetKind::A2},
+       {SizeRule::Exact, 768, 384, sheetSetCount(SheetKind::A3), SheetKind::A3},
+       {SizeRule::Exact, 768, 720, sheetSetCount(SheetKind::A4), SheetKind::A4},
+       {SizeRule::FramesAcross, 96, 144}}},
+     true, convertVx, SetKind::Autotile, 96, 128,
+     {{}, AnimationCycle::loop, A1AnimationSpeed, SheetKind::A1, A1Groups}},
 }};
 
 inline constexpr int SourceFormatCount = int(SourceFormats.size());
@@ -112,6 +158,26 @@ constexpr bool tableFollowsEnum()
 }
 static_assert(tableFollowsEnum(), "SourceFormats rows must follow the order of SourceFormat");
 
+// A rule that takes only some names has a rule of its size that takes all others, so that no name
+// changes whether a size is accepted.
+constexpr bool namedRulesHaveTwins()
+{
+    for (const SourceFormatInfo &info : SourceFormats) {
+        for (const SizeRule &named : info.sizes) {
+            if (named.nameEnding.empty())
+                continue;
+            bool twin = false;
+            for (const SizeRule &other : info.sizes)
+                twin = twin || (other.nameEnding.empty() && other.shape == named.shape && other.width == named.width
+                                && other.height == named.height);
+            if (!twin)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(namedRulesHaveTwins(), "a size rule for some names needs a rule of its size for the others");
+
 constexpr const SourceFormatInfo &formatInfo(SourceFormat format)
 {
     return SourceFormats[std::size_t(format)];
@@ -121,22 +187,27 @@ constexpr bool isAutotileFormat(SourceFormat format) { return formatInfo(format)
 constexpr int setPitch(SourceFormat format) { return formatInfo(format).pitch; }
 constexpr int setHeight(SourceFormat format) { return formatInfo(format).setHeight; }
 
-// The index of the format's size rule that a width x height picture fits, or -1.
-constexpr int acceptingRule(SourceFormat format, int width, int height)
+// The rule by which the format takes a width x height picture of that base name: with `sheet`, the
+// rule of that kind of sheet whose size it has; otherwise the first whose size fits and that takes its
+// name. None when there is no such rule.
+constexpr const SizeRule *acceptingRule(SourceFormat format, int width, int height, std::string_view baseName = {},
+                                        std::optional<SheetKind> sheet = std::nullopt)
 {
-    const auto &sizes = formatInfo(format).sizes;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        if (sizes[i].width != 0 && sizes[i].setCount(width, height) > 0)
-            return int(i);
+    for (const SizeRule &rule : formatInfo(format).sizes) {
+        if (rule.width == 0 || rule.setCount(width, height) == 0)
+            continue;
+        if (sheet ? rule.sheet == *sheet : rule.takesName(baseName))
+            return &rule;
     }
-    return -1;
+    return nullptr;
 }
 
-// The sets a width x height picture holds in the format; 0 when its size is refused.
+// The sets a width x height picture holds in the format when its name singles out no rule (a picture
+// of the A1 and A2 sheets' size counts as an A2 sheet); 0 when its size is refused.
 constexpr int acceptedSetCount(SourceFormat format, int width, int height)
 {
-    const int rule = acceptingRule(format, width, height);
-    return rule < 0 ? 0 : formatInfo(format).sizes[std::size_t(rule)].setCount(width, height);
+    const SizeRule *rule = acceptingRule(format, width, height);
+    return rule ? rule->setCount(width, height) : 0;
 }
 
 // The outcome of a format's size test: an expected result, not an error.
@@ -172,22 +243,30 @@ constexpr std::optional<SourceFormat> formatNamed(std::string_view name)
     return std::nullopt;
 }
 
-// The animation groups of a strip of the format, and the one that holds `set`, if any.
-inline std::vector<AnimationGroup> animationGroups(SourceFormat format, int setCount)
+// The animation groups of a strip of the format, taken from a picture that is a sheet of kind
+// `sheet`, and the one that holds `set`, if any.
+inline std::vector<AnimationGroup> animationGroups(SourceFormat format, int setCount,
+                                                   SheetKind sheet = SheetKind::None)
 {
-    return formatInfo(format).animation.groupsOf(setCount);
+    return formatInfo(format).animation.groupsOf(sheet, setCount);
 }
 
-inline std::optional<AnimationGroup> groupOfSet(SourceFormat format, int setCount, int set)
+inline std::optional<AnimationGroup> groupOfSet(SourceFormat format, int setCount, int set,
+                                                SheetKind sheet = SheetKind::None)
 {
-    for (const AnimationGroup &group : animationGroups(format, setCount))
+    for (const AnimationGroup &group : animationGroups(format, setCount, sheet))
         if (group.contains(set))
             return group;
     return std::nullopt;
 }
 
-// How the format's editor plays its animated autotiles.
+// How the format's editor plays its animated autotiles: the layout's cycle, and the one it plays a
+// group of a sheet of kind `sheet` in.
 constexpr AnimationCycle defaultCycle(SourceFormat format) { return formatInfo(format).animation.cycle; }
+constexpr AnimationCycle defaultCycle(SourceFormat format, SheetKind sheet, const AnimationGroup &group)
+{
+    return formatInfo(format).animation.cycleOf(sheet, group);
+}
 constexpr int defaultSpeed(SourceFormat format) { return formatInfo(format).animation.speed; }
 
 } // namespace tessaroll

@@ -124,6 +124,10 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
         {3, std::nullopt, {384, 1024}, sfSimRpgMaker, true, 4, SeveralSetsText},
         {1, std::nullopt, {256, 576}, sfOtherImage, true, 3, BlockStackText},
         {2, std::nullopt, {192, 128}, sfRpgMakerXP, true, 2, SeveralFramesText},
+        {0, std::nullopt, {512, 256}, sfRpgMakerVX, true, 32, SeveralSetsText},
+        {0, std::nullopt, {512, 480}, sfRpgMakerVX, true, 48, SeveralSetsText},
+        {1, std::nullopt, {768, 384}, sfRpgMakerMV, true, 32, SeveralSetsText},
+        {4, std::nullopt, {768, 720}, sfRpgMakerMV, true, 48, SeveralSetsText},
         // No format accepts the size: the list stays as it is and the rejection shows.
         {1, std::nullopt, {100, 100}, sfRpgMaker2k, false, 0, Rejected2kText},
         {2, std::nullopt, {100, 100}, sfSimRpgMaker, false, 0, RejectedText},

@@ -128,8 +128,8 @@ void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
         "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
         OneFrameText, SeveralFramesText, SeveralSetsText, BlockStackText, RejectedText, Rejected2kText, ExportedText,
         "18 tilesets exported successfully!",
-        "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.",
-        "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.",
+        "Click Open to select an RPG Maker VX/VX Ace autotile or A1-A4 sheet.",
+        "Click Open to select an RPG Maker MV/MZ autotile or A1-A4 sheet.",
         "Animated tiles exported successfully!"};
     const QFontMetrics metrics(text->font());
     for (const QString &t : texts) {

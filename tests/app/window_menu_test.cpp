@@ -272,6 +272,7 @@ const QString DefaultTransparency = QStringLiteral(
     "Transparency > [x] Blend edges onto the blank colour, [ ] Cut edges at half opacity, -, "
     "[ ] Palette index 0 is transparent, [ ] Top-left colour is transparent, [ ] Keep opaque (0, 1, 2) pixels");
 const QString DefaultReduce = QStringLiteral("Reduce MV/MZ art > [x] Smooth, [ ] Sharp");
+const QString DefaultSheet = QStringLiteral("Sheet > [x] From the file name, [ ] A1: water and waterfalls, [ ] A2: ground");
 
 } // namespace
 
@@ -306,7 +307,8 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         EXPECT_EQ(entriesOf(*menu),
                   QStringList({"Import this set…", "Import every set…",
                                row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)", "-",
-                               DefaultTransparency, row.format == sfRpgMakerMV ? DefaultReduce : DefaultReduce + " (off)"}));
+                               DefaultTransparency, row.format == sfRpgMakerMV ? DefaultReduce : DefaultReduce + " (off)",
+                               DefaultSheet}));
         menu->hide();
     }
 }
@@ -315,7 +317,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
 {
     QMenu *menu = rightPressPreview();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency}));
+    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency, DefaultSheet}));
     const QActionGroup *alpha = entryAt(*menu, "Transparency > Cut edges at half opacity")->actionGroup();
     ASSERT_NE(alpha, nullptr);
     EXPECT_TRUE(alpha->isExclusive());
@@ -339,15 +341,81 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     const QString changed = QStringLiteral(
         "Transparency > [ ] Blend edges onto the blank colour, [x] Cut edges at half opacity, -, "
         "[x] Palette index 0 is transparent, [x] Top-left colour is transparent, [x] Keep opaque (0, 1, 2) pixels");
-    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed}));
+    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed, DefaultSheet}));
     form->previewMenu()->hide();
     openChipset();
-    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce + " (off)"}));
+    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce + " (off)", DefaultSheet}));
     form->setMenu()->hide();
 
     // Unchecking takes a key out again.
     choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
     EXPECT_EQ(form->importer().intakeOptions().transparency.keys, (std::vector<TransparencyKey>{indexKey(0)}));
+}
+
+// An A1 sheet has the A2 sheet's size: the name tells them apart, or the Sheet menu, whose choice
+// holds for every picture of that size until it is changed. A change reads the picture again.
+TEST_F(SetMenuTest, TheSheetMenuChoosesBetweenA1AndA2)
+{
+    chooseFormat(sfRpgMakerVX);
+    const QString water = writePicture("World_A1.png", test::uniqueImage(512, 384));
+    const QString ground = writePicture("ground.png", test::uniqueImage(512, 384, 1));
+    const QString roofs = writePicture("roofs.png", test::uniqueImage(512, 256, 2));
+    auto sheetEntry = [this](int x) {
+        scrollBox1()->scrollIntoView(QRect(x, 0, 96, 10));
+        QMenu *menu = rightPress(x + 10);
+        const QString entry = menu ? entriesOf(*menu).last() : QString();
+        if (menu)
+            menu->hide();
+        return entry;
+    };
+    auto stripAs = [](const QString &path, std::optional<SheetKind> sheet) {
+        return test::libraryStrip(path.toStdString(), {.format = sfRpgMakerVX, .sheet = sheet});
+    };
+
+    open(water);
+    EXPECT_EQ(state().SetCount, 44);
+    EXPECT_EQ(staticText1()->text(), SeveralSetsText);
+    EXPECT_EQ(sheetEntry(0), DefaultSheet);
+
+    choose(rightPress(10), "Sheet > A2: ground");
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(paintBox1()->size(), QSize(32 * 96, 128));
+    EXPECT_EQ(form->importer().setStrip(), stripAs(water, SheetKind::A2));
+    EXPECT_EQ(sheetEntry(0), QStringLiteral("Sheet > [ ] From the file name, [ ] A1: water and waterfalls, [x] A2: ground"));
+
+    choose(rightPress(10), "Sheet > A1: water and waterfalls");
+    EXPECT_EQ(state().SetCount, 44);
+    open(ground);
+    EXPECT_EQ(state().SetCount, 44);
+    EXPECT_EQ(form->importer().setStrip(), stripAs(ground, SheetKind::A1));
+    // A picture of another size is read as its size says.
+    open(roofs);
+    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(form->importer().setStrip(), stripAs(roofs, SheetKind::A3));
+
+    choose(rightPress(10), "Sheet > From the file name");
+    open(ground);
+    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(form->importer().setStrip(), stripAs(ground, SheetKind::A2));
+    EXPECT_TRUE(errors->shown.empty());
+}
+
+TEST_F(SetMenuTest, ThePreviewOffersTheSheetBeforeAnyPicture)
+{
+    const std::vector<QString> paints =
+        paintsDuring([&] { choose(rightPressPreview(), "Sheet > A1: water and waterfalls"); });
+    EXPECT_TRUE(paints.empty());
+    EXPECT_EQ(form->importer().sheetChoice(), SheetKind::A1);
+    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(entriesOf(*rightPressPreview()).last(),
+              QStringLiteral("Sheet > [ ] From the file name, [x] A1: water and waterfalls, [ ] A2: ground"));
+    form->previewMenu()->hide();
+
+    chooseFormat(sfRpgMakerVX);
+    open(writePicture("sea.png", test::uniqueImage(512, 384)));
+    EXPECT_EQ(state().SetCount, 44);
 }
 
 class AnimatedExportTest : public SetMenuTest {
@@ -456,6 +524,59 @@ TEST_F(AnimatedExportTest, TheSecondWaterPlaysItsThreeFramesForthAndBack)
         EXPECT_TRUE(QFileInfo(out + "/" + name).isFile()) << name;
     EXPECT_FALSE(QFileInfo(out + "/autotiles_chips-f3.tst").exists());
     EXPECT_FALSE(QFileInfo(out + "/autotiles_chips-f4-09.tan").exists());   // tile 9 is column 8, never a variant
+}
+
+// In an A1 sheet the seas and waters play forth and back, the waterfalls in a loop, each frame for
+// 500 ms; the decorations on the sea, sets 7 and 8, are still.
+TEST_F(AnimatedExportTest, AnA1SheetsGroupsPlayAsTheEditorsDo)
+{
+    chooseFormat(sfRpgMakerVX);
+    open(writePicture("World_A1.png", test::uniqueImage(512, 384)));
+    ASSERT_EQ(state().SetCount, 44);
+    auto menuAt = [this](int set) {
+        scrollBox1()->scrollIntoView(QRect(96 * set, 0, 96, 10));
+        return rightPress(96 * set + 10);
+    };
+    for (const int set : {6, 7}) {
+        QMenu *menu = menuAt(set);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(entriesOf(*menu).at(2), QStringLiteral("Import as animated tiles… (off)")) << set;
+        menu->hide();
+    }
+
+    struct Row {
+        int press;                      // the set pressed, from 0
+        std::vector<int> frames;        // one round, 1-based
+    };
+    const Row rows[] = {
+        {12, {12, 13, 14}},             // the second frame of the first waterfall
+        {8, {9, 10, 11, 10}},           // the first water
+        {43, {42, 43, 44}},             // the last waterfall's last frame
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.press);
+        const QString out = makeFolder(QStringLiteral("out%1").arg(row.press));
+        dialogs->answers.push_back(out);
+        choose(menuAt(row.press), "Import as animated tiles…");
+        ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+        EXPECT_EQ(QDir(out).entryList({"*.tst"}, QDir::Files).size(), 3);
+        EXPECT_EQ(QDir(out).entryList({"*.tan"}, QDir::Files).size(), 47);
+        // Variant 8 is tile 10 of each frame's tileset, at 2 frames a second.
+        QByteArray expected("RPGTLKIT TILEANIM", 17);
+        expected.append('\0');
+        expected.append(QByteArray::fromHex("0200" "0000" "02000000"));
+        const char count[] = {char(row.frames.size()), 0, 0, 0};
+        expected.append(count, 4);
+        for (const int frame : row.frames) {
+            expected.append(QStringLiteral("autotiles_World_A1-f%1.tst10").arg(frame).toLatin1());
+            expected.append('\0');
+        }
+        EXPECT_EQ(fileBytes(out + QStringLiteral("/autotiles_World_A1-f%1-10.tan").arg(row.frames[0])), expected);
+        EXPECT_EQ(fileBytes(out + QStringLiteral("/autotiles_World_A1-f%1.tst").arg(row.frames[0])),
+                  QByteArray(reinterpret_cast<const char *>(
+                                 libraryTileset(sfRpgMakerVX, form->importer().setStrip(), row.frames[0] - 1).data()),
+                             TilesetFileSize));
+    }
 }
 
 TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)

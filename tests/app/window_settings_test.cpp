@@ -19,6 +19,7 @@ TEST_F(WindowTest, ASecondRunStartsWhereTheFirstLeftOff)
     choose(rightPress(10), "Transparency > Cut edges at half opacity");
     choose(rightPress(10), "Transparency > Palette index 0 is transparent");
     choose(rightPress(10), "Transparency > Keep opaque (0, 1, 2) pixels");
+    choose(rightPress(10), "Sheet > A1: water and waterfalls");
     exportTo(out + "/chips.tst");
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
     form.reset();
@@ -33,6 +34,7 @@ TEST_F(WindowTest, ASecondRunStartsWhereTheFirstLeftOff)
     EXPECT_EQ(options.transparency.keys, std::vector<TransparencyKey>{indexKey(0)});
     EXPECT_TRUE(options.transparency.keepBlank);
     EXPECT_EQ(options.scale, MvScale::Smooth);
+    EXPECT_EQ(next.importer().sheetChoice(), SheetKind::A1);
     EXPECT_EQ(next.openDialog().folder(), pictures);
     // Nothing is open in the new run: the strip waits for a picture.
     EXPECT_EQ(next.workingState().LoadState, lsEmpty);
@@ -55,7 +57,7 @@ TEST_F(WindowTest, ADamagedSettingsFileCountsAsNone)
     QFile damaged(file);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("[General]\nformat=zx81\n[transparency]\nalpha=cut:999\nkeys=index:300, FFFFFFFF, top-left, "
-                  "top-left\nkeepBlank=maybe\n[reduce]\nscale=blurry\n[folders]\npicture=\x01\xff\n\0\0garbage");
+                  "top-left\nkeepBlank=maybe\n[reduce]\nscale=blurry\n[sheet]\nkind=a9\n[folders]\npicture=\x01\xff\n\0\0garbage");
     damaged.close();
 
     ImportWindow window;
@@ -65,4 +67,5 @@ TEST_F(WindowTest, ADamagedSettingsFileCountsAsNone)
     EXPECT_EQ(options.transparency.keys, std::vector<TransparencyKey>{topLeftKey()});
     EXPECT_FALSE(options.transparency.keepBlank);
     EXPECT_EQ(options.scale, MvScale::Smooth);
+    EXPECT_EQ(window.importer().sheetChoice(), std::nullopt);
 }

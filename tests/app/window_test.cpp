@@ -135,7 +135,7 @@ TEST_F(WindowTest, FormatChangeOpensThePictureAgainInTheNewLayout)
     // A size that no layout takes says only what the chosen one takes.
     open(writePicture("odd.png", test::uniqueImage(100, 100)));
     EXPECT_EQ(statusBar1()->currentMessage(),
-              QStringLiteral("The picture is 100 x 100; RPG Maker VX/Ace takes 512 x 384 or 64 n x 96."));
+              QStringLiteral("The picture is 100 x 100; RPG Maker VX/Ace takes 512 x 384, 512 x 256, 512 x 480 or 64 n x 96."));
 }
 
 TEST_F(WindowTest, TheSameFormatAgainChangesNothing)

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,63 @@ TEST_F(CliAnimate, WritesEverySetAndTheAnimatedTilesOfEachGroupInOrder)
                 std::vector<std::string> references;
                 for (const int set : group.frames)
                     references.push_back(frameName(base, set) + std::to_string(tileOf(variant)));
+                EXPECT_EQ(contents.references, references) << tan;
+            }
+        }
+        EXPECT_EQ(lines(outcome.out), expectedOut);
+        EXPECT_EQ(entries(out).size(), expectedOut.size());
+    }
+}
+
+// An A1 sheet: its 44 tilesets, then the 47 animated tiles of each of its 14 groups, the seas and
+// waters forth and back, the waterfalls in a loop, at speed 2; --cycle and --speed set every group.
+TEST_F(CliAnimate, AnA1SheetsFourteenGroupsPlayAsTheEditorsDo)
+{
+    const fs::path input = picture("World_A1.png", 512, 384, 3);
+    const std::vector<int> water = {1, 4, 9, 15, 21, 27, 33, 39};   // first sets, 1-based
+    const std::vector<int> falls = {12, 18, 24, 30, 36, 42};
+    struct Case {
+        std::vector<std::string> options;
+        std::uint32_t speed;
+        std::optional<std::vector<int>> waterRound, fallsRound;   // frames from the first set, from 0; none: the editors'
+    };
+    const Case cases[] = {
+        {{}, 2, std::vector<int>{0, 1, 2, 1}, std::vector<int>{0, 1, 2}},
+        {{"--cycle", "pingpong", "--speed", "5"}, 5, std::vector<int>{0, 1, 2, 1}, std::vector<int>{0, 1, 2, 1}},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(join(c.options));
+        const fs::path out = folder("out" + std::to_string(serial++));
+        std::vector<std::string> args{"convert", "--animate", "--output-dir", out.string(), input.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome outcome = run(args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+
+        std::vector<std::string> expectedOut;
+        for (int set = 1; set <= 44; ++set)
+            expectedOut.push_back((out / frameName("World_A1", set)).string());
+        std::vector<std::pair<int, std::vector<int>>> groups;
+        for (int first = 1; first <= 44; ++first) {
+            if (std::find(water.begin(), water.end(), first) != water.end())
+                groups.emplace_back(first, *c.waterRound);
+            else if (std::find(falls.begin(), falls.end(), first) != falls.end())
+                groups.emplace_back(first, *c.fallsRound);
+        }
+        ASSERT_EQ(groups.size(), 14u);
+        for (const auto &[first, round] : groups) {
+            for (int variant = 0; variant < 47; ++variant) {
+                const fs::path tan = out / tanName("World_A1", first, variant);
+                expectedOut.push_back(tan.string());
+                if (variant % 23 != 0)
+                    continue;
+                const AnimatedTileContents contents = decodeFile(tan);
+                ASSERT_TRUE(contents.valid) << tan << ": " << contents.problemText;
+                EXPECT_EQ(contents.speed, c.speed);
+                std::vector<std::string> references;
+                for (const int frame : round)
+                    references.push_back(frameName("World_A1", first + frame) + std::to_string(tileOf(variant)));
                 EXPECT_EQ(contents.references, references) << tan;
             }
         }
@@ -246,6 +305,9 @@ TEST_F(CliAnimate, PicturesWithoutGroupsConvertAsUsual)
         {"sim.png", 384, 1024, sfSimRpgMaker, 4},
         {"stack.png", 256, 384, sfOtherImage, 2},
         {"vx.png", 128, 96, sfRpgMakerVX, 2},
+        {"ground.png", 512, 384, sfRpgMakerVX, 32},
+        {"roofs.png", 512, 256, sfRpgMakerVX, 32},
+        {"walls.png", 768, 720, sfRpgMakerMV, 48},
     };
     const fs::path out = folder("out");
     std::vector<std::string> args{"convert", "--animate", "--output-dir", out.string()};

@@ -309,6 +309,106 @@ TEST_F(CliIntake, VxAndMvSheetsConvertAsTheLibraryDoes)
     }
 }
 
+// A1, A3 and A4 sheets by their size and name, or as --sheet says: as many sets as the sheet holds,
+// each as the library converts it.
+TEST_F(CliIntake, EveryKindOfSheetConvertsAsTheLibraryDoes)
+{
+    struct Case {
+        const char *name;
+        int width, height;
+        const char *sheet;   // --sheet, or none
+        SourceFormat format;
+        int setCount;
+    };
+    const Case cases[] = {
+        {"World_A1.png", 512, 384, nullptr, sfRpgMakerVX, 44},
+        {"ground.png", 512, 384, "a1", sfRpgMakerVX, 44},
+        {"Water_A1.png", 512, 384, "a2", sfRpgMakerVX, 32},
+        {"roofs.png", 512, 256, nullptr, sfRpgMakerVX, 32},
+        {"walls.png", 512, 480, "a4", sfRpgMakerVX, 48},
+        {"Outside_a1.png", 768, 576, nullptr, sfRpgMakerMV, 44},
+        {"inside.png", 768, 384, "a3", sfRpgMakerMV, 32},
+        {"inside4.png", 768, 720, nullptr, sfRpgMakerMV, 48},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path input = picture(c.name, c.width, c.height, 5);
+        const fs::path out = folder(std::string("out-") + c.name);
+        std::vector<std::string> args{"convert", "--output-dir", out.string(), input.string()};
+        if (c.sheet)
+            args.insert(args.end(), {"--sheet", c.sheet});
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(lines(outcome.out).size(), std::size_t(c.setCount));
+        EXPECT_EQ(entries(out).size(), std::size_t(c.setCount));
+        IntakeRequest request{.format = c.format};
+        if (c.sheet)
+            request.sheet = sheetNamed(c.sheet);
+        const Raster strip = libraryStrip(input.string(), request);
+        ASSERT_EQ(strip.width(), 96 * c.setCount);
+        for (const int set : {0, 7, 8, c.setCount - 1}) {
+            EXPECT_TRUE(fileBytes(out / proposedFileName(input.stem().string(), c.setCount, set))
+                        == libraryTileset(c.format, strip, set))
+                << "set " << set + 1;
+        }
+    }
+}
+
+// --sheet refuses a picture that has not that kind's size, in the layout's size test's place: with
+// the kind's sizes and the picture's, before any reduction. Nothing is written.
+TEST_F(CliIntake, ASheetKindOfAnotherSizeIsRefused)
+{
+    struct Case {
+        std::string command;
+        const char *name;
+        int width, height;
+        const char *sheet;
+        int status;
+        std::string why;   // after "<file>: "
+    };
+    const std::string a1 = "an A1 sheet is 512 x 384 (VX/Ace) or 768 x 576 (MV/MZ)";
+    const Case cases[] = {
+        {"convert", "World_A1.png", 512, 384, "a3", 1,
+         "an A3 sheet is 512 x 256 (VX/Ace) or 768 x 384 (MV/MZ); this picture is 512 x 384"},
+        {"convert", "roofs.png", 768, 384, "a1", 1, a1 + "; this picture is 768 x 384"},
+        {"convert", "walls.png", 768, 720, "a2", 1,
+         "an A2 sheet is 512 x 384 (VX/Ace) or 768 x 576 (MV/MZ); this picture is 768 x 720"},
+        {"convert", "pair.png", 128, 96, "a2", 1,
+         "an A2 sheet is 512 x 384 (VX/Ace) or 768 x 576 (MV/MZ); this picture is 128 x 96"},
+        {"preview", "water.png", 192, 128, "a4", 1,
+         "an A4 sheet is 512 x 480 (VX/Ace) or 768 x 720 (MV/MZ); this picture is 192 x 128"},
+        {"convert", "chips.png", 480, 256, "a1", 1, a1 + "; this picture is 480 x 256"},
+        {"convert", "odd.png", 100, 100, "a1", 1,
+         "a 100x100 picture fits no source layout:"},
+        {"convert", "ground.png", 512, 384, "a5", 64, {}},
+        {"preview", "ground.png", 512, 384, "A1", 64, {}},
+        {"convert", "ground.png", 512, 384, "", 64, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command + " --sheet " + c.sheet + " " + c.name);
+        const fs::path out = folder(std::string("out-") + c.sheet + "-" + c.name);
+        const fs::path input = picture(c.name, c.width, c.height);
+        std::vector<std::string> args{c.command, "--sheet", c.sheet, input.string()};
+        if (c.command == "preview")
+            args.insert(args.end(), {"-o", (out / "preview.png").string()});
+        else
+            args.insert(args.end(), {"--output-dir", out.string()});
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.status == 1 && c.why.ends_with(':')) {
+            // The layouts' own refusal: it goes on to name every layout's sizes.
+            EXPECT_EQ(outcome.err.rfind(input.string() + ": " + c.why, 0), 0u) << outcome.err;
+            EXPECT_EQ(lines(outcome.err).size(), 1u);
+        } else if (c.status == 1) {
+            EXPECT_EQ(outcome.err, input.string() + ": " + c.why + "\n");
+        } else {
+            EXPECT_EQ(outcome.err.rfind("tessaroll-cli: ", 0), 0u) << outcome.err;
+        }
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(fs::is_empty(out));
+    }
+}
+
 TEST_F(CliIntake, ScaleChangesOnlyMvPictures)
 {
     const fs::path mv = picture("mv.png", 768, 576, 4);

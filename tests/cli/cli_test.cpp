@@ -456,6 +456,12 @@ TEST_F(CliTest, CommandLineUsage)
         {{"render", "--help"}, 0, "--output"},
         {{"preview", "--help"}, 0, "--set"},
         {{"preview", "--help"}, 0, "--keep-blank"},
+        {{"convert", "--help"}, 0, "--sheet KIND:{a1,a2,a3,a4}"},
+        {{"preview", "--help"}, 0, "--sheet KIND:{a1,a2,a3,a4}"},
+        {{"convert", "--help"}, 0, "2 (500 ms) for the seas, waters and waterfalls of an A1 sheet"},
+        {{"convert", "--help"}, 0,
+         "(default: loop for RPG Maker XP, pingpong for 2000/2003 chipsets, loop for the waterfalls of A1 sheets, "
+         "pingpong for the seas and waters of A1 sheets)"},
         {{}, 64, ""},
         {{"explode"}, 64, ""},
         {{"convert"}, 64, ""},

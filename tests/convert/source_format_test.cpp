@@ -18,6 +18,10 @@ namespace {
 
 using namespace tessaroll::test::texts;
 
+struct PictureSize {
+    int width, height;
+};
+
 struct SizeCase {
     SourceFormat format;
     int width, height;
@@ -89,6 +93,14 @@ TEST(SizeTest, NoTwoFormatsAcceptTheSameSize)
         }
     }
     EXPECT_GT(accepted, 0);
+
+    // Among them the sizes of every A sheet, each found as its own layout.
+    const std::pair<PictureSize, SourceFormat> sheets[] = {
+        {{512, 384}, sfRpgMakerVX}, {{512, 256}, sfRpgMakerVX}, {{512, 480}, sfRpgMakerVX},
+        {{768, 576}, sfRpgMakerMV}, {{768, 384}, sfRpgMakerMV}, {{768, 720}, sfRpgMakerMV},
+    };
+    for (const auto &[size, format] : sheets)
+        EXPECT_EQ(formatAccepting(size.width, size.height), format) << size.width << " x " << size.height;
 }
 
 // The format list's items and the instruction each shows, in the order of the list.

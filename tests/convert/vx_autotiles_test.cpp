@@ -46,7 +46,24 @@ const SetCountCase SetCountCases[] = {
     {sfRpgMakerVX, -64, 96, 0},
     {sfRpgMakerVX, INT_MAX / 64 * 64, 96, INT_MAX / 64},
     {sfRpgMakerVX, 768, 576, 0},
+    {sfRpgMakerVX, 512, 256, 32},
+    {sfRpgMakerVX, 512, 480, 48},
+    {sfRpgMakerVX, 512, 255, 0},
+    {sfRpgMakerVX, 512, 257, 0},
+    {sfRpgMakerVX, 512, 479, 0},
+    {sfRpgMakerVX, 512, 481, 0},
+    {sfRpgMakerVX, 511, 256, 0},
+    {sfRpgMakerVX, 768, 384, 0},
+    {sfRpgMakerVX, 768, 720, 0},
     {sfRpgMakerMV, 768, 576, 32},
+    {sfRpgMakerMV, 768, 384, 32},
+    {sfRpgMakerMV, 768, 720, 48},
+    {sfRpgMakerMV, 768, 383, 0},
+    {sfRpgMakerMV, 768, 385, 0},
+    {sfRpgMakerMV, 768, 719, 0},
+    {sfRpgMakerMV, 767, 720, 0},
+    {sfRpgMakerMV, 512, 256, 0},
+    {sfRpgMakerMV, 512, 480, 0},
     {sfRpgMakerMV, 96, 144, 1},
     {sfRpgMakerMV, 288, 144, 3},
     {sfRpgMakerMV, 768, 144, 8},
@@ -137,6 +154,78 @@ TEST(VxArrangement, VariantsAreTheEditorsFloorShapes)
     }
 }
 
+// The editors' wall and waterfall shapes, and the shape each of our variants shows.
+struct PieceShapes {
+    std::vector<Shape> shapes;
+    std::vector<int> ofVariant;
+};
+
+PieceShapes pieceShapes(const char *shapesKey, const char *variantKey)
+{
+    QFile file(TESSAROLL_TEST_DATA "/wall-and-waterfall-shapes.json");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject data = QJsonDocument::fromJson(file.readAll()).object();
+    PieceShapes found;
+    for (const QJsonValue &shapeValue : data[shapesKey].toArray()) {
+        const QJsonArray corners = shapeValue.toArray();
+        if (corners.size() != 4)
+            return {};
+        Shape shape{};
+        for (int k = 0; k < 4; ++k)
+            shape[k] = {corners[k].toArray()[0].toInt(-1), corners[k].toArray()[1].toInt(-1)};
+        found.shapes.push_back(shape);
+    }
+    for (const QJsonValue &value : data[variantKey].toArray())
+        found.ofVariant.push_back(value.toInt(-1));
+    return found;
+}
+
+// Walls (2 x 2 tiles) and waterfall frames (2 x 1 tiles), placed from a piece whose every pixel names
+// its position: every quarter of every variant is the piece quarter of the editors' shape for that
+// variant. The icon is the piece's top-left tile, the inner-corner tile the plain tile, and (32, 0)
+// stays white.
+TEST(VxArrangement, WallAndWaterfallVariantsAreTheEditorsShapes)
+{
+    struct Case {
+        const char *piece;
+        void (*place)(const Raster &, int, int, Raster &, int);
+        int height;
+        const char *shapesKey;
+        const char *variantKey;
+        std::size_t shapeCount;
+    };
+    const Case cases[] = {
+        {"wall", placeVxWall, 64, "wall_shapes", "wall_shape_of_variant", 16},
+        {"waterfall frame", placeVxWaterfallFrame, 32, "waterfall_shapes", "waterfall_shape_of_variant", 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.piece);
+        const PieceShapes table = pieceShapes(c.shapesKey, c.variantKey);
+        ASSERT_EQ(table.shapes.size(), c.shapeCount);
+        ASSERT_EQ(table.ofVariant.size(), 47u);
+        const Raster piece = uniquePicture(64, c.height);
+        Raster set(96, 128);
+        c.place(piece, 0, 0, set, 0);
+        Raster sheet(288, 192);
+        expandAutotile(set, 0, sheet);
+        for (int n = 0; n < 47; ++n) {
+            const int shape = table.ofVariant[std::size_t(n)];
+            ASSERT_TRUE(shape >= 0 && std::size_t(shape) < c.shapeCount);
+            for (int corner = 0; corner < 4; ++corner) {
+                SCOPED_TRACE(quarterName(n, corner) + " shape " + std::to_string(shape));
+                const QuarterRef q = table.shapes[std::size_t(shape)][corner];
+                ASSERT_TRUE(q.col >= 0 && q.col < 4 && q.row >= 0 && 16 * q.row < c.height);
+                EXPECT_TRUE(sameArea(sheet, 32 * (n % 8) + 16 * (corner % 2), 32 * (n / 8) + 16 * (corner / 2),
+                                     piece, 16 * q.col, 16 * q.row, 16, 16));
+            }
+        }
+        EXPECT_TRUE(sameArea(set, 0, 0, piece, 0, 0, 32, 32));
+        EXPECT_TRUE(allOf(set, 32, 0, 32, 32, White));
+        EXPECT_TRUE(sameArea(set, 64, 0, set, 32, 64, 32, 32));
+    }
+}
+
 constexpr QuarterRef White16{-1, -1};
 
 // Every quarter of the AutotileSet, row by row: the autotile quarter it shows, or white.
@@ -192,6 +281,81 @@ TEST(VxStrip, AutotilesSideBySideGiveOneSetEach)
         for (int k = 0; k < count; ++k)
             expectSet(strip, k, picture, 64 * k, 0);
     }
+}
+
+// Which piece set k of a sheet is, as the editors lay their sheets out (positions in tiles).
+struct PieceAt {
+    Piece piece;
+    int x, y;
+};
+
+std::vector<PieceAt> a1Pieces()
+{
+    std::vector<PieceAt> pieces;
+    for (int kind = 0; kind < 16; ++kind) {
+        const int tx = kind % 8, ty = kind / 8;
+        const int bx = 8 * (tx / 4), by = 6 * ty + 3 * ((tx / 2) % 2);
+        for (int f = 0; f < 3; ++f) {
+            if (kind == 0)
+                pieces.push_back({Piece::Floor, 2 * f, 0});
+            else if (kind == 1)
+                pieces.push_back({Piece::Floor, 2 * f, 3});
+            else if (kind == 2 && f == 0)
+                pieces.push_back({Piece::Floor, 6, 0});
+            else if (kind == 3 && f == 0)
+                pieces.push_back({Piece::Floor, 6, 3});
+            else if (kind >= 4 && kind % 2 == 0)
+                pieces.push_back({Piece::Floor, bx + 2 * f, by});
+            else if (kind >= 4)
+                pieces.push_back({Piece::WaterfallFrame, bx + 6, by + f});
+        }
+    }
+    return pieces;
+}
+
+std::vector<PieceAt> rowsOfPieces(const std::vector<std::pair<Piece, int>> &rows)
+{
+    std::vector<PieceAt> pieces;
+    for (const auto &[piece, top] : rows)
+        for (int c = 0; c < 8; ++c)
+            pieces.push_back({piece, 2 * c, top});
+    return pieces;
+}
+
+// Every set of each sheet is its piece, placed as its kind of piece is.
+TEST(VxStrip, EachSheetGivesItsPiecesInTheEditorsOrder)
+{
+    struct Case {
+        SheetKind sheet;
+        int width, height;
+        std::vector<PieceAt> pieces;
+    };
+    const Case cases[] = {
+        {SheetKind::A1, 512, 384, a1Pieces()},
+        {SheetKind::A2, 512, 384, rowsOfPieces({{Piece::Floor, 0}, {Piece::Floor, 3}, {Piece::Floor, 6}, {Piece::Floor, 9}})},
+        {SheetKind::A3, 512, 256, rowsOfPieces({{Piece::Wall, 0}, {Piece::Wall, 2}, {Piece::Wall, 4}, {Piece::Wall, 6}})},
+        {SheetKind::A4, 512, 480,
+         rowsOfPieces({{Piece::Floor, 0}, {Piece::Wall, 3}, {Piece::Floor, 5}, {Piece::Wall, 8}, {Piece::Floor, 10},
+                       {Piece::Wall, 13}})},
+    };
+    const std::pair<Piece, void (*)(const Raster &, int, int, Raster &, int)> placements[] = {
+        {Piece::Floor, placeVxAutotile}, {Piece::Wall, placeVxWall}, {Piece::WaterfallFrame, placeVxWaterfallFrame}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("sheet A" + std::to_string(int(c.sheet)));
+        const Raster sheet = uniquePicture(c.width, c.height);
+        const Raster strip = convertVx(sheet, c.sheet);
+        ASSERT_EQ(strip.width(), 96 * int(c.pieces.size()));
+        ASSERT_EQ(strip.height(), 128);
+        for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+            const PieceAt &at = c.pieces[k];
+            Raster expected(96, 128);
+            for (const auto &[piece, place] : placements)
+                if (piece == at.piece)
+                    place(sheet, 32 * at.x, 32 * at.y, expected, 0);
+            EXPECT_TRUE(sameArea(strip, 96 * int(k), 0, expected, 0, 0, 96, 128)) << "set " << k + 1;
+        }
+    }
+    EXPECT_EQ(a1Pieces().size(), 44u);
 }
 
 // An MV A2 sheet whose 3 x 3 blocks are each one colour reduces to 2 x 2 blocks of those colours,

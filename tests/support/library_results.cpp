@@ -10,8 +10,13 @@ namespace tessaroll::test {
 
 Raster libraryStrip(const std::string &picture, SourceFormat format, const IntakeOptions &options)
 {
+    return libraryStrip(picture, {format, options});
+}
+
+Raster libraryStrip(const std::string &picture, const IntakeRequest &request)
+{
     Intake intake;
-    takeInPicture(picture, {format, options}, intake);
+    takeInPicture(picture, request, intake);
     return std::move(intake.strip);
 }
 

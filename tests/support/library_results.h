@@ -15,6 +15,7 @@ namespace tessaroll::test {
 
 // The strip of the picture file, taken in as `format` with `options`; empty when it is refused.
 Raster libraryStrip(const std::string &picture, SourceFormat format, const IntakeOptions &options = {});
+Raster libraryStrip(const std::string &picture, const IntakeRequest &request);
 // The tile sheet of set `set` (from 0) of a strip, with the guide picture's badge.
 Raster librarySheet(SourceFormat format, const Raster &strip, int set);
 Raster librarySheet(const std::string &picture, SourceFormat format, int set, const IntakeOptions &options = {});

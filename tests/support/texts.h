@@ -10,8 +10,8 @@ inline constexpr const char *ChipsetInstruction = "Click Open to select an RPG M
 inline constexpr const char *SimInstruction = "Click Open to select a Sim RPG Maker Tileset.";
 inline constexpr const char *StackInstruction =
     "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.";
-inline constexpr const char *VxInstruction = "Click Open to select an RPG Maker VX/VX Ace autotile or A2 sheet.";
-inline constexpr const char *MvInstruction = "Click Open to select an RPG Maker MV/MZ autotile or A2 sheet.";
+inline constexpr const char *VxInstruction = "Click Open to select an RPG Maker VX/VX Ace autotile or A1-A4 sheet.";
+inline constexpr const char *MvInstruction = "Click Open to select an RPG Maker MV/MZ autotile or A1-A4 sheet.";
 
 inline constexpr const char *OneFrame = "Click /Import!/ to save to Tileset!";
 inline constexpr const char *SeveralFrames =

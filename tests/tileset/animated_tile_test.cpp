@@ -81,6 +81,52 @@ TEST(AnimationGroups, TheGroupOfASet)
         EXPECT_EQ(groupOfSet(c.format, c.setCount, c.set), c.group) << c.format << " set " << c.set;
 }
 
+// A VX/Ace or MV/MZ picture animates only as an A1 sheet: each of its kinds of three frames is a
+// group, the seas and waters forth and back, the waterfalls in a loop, one frame every 500 ms.
+TEST(AnimationGroups, OfAnA1SheetAndNoOtherVxOrMvPicture)
+{
+    constexpr AnimationCycle P = AnimationCycle::pingpong, L = AnimationCycle::loop;
+    struct Group {
+        int firstSet;   // 1-based, as the file names count
+        AnimationCycle cycle;
+    };
+    const std::vector<Group> a1 = {{1, P},  {4, P},  {9, P},  {12, L}, {15, P}, {18, L}, {21, P},
+                                   {24, L}, {27, P}, {30, L}, {33, P}, {36, L}, {39, P}, {42, L}};
+    struct Case {
+        SourceFormat format;
+        SheetKind sheet;
+        int setCount;
+        std::vector<Group> groups;
+    };
+    const Case cases[] = {
+        {sfRpgMakerVX, SheetKind::A1, 44, a1}, {sfRpgMakerMV, SheetKind::A1, 44, a1},
+        {sfRpgMakerVX, SheetKind::A2, 32, {}}, {sfRpgMakerMV, SheetKind::A2, 32, {}},
+        {sfRpgMakerVX, SheetKind::A3, 32, {}}, {sfRpgMakerVX, SheetKind::A4, 48, {}},
+        {sfRpgMakerVX, SheetKind::None, 3, {}}, {sfRpgMakerMV, SheetKind::None, 8, {}},
+        {sfRpgMakerXP, SheetKind::A1, 44, {{1, L}}},   // a sheet kind means nothing to other layouts
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", sheet A" << int(c.sheet));
+        const std::vector<AnimationGroup> groups = animationGroups(c.format, c.setCount, c.sheet);
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const AnimationGroup expected{c.groups[i].firstSet - 1, c.format == sfRpgMakerXP ? c.setCount : 3};
+            EXPECT_EQ(groups[i], expected) << i;
+            EXPECT_EQ(defaultCycle(c.format, c.sheet, groups[i]), c.groups[i].cycle) << i;
+        }
+    }
+    EXPECT_EQ(defaultSpeed(sfRpgMakerVX), 2);
+    EXPECT_EQ(defaultSpeed(sfRpgMakerMV), 2);
+    EXPECT_EQ(defaultSpeed(sfRpgMakerXP), 3);
+
+    // The decorations on the sea, sets 7 and 8, are still; set 13 is the second frame of a waterfall.
+    EXPECT_EQ(groupOfSet(sfRpgMakerVX, 44, 6, SheetKind::A1), std::nullopt);
+    EXPECT_EQ(groupOfSet(sfRpgMakerVX, 44, 7, SheetKind::A1), std::nullopt);
+    EXPECT_EQ(groupOfSet(sfRpgMakerVX, 44, 12, SheetKind::A1), (AnimationGroup{11, 3}));
+    EXPECT_EQ(groupOfSet(sfRpgMakerVX, 44, 43, SheetKind::A1), (AnimationGroup{41, 3}));
+    EXPECT_EQ(groupOfSet(sfRpgMakerVX, 32, 0, SheetKind::A2), std::nullopt);
+}
+
 TEST(AnimationCycles, PlayOrderOfEachCycle)
 {
     struct Case {
