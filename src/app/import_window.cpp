@@ -33,8 +33,19 @@
 
 namespace tessaroll {
 
+namespace {
+
+// A fixed dialog frame with a close box only, as a main window: a task-bar entry of its own and no
+// window it stands in front of. Given at construction: set later, the flags would make Qt polish every
+// control again.
+constexpr Qt::WindowFlags WindowFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                        | Qt::MSWindowsFixedSizeDialogHint;
+
+} // namespace
+
 ImportWindow::ImportWindow(QWidget *parent)
-    : QDialog(parent),
+    : QDialog(parent, WindowFrame),
       m_ui(std::make_unique<Ui::ImportWindow>()),
       m_openDialog(pictureOpenSettings()),
       m_saveDialog(saveSettingsFor(Tilesets)),
@@ -45,16 +56,14 @@ ImportWindow::ImportWindow(QWidget *parent)
 {
     loadWindowFonts();
     initWindowPictures();
+    // The style before the controls, which are then polished in it once.
+    installWindowStyle(HintPause, HintHidePause);
     m_ui->setupUi(this);
     m_status = std::make_unique<StatusLine>(*m_ui->StatusBar1);
     // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
     for (const LayoutTexts &texts : LayoutTextRows)
         m_ui->ComboBox1->addItem(uiText(texts.label));
 
-    // A fixed dialog frame with a close box only, as a main window: a task-bar entry of its own and
-    // no window it stands in front of.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(589, 341);
     placeOnScreen();
     setAcceptDrops(true);
@@ -78,7 +87,6 @@ ImportWindow::ImportWindow(QWidget *parent)
     describeStrip(*m_ui->PaintBox1, m_stripDescription);
     connectControls();
 
-    installWindowStyle(HintPause, HintHidePause);
     installHintDisplay(HintHidePause);
     narrowToFitItems(*m_ui->ComboBox1);
     takeUpRememberedSettings();

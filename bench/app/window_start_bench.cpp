@@ -1,0 +1,77 @@
+// The window's start as a user meets it: from launching the program to its first frame, on the
+// offscreen platform, beside a bare Qt dialog with a list and two buttons started the same way by the
+// same program. Each iteration starts both; the ratio compares starts made side by side.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds from spawning the child in `mode` to the first paint it reports on descriptor 3.
+double startSeconds(const char *mode)
+{
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    char *argv[] = {const_cast<char *>(WINDOW_START_CHILD), const_cast<char *>(mode), nullptr};
+    const auto start = Clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, WINDOW_START_CHILD, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(channel[1]);
+    char byte = 0;
+    const bool painted = spawned == 0 && read(channel[0], &byte, 1) == 1;
+    const auto end = Clock::now();
+    close(channel[0]);
+    if (spawned == 0)
+        waitpid(child, nullptr, 0);
+    if (!painted)
+        throw std::runtime_error("the child did not paint");
+    return std::chrono::duration<double>(end - start).count();
+}
+
+void BM_WindowStartAgainstBareDialog(benchmark::State &state)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The window reads the settings a run left; the children read none of the user's.
+    char config[] = "/tmp/tessaroll-start-XXXXXX";
+    if (!mkdtemp(config)) {
+        state.SkipWithError("no settings folder");
+        return;
+    }
+    setenv("XDG_CONFIG_HOME", config, 1);
+    double window = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        bare += startSeconds("bare");
+        const double one = startSeconds("window");
+        window += one;
+        state.SetIterationTime(one);
+    }
+    const double n = double(state.iterations());
+    state.counters["window_ms"] = window / n * 1e3;
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["ratio"] = window / bare;
+    rmdir(config);
+}
+BENCHMARK(BM_WindowStartAgainstBareDialog)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
