@@ -211,9 +211,11 @@ xdotool key shift+Tab Right
 sleep 0.3
 xdotool key Menu
 sleep 0.5
-for key in Down Down Down Down Down Down Right; do xdotool key $key; sleep 0.25; done
+# The entries' mnemonics: S opens Sheet, 2 chooses "A2: ground".
+xdotool key s
+sleep 0.4
 import -window root "$out/keyboard-sheet.png"
-for key in Down Down Return; do xdotool key $key; sleep 0.25; done
+xdotool key 2
 sleep 0.8
 # The pointer on the first set: the status bar names it as one of 32.
 xdotool mousemove $((X + 1 + 40)) $((Y + 1 + 60))
