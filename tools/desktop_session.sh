@@ -16,6 +16,8 @@
 # OUT_DIR go the tilesets, screenshots of the start state, of the strip's context menu, of each menu
 # step and, when Qt's GTK platform theme is installed, of Adwaita's dark palette, and the window
 # manager's view of the window and of the save dialog (xprop).
+#   then Enter on the strip, which imports the selected set, a change of layout with a picture open, and
+#   a second run that starts at the layout the first one left;
 #   4. a dark palette, where Qt's GTK platform theme is installed;
 #   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI
 #      and follows the selection, where D-Bus, at-spi2-core and python3-pyatspi are installed.
@@ -223,6 +225,37 @@ sleep 0.8
 import -window root "$out/keyboard-sheet-a2.png"
 close
 picture=$out/plasma.png
+
+# Enter on the strip imports the selected set; a change of layout opens the picture again in it.
+start
+xdotool key shift+Tab Right Return
+save_as "$out/enter.tst"
+sleep 0.3
+kill -0 "$pid" || { echo "Enter on the strip closed the window" >&2; exit 1; }
+xdotool key Tab Down
+sleep 0.8
+import -window root "$out/format-changed.png"
+xdotool key Up
+sleep 0.8
+import -window root "$out/format-back.png"
+xdotool key Down Down
+sleep 0.5
+close
+echo "Enter on the strip imported set 2, and a change of layout opened the picture again"
+
+# A second run starts where the first left off: the last run chose Sim RPG Maker.
+start_without_picture() {
+    "$program" >>"$out/tessaroll.log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+    wid=$(window_of)
+    sleep 0.5
+}
+start_without_picture
+import -window root "$out/second-run.png"
+close
+grep -qx 'format=sim' "$XDG_CONFIG_HOME/tessaroll/tessaroll.ini" \
+    || { echo "the settings do not hold the layout of the last run" >&2; exit 1; }
 
 # 4. A dark palette: Adwaita's, through Qt's GTK platform theme.
 if ls /usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so >/dev/null 2>&1; then

@@ -12,7 +12,8 @@ class StatusLine {
 public:
     explicit StatusLine(QStatusBar &bar) : m_bar(bar) {}
 
-    // A message of the window's own, standing until a control's hint replaces it.
+    // A message of the window's own, standing until a control's hint replaces it; the bar's hint
+    // holds it whole.
     void hold(const QString &text);
     // Takes back a held message, if it is `text`.
     void release(const QString &text);

@@ -127,6 +127,8 @@ TEST_F(WindowTest, FormatChangeOpensThePictureAgainInTheNewLayout)
     EXPECT_EQ(statusBar1()->currentMessage(),
               QStringLiteral("The picture is 512 x 384; RPG Maker XP takes 96 n x 128. It has the size of an RPG "
                              "Maker VX/Ace sheet: choose that layout to open it."));
+    // Longer than the bar: its hint holds it whole.
+    EXPECT_EQ(statusBar1()->toolTip(), statusBar1()->currentMessage());
     chooseFormat(4);
     EXPECT_EQ(state().LoadState, lsReady);
     EXPECT_EQ(state().SetCount, 32);
