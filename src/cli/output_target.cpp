@@ -6,9 +6,7 @@ std::string targetRefusal(const AtomicFile &target, bool force)
 {
     switch (target.state()) {
     case TargetState::Free:
-        if (!target.isDanglingLink())
-            return {};
-        [[fallthrough]];
+        return {};
     case TargetState::RegularFile:
         return force ? std::string() : target.path() + " exists; use --force to replace it";
     case TargetState::NotRegular:

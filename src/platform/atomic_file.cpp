@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <random>
 #include <system_error>
@@ -17,8 +16,6 @@
 namespace tessaroll {
 
 namespace {
-
-constexpr int MaxLinkHops = 40;
 
 // folder and name of a path: "a/b/c" is "a/b" and "c", "/c" is "/" and "c", "c" is "" and "c".
 std::pair<std::string, std::string> splitPath(const std::string &path)
@@ -176,18 +173,14 @@ void writeAll(int descriptor, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-OutputFolder::OutputFolder(std::string path) : OutputFolder(AT_FDCWD, std::move(path))
-{
-}
-
-OutputFolder::OutputFolder(int base, std::string path) : m_path(std::move(path))
+OutputFolder::OutputFolder(std::string path) : m_path(std::move(path))
 {
     const char *name = m_path.empty() ? "." : m_path.c_str();
-    m_descriptor = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_descriptor = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_descriptor < 0 && errno == EACCES) {
         // A folder that may be written but not listed: files can still be made in it, though the
         // folder itself cannot be synced.
-        m_descriptor = ::openat(base, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_descriptor = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
         m_syncable = false;
     }
     if (m_descriptor < 0) {
@@ -234,72 +227,40 @@ AtomicFile::AtomicFile(const OutputFolder &folder, const std::string &name, std:
 
 void AtomicFile::look(const FileIdentities &inputs)
 {
-    for (int hops = 0;; ++hops) {
-        if (m_folder->descriptor() < 0) {
-            m_state = TargetState::Unreachable;
-            m_error = m_folder->openError();
-            return;
-        }
-        if (m_path.empty()) {
-            m_state = TargetState::Unreachable;
-            m_error = ENOENT;
-            return;
-        }
-        if (m_name.empty() || m_name == "." || m_name == "..") {
-            m_state = TargetState::NotRegular;
-            m_error = EISDIR;
-            return;
-        }
-        struct stat status {};
-        if (::fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            m_error = errno;
-            m_state = m_error == ENOENT ? TargetState::Free : TargetState::Unreachable;
-            if (m_state == TargetState::Free) {
-                m_error = 0;
-                m_danglingLink = hops > 0;
-            }
-            return;
-        }
-        if (S_ISLNK(status.st_mode)) {
-            if (hops == MaxLinkHops) {
-                m_state = TargetState::Unreachable;
-                m_error = ELOOP;
-                return;
-            }
-            if (!followLink())
-                return;
-            continue;
-        }
-        if (S_ISREG(status.st_mode)) {
-            m_state = inputs.contains(identityOf(status)) ? TargetState::Input : TargetState::RegularFile;
-            m_mode = status.st_mode & 07777;
-        } else {
-            m_state = TargetState::NotRegular;
-            m_error = S_ISDIR(status.st_mode) ? EISDIR : 0;
-        }
+    if (m_folder->descriptor() < 0) {
+        m_state = TargetState::Unreachable;
+        m_error = m_folder->openError();
         return;
     }
-}
-
-// Moves the target to what the link at it names: a name in the same folder, or in another one.
-bool AtomicFile::followLink()
-{
-    char text[PATH_MAX];
-    const ssize_t length = ::readlinkat(m_folder->descriptor(), m_name.c_str(), text, sizeof text);
-    if (length < 0 || length == ssize_t(sizeof text)) {
+    if (m_path.empty()) {
         m_state = TargetState::Unreachable;
-        m_error = length < 0 ? errno : ENAMETOOLONG;
-        return false;
+        m_error = ENOENT;
+        return;
     }
-    auto [folder, name] = splitPath(std::string(text, std::size_t(length)));
-    if (!folder.empty()) {
-        // Relative to the folder holding the link, as the system resolves it.
-        std::unique_ptr<OutputFolder> linked(new OutputFolder(m_folder->descriptor(), std::move(folder)));
-        m_ownFolder = std::move(linked);
-        m_folder = m_ownFolder.get();
+    if (m_name.empty() || m_name == "." || m_name == "..") {
+        m_state = TargetState::NotRegular;
+        m_error = EISDIR;
+        return;
     }
-    m_name = std::move(name);
-    return true;
+    // The name itself, never what a link at it points to.
+    struct stat status {};
+    if (::fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        m_error = errno;
+        m_state = m_error == ENOENT ? TargetState::Free : TargetState::Unreachable;
+        if (m_state == TargetState::Free)
+            m_error = 0;
+        return;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        m_state = TargetState::RegularFile;
+        m_link = true;
+    } else if (S_ISREG(status.st_mode)) {
+        m_state = inputs.contains(identityOf(status)) ? TargetState::Input : TargetState::RegularFile;
+        m_mode = status.st_mode & 07777;
+    } else {
+        m_state = TargetState::NotRegular;
+        m_error = S_ISDIR(status.st_mode) ? EISDIR : 0;
+    }
 }
 
 std::string AtomicFile::refusal() const
@@ -325,17 +286,19 @@ void AtomicFile::write(std::span<const std::uint8_t> bytes, Replace replace, Fol
         const int code = m_state == TargetState::Input ? 0 : m_error;
         throw PlatformError(cannotCreate, refusal(), code);
     }
-    if ((m_state == TargetState::RegularFile || m_danglingLink) && replace == Replace::Never)
+    if (m_state == TargetState::RegularFile && replace == Replace::Never)
         throw PlatformError::fromSystem(cannotCreate, EEXIST);
 
     const int folder = m_folder->descriptor();
     const bool replacing = m_state == TargetState::RegularFile;
+    // A link replaced as a name gives way to a new file; a replaced file's permissions are kept.
+    const bool keepMode = replacing && !m_link;
     Temporary temporary(folder);
-    if (const int error = temporary.create(replacing ? m_mode : 0666))
+    if (const int error = temporary.create(keepMode ? m_mode : 0666))
         throw PlatformError::fromSystem(cannotCreate, error);
     const int file = temporary.descriptor();
     // The mode given at creation passes through the umask; the replaced file's permissions are kept whole.
-    if (replacing && ::fchmod(file, m_mode) != 0)
+    if (keepMode && ::fchmod(file, m_mode) != 0)
         streamWriteError(errno);
     writeAll(file, bytes);
     if (::fdatasync(file) != 0)

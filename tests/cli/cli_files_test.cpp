@@ -203,8 +203,6 @@ TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
     const std::string pngBytes = readText(png);
     makeFifo(path("fifo.png"));
     const bool devices = makeCharacterDevice(path("device.png"), 1, 3);
-    if (devices)
-        fs::create_symlink(path("device.png"), path("link-to-device.png"));
 
     struct Command {
         const char *name;
@@ -222,7 +220,6 @@ TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
             {command.input, "is an input of this run; not replaced", S_IFREG, false},
             {path("fifo.png"), "is not a regular file; not replaced", S_IFIFO, false},
             {path("device.png"), "is not a regular file; not replaced", S_IFCHR, true},
-            {path("link-to-device.png"), "is not a regular file; not replaced", S_IFLNK, true},
         };
         for (const Target &target : targets) {
             if (target.needsDevices && !devices)
@@ -406,25 +403,60 @@ TEST_F(CliFiles, ReplacingKeepsThePermissionsOfTheOldFile)
     }
 }
 
-TEST_F(CliFiles, LinksAreFollowedToTheFileTheyName)
+TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
 {
     const fs::path png = picture("grass.png", 96, 128);
     folder("real");
     writeText(path("real/kept.tst"), "old");
-    fs::create_symlink("real/kept.tst", path("link.tst"));
-    fs::create_symlink("real/absent.tst", path("dangling.tst"));
-    for (const char *link : {"link.tst", "dangling.tst"}) {
-        SCOPED_TRACE(link);
-        const fs::path target = path(link);
+    const bool device = makeCharacterDevice(path("real/device"), 1, 3);
+    struct Case {
+        const char *link;
+        std::string pointsTo;
+        bool needsDevice;
+    };
+    const Case cases[] = {
+        {"link.tst", "real/kept.tst", false},
+        {"dangling.tst", "real/absent.tst", false},
+        {"loop.tst", "loop.tst", false},
+        {"to-device.tst", "real/device", true},
+    };
+    for (const Case &c : cases) {
+        if (c.needsDevice && !device)
+            continue;
+        SCOPED_TRACE(c.link);
+        const fs::path target = path(c.link);
+        fs::create_symlink(c.pointsTo, target);
         Outcome outcome = run({"convert", png.string(), "-o", target.string()});
         EXPECT_EQ(outcome.status, 3);
         EXPECT_EQ(outcome.err, png.string() + ": " + target.string() + " exists; use --force to replace it\n");
+        EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
         outcome = run({"convert", png.string(), "-o", target.string(), "--force"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
+        EXPECT_EQ(typeOf(target), mode_t(S_IFREG));
         EXPECT_EQ(fileBytes(target), libraryTileset(png, sfRpgMakerXP, 0));
     }
-    EXPECT_EQ(entries(path("real")), (std::vector<std::string>{"absent.tst", "kept.tst"}));
+    // What the links pointed to is as it was, and nothing was made beside it.
+    EXPECT_EQ(readText(path("real/kept.tst")), "old");
+    EXPECT_EQ(entries(path("real")), device ? (std::vector<std::string>{"device", "kept.tst"})
+                                            : std::vector<std::string>{"kept.tst"});
+    if (device) {
+        EXPECT_EQ(typeOf(path("real/device")), mode_t(S_IFCHR));
+    }
+
+    // One target of a run linked to another: each set gets a file of its own.
+    const fs::path sets = picture("sets.png", 384, 128);
+    const fs::path out = folder("out");
+    writeText(out / "autotiles_sets-f1.tst", "old");
+    fs::create_symlink("autotiles_sets-f1.tst", out / "autotiles_sets-f2.tst");
+    const Outcome outcome = run({"convert", "--force", "--output-dir", out.string(), sets.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    for (int set = 0; set < 4; ++set) {
+        const fs::path file = out / proposedFileName("sets", 4, set);
+        EXPECT_EQ(typeOf(file), mode_t(S_IFREG)) << set;
+        EXPECT_EQ(fileBytes(file), libraryTileset(sets, sfRpgMakerXP, set)) << set;
+    }
+    if (!device)
+        GTEST_SKIP() << "device nodes need root; the other links ran";
 }
 
 TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
