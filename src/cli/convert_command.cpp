@@ -6,6 +6,7 @@
 #include "convert/intake.h"
 #include "platform/atomic_file.h"
 #include "platform/error_text.h"
+#include "platform/file_group.h"
 #include "platform/platform_error.h"
 #include "tileset/guide_picture.h"
 #include "tileset/animated_tile_output.h"
@@ -136,30 +137,24 @@ private:
         if (!claim(index, plan.targets))
             return;
 
-        std::size_t written = 0;
+        // Every file of the picture goes to a temporary first, and only then are all put in place:
+        // a failure anywhere leaves nothing of the picture.
         try {
-            for (; written < plan.targets.size(); ++written) {
-                plan.targets[written].write(plan.files[written].write(buffer), replaceWhen(m_options.force),
-                                            AtomicFile::FolderSync::ByCaller);
-            }
+            FileGroup group(plan.targets.size());
+            for (std::size_t i = 0; i < plan.targets.size(); ++i)
+                group.add(plan.targets[i], plan.files[i].write(buffer), replaceWhen(m_options.force));
+            group.commit(AtomicFile::FolderSync::ByCaller);
+        } catch (const WriteError &error) {
+            report.err << groupFailureText(error, input) << '\n';
+            report.status = std::max<int>(report.status, ExitUnwritable);
+            return;
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
-        }
-        // The run's folders are synced once, when it ends; a link may have led into another folder,
-        // which is synced now, while it is open.
-        try {
-            std::set<const OutputFolder *> elsewhere;
-            for (std::size_t i = 0; i < written; ++i) {
-                const OutputFolder &folder = plan.targets[i].folder();
-                if (!isRunFolder(folder) && elsewhere.insert(&folder).second)
-                    folder.sync();
-            }
-        } catch (...) {
-            fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
+            return;
         }
         if (!m_options.quiet) {
-            for (std::size_t i = 0; i < written; ++i)
-                report.out << plan.targets[i].path() << '\n';
+            for (const AtomicFile &target : plan.targets)
+                report.out << target.path() << '\n';
         }
     }
 
@@ -237,13 +232,6 @@ private:
         if (!folder)
             folder = std::make_unique<OutputFolder>(path);
         return *folder;
-    }
-
-    bool isRunFolder(const OutputFolder &folder)
-    {
-        std::lock_guard lock(m_foldersMutex);
-        const auto found = m_folders.find(folder.path());
-        return found != m_folders.end() && found->second.get() == &folder;
     }
 
     // Makes the names linked into the run's folders durable: one fsync per folder, however many

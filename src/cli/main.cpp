@@ -12,12 +12,11 @@
 
 namespace {
 
-// SIGINT and SIGTERM end the run at once, removing the temporary files being written, with the
-// shell's status for the signal (130, 143).
+// SIGINT and SIGTERM end the run, removing the temporary files being written, with the shell's status
+// for the signal (130, 143); a picture whose files are being put in place is finished first.
 void stopOnSignal(int signal)
 {
-    tessaroll::unfinished_files::removeAll();
-    ::_exit(128 + signal);
+    tessaroll::unfinished_files::stopOnSignal(signal);
 }
 
 void installSignalHandlers()

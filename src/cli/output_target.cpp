@@ -19,4 +19,15 @@ std::string targetRefusal(const AtomicFile &target, bool force)
     return "Cannot create file " + target.path() + " (" + target.refusal() + ")";
 }
 
+std::string groupFailureText(const WriteError &error, const std::string &input)
+{
+    std::string text = error.path() + ": cannot " + std::string(writeStepText(error.step()));
+    if (!error.reason().empty())
+        text += " (" + error.reason() + ")";
+    if (error.keptIn().empty())
+        return text + "; nothing of " + input + " was written";
+    return text + "; not all of " + input + " could be taken back: the files it replaced are kept in "
+           + error.keptIn();
+}
+
 } // namespace tessaroll::cli

@@ -57,10 +57,11 @@ struct TargetPlace {
     friend auto operator<=>(const TargetPlace &, const TargetPlace &) = default;
 };
 
-// The one way a file is written: completely or not at all. The bytes go to an unnamed file in the
-// target's folder (O_TMPFILE; a short hidden name where the file system has none), every write is
-// checked, the file is synced, then linked in while the name is still free (no replacing) or renamed
-// over the target (replacing, keeping its permissions), and the folder is synced. A symbolic link at
+// A target, and the one way a file is written: completely or not at all. The bytes go to an unnamed
+// file in the target's folder (O_TMPFILE; a short hidden folder of temporaries where the file system
+// has none), every write is checked, the file is synced, then linked in while the name is still free
+// (no replacing) or exchanged with the target (replacing, keeping its permissions), and the folder is
+// synced; FileGroup (file_group.h) does this for many files at once, and for one. A symbolic link at
 // the target's name is replaced as a name, as rename replaces it: what it points to is never opened
 // or changed.
 //
@@ -81,13 +82,18 @@ public:
     bool isLink() const { return m_link; }
     // Why the target cannot be written, in the system's words where it has them; empty when it can.
     std::string refusal() const;
+    // The errno value behind the refusal, 0 when the reason is our own.
+    int refusalCode() const { return m_state == TargetState::Input ? 0 : m_error; }
+    // The name in its folder, and the permissions of the regular file there.
+    const std::string &name() const { return m_name; }
+    mode_t mode() const { return m_mode; }
     TargetPlace place() const { return {m_folder->identity(), m_name}; }
     // The folder the file lands in, for a caller that syncs it later.
     const OutputFolder &folder() const { return *m_folder; }
 
     enum class FolderSync { Now, ByCaller };
 
-    // Writes `bytes` as the file. Throws PlatformError "Cannot create file <path>" when the target is
+    // Writes `bytes` as the file, as a group of one (file_group.h). Throws PlatformError "Cannot create file <path>" when the target is
     // refused (not a regular file, an input, unreachable, or taken under Replace::Never, also by a
     // link or by a file that took the name meanwhile) or the file cannot be made, and "Stream write error" when a write,
     // the sync, the link or the rename fails; both carry the system's reason. On failure the target is

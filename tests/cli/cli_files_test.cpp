@@ -273,15 +273,19 @@ void CliFiles::checkFullFolder(FullFolder &full, const std::string &name, const 
     struct Case {
         std::vector<std::string> args;
         fs::path target;
-        std::string input;
+        std::string err;
     };
     const fs::path sheet = path(name + "/sheet.png");
     const fs::path preview = path(name + "/preview.png");
     const fs::path converted = path(name + "/grass.tst");
     const Case cases[] = {
-        {{"render", tst.string(), "-o", sheet.string(), "--force"}, sheet, tst.string()},
-        {{"preview", png.string(), "-o", preview.string(), "--force"}, preview, png.string()},
-        {{"convert", png.string(), "-o", converted.string(), "--force"}, converted, png.string()},
+        {{"render", tst.string(), "-o", sheet.string(), "--force"}, sheet,
+         tst.string() + ": Stream write error " + full.reason() + "\n"},
+        {{"preview", png.string(), "-o", preview.string(), "--force"}, preview,
+         png.string() + ": Stream write error " + full.reason() + "\n"},
+        // convert names the file and the step.
+        {{"convert", png.string(), "-o", converted.string(), "--force"}, converted,
+         converted.string() + ": cannot write " + full.reason() + "; nothing of " + png.string() + " was written\n"},
     };
     for (const Case &c : cases)
         writeText(c.target, "good old file");
@@ -294,7 +298,7 @@ void CliFiles::checkFullFolder(FullFolder &full, const std::string &name, const 
         SCOPED_TRACE(c.args[0]);
         const Outcome outcome = run(c.args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, c.input + ": Stream write error " + full.reason() + "\n");
+        EXPECT_EQ(outcome.err, c.err);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(readText(c.target), "good old file");
     }
@@ -310,15 +314,16 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
     struct Case {
         std::vector<std::string> faults;
         bool replace;   // the target exists and --force is given
+        std::string step;
     };
     const Case cases[] = {
-        {{"fdatasync"}, false},
-        {{"fdatasync"}, true},
-        {{"link"}, false},                 // the final link of a new file
-        {{"rename"}, true},                // the final rename over an old one
-        {{"no-tmpfile", "fdatasync"}, true},
-        {{"no-tmpfile", "rename"}, false}, // the no-replace rename of a hidden temporary
-        {{"no-tmpfile", "rename"}, true},
+        {{"fdatasync"}, false, "sync"},
+        {{"fdatasync"}, true, "sync"},
+        {{"link"}, false, "put in place"},                 // the final link of a new file
+        {{"rename"}, true, "put in place"},                // the final exchange with an old one
+        {{"no-tmpfile", "fdatasync"}, true, "sync"},
+        {{"no-tmpfile", "rename"}, false, "put in place"}, // the no-replace rename of a hidden temporary
+        {{"no-tmpfile", "rename"}, true, "put in place"},
     };
     int serial = 0;
     for (const Case &c : cases) {
@@ -337,7 +342,8 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
         options.faults = c.faults;
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, png.string() + ": Stream write error (Input/output error)\n");
+        EXPECT_EQ(outcome.err, target.string() + ": cannot " + c.step + " (Input/output error); nothing of "
+                                   + png.string() + " was written\n");
         EXPECT_EQ(outcome.out, "");
         if (c.replace) {
             EXPECT_EQ(readText(target), "good old file");
