@@ -5,8 +5,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 namespace tessaroll {
 
 namespace {
@@ -91,12 +89,6 @@ std::string fileNameBytes(const QString &text)
     }
     flush(text.size());
     return bytes;
-}
-
-bool fileNameTaken(const std::string &bytes)
-{
-    struct stat status {};
-    return ::lstat(bytes.c_str(), &status) == 0;
 }
 
 QString droppedPicturePath(const QMimeData *data)

@@ -235,7 +235,7 @@ TEST_F(WindowTest, APictureGoneSinceFailsAsOpenWould)
     ASSERT_TRUE(QFile::remove(path));
     choose(rightPress(10), "Transparency > Cut edges at half opacity");
     ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1.").arg(path));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (No such file or directory).").arg(path));
     EXPECT_EQ(state().LoadState, lsEmpty);
     EXPECT_FALSE(speedButton2()->isEnabled());
     // The setting stands, and what fails once is not tried again.

@@ -7,6 +7,7 @@
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/picture_loader.h"
+#include "platform/platform_error.h"
 #include "platform/qimage_bridge.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
@@ -30,6 +31,9 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+
+#include <cerrno>
+#include <new>
 
 using namespace tessaroll;
 
@@ -166,7 +170,7 @@ TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
     };
     const Row rows[] = {
         {"picture.jpg", "not read", "Unknown picture file extension (.jpg)"},
-        {"missing.png", "", "Cannot open file %1."},
+        {"missing.png", "", "Cannot open file %1 (No such file or directory)."},
         {"broken.bmp", "BM but not a bitmap", "Bitmap image is not valid."},
     };
     const QString good = writePicture("frames.png", test::uniqueImage(384, 128));
@@ -515,7 +519,7 @@ TEST_F(WindowTest, ExportToAnUnwritablePathShowsTheErrorAndTheNextOneSucceeds)
     exportTo(bad);
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(bad));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1 (No such file or directory).").arg(bad));
     EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
     EXPECT_FALSE(QFile::exists(bad));
 
@@ -793,4 +797,25 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
     };
     for (const Row &row : rows)
         EXPECT_EQ(errorBoxText(row.message), row.text) << row.message;
+}
+
+TEST(ErrorBoxText, KeepsTheSystemsReasonAsTheConverterDoes)
+{
+    struct Row {
+        std::exception_ptr error;
+        QString text;
+    };
+    const Row rows[] = {
+        {std::make_exception_ptr(PlatformError("Cannot create file /x/autotiles_a-f1.tst", "Read-only file system", EROFS)),
+         "Cannot create file /x/autotiles_a-f1.tst (Read-only file system)."},
+        {std::make_exception_ptr(PlatformError("Stream write error", "No space left on device", ENOSPC)),
+         "Stream write error (No space left on device)."},
+        {std::make_exception_ptr(PlatformError("Unknown picture file extension (.jpg)")),
+         "Unknown picture file extension (.jpg)"},
+        {std::make_exception_ptr(PlatformError::outOfMemory("Out of memory for a raster of 9 x 9 pixels")),
+         "Out of memory for a raster of 9 x 9 pixels."},
+        {std::make_exception_ptr(std::bad_alloc()), "Out of memory."},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(errorBoxText(row.error), row.text);
 }
