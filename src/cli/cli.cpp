@@ -64,7 +64,8 @@ constexpr const char *ExitFooter =
     "largest of 1 (a picture refused by its size test, by --key index:N without a palette, or without the asked "
     "set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
-    "written); 64 for a usage error; 130 or 143 when stopped by SIGINT or SIGTERM.";
+    "written); 64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
+    "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
 
 constexpr const char *RenderFooter =
     "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "

@@ -574,7 +574,9 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         int signal;
         bool tmpfile;   // otherwise the hidden names of a file system without O_TMPFILE
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGKILL, true}}) {
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGPIPE, false},
+                          {SIGTERM, true},  {SIGHUP, true},  {SIGKILL, true}};
+    for (const Case c : cases) {
         SCOPED_TRACE(std::to_string(c.signal) + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
         const fs::path out = folder("out" + std::to_string(c.signal) + (c.tmpfile ? "t" : "h"));
         for (int set = 0; set < 4; ++set)
@@ -593,6 +595,35 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         for (int set = 0; set < 4; ++set)
             EXPECT_EQ(readText(out / proposedFileName("grass", 4, set)), "old");
     }
+}
+
+TEST_F(CliFiles, AFileSizeLimitFailsEachWriteAndTheBatchGoesOn)
+{
+    const fs::path first = picture("first.png", 96, 128, 1);
+    const fs::path second = picture("second.png", 96, 128, 2);
+    const fs::path out = folder("out");
+    RunOptions options;
+    options.fileSizeLimit = 4096;   // far below a tileset
+    const Outcome outcome = run({"convert", "--output-dir", out.string(), first.string(), second.string()}, options);
+    EXPECT_EQ(outcome.signal, 0) << "killed";
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, (out / "autotiles_first.tst").string() + ": cannot write (File too large); nothing of "
+                               + first.string() + " was written\n" + (out / "autotiles_second.tst").string()
+                               + ": cannot write (File too large); nothing of " + second.string() + " was written\n");
+    EXPECT_TRUE(entries(out).empty());
+}
+
+TEST_F(CliFiles, AClosedStandardErrorStopsNothing)
+{
+    const fs::path out = folder("out");
+    const fs::path good = picture("good.png", 96, 128);
+    RunOptions options;
+    options.closedStandardError = true;
+    const Outcome outcome =
+        run({"convert", "--output-dir", out.string(), path("missing.png").string(), good.string()}, options);
+    EXPECT_EQ(outcome.signal, 0) << "killed";
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, (out / "autotiles_good.tst").string() + "\n");
 }
 
 TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)

@@ -88,9 +88,15 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
                 ::_exit(125);
         }
         if (options.fileSizeLimit) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            // Whatever the test's own setting: the program must not die of SIGXFSZ.
+            ::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(125);
+        }
+        if (options.descriptorLimit) {
+            const rlimit limit{*options.descriptorLimit, *options.descriptorLimit};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 ::_exit(125);
         }
         ::execve(argv[0], argv.data(), envp.data());
@@ -99,6 +105,10 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     m_err = errPipe[0];
+    if (options.closedStandardError) {
+        ::close(m_err);
+        m_err = -1;
+    }
     if (options.closedStandardOutput || !node.empty())
         ::close(outPipe[0]);   // no reader: the program's writes to standard output fail
     else

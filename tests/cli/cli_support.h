@@ -38,8 +38,10 @@ struct RunOptions {
     std::vector<std::string> environment;           // NAME=value added to the test's own
     std::vector<std::string> faults;                // TESSAROLL_FAULTS of the fault shim, preloaded when not empty
     std::optional<std::uint64_t> addressSpaceLimit; // RLIMIT_AS, bytes
-    std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is then ignored
+    std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is left to the program
+    std::optional<std::uint64_t> descriptorLimit;   // RLIMIT_NOFILE
     bool closedStandardOutput = false;              // a pipe whose reading end is closed
+    bool closedStandardError = false;               // the same for standard error, whose text is then lost
     std::optional<fs::path> standardOutput;         // a node of the test's own to write to instead
     std::optional<fs::path> workingDirectory;       // the child's current folder; the test's own by default
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
