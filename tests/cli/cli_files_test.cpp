@@ -626,6 +626,27 @@ TEST_F(CliFiles, AClosedStandardErrorStopsNothing)
     EXPECT_EQ(outcome.out, (out / "autotiles_good.tst").string() + "\n");
 }
 
+TEST_F(CliFiles, ManyOutputFoldersNeedFewDescriptors)
+{
+    // Each picture written beside itself, in a folder of its own: more folders than descriptors.
+    constexpr int Folders = 150;
+    std::vector<std::string> args{"convert"};
+    for (int i = 0; i < Folders; ++i) {
+        const std::string name = "in" + std::to_string(i);
+        folder(name);
+        args.push_back(picture(name + "/water.png", 96, 128, i).string());
+    }
+    RunOptions options;
+    options.descriptorLimit = 64;
+    const Outcome outcome = run(args, options);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(lines(outcome.out).size(), std::size_t(Folders));
+    for (int i = 0; i < Folders; i += 37)
+        EXPECT_EQ(fileBytes(path("in" + std::to_string(i) + "/autotiles_water.tst")),
+                  libraryTileset(path("in" + std::to_string(i) + "/water.png"), sfRpgMakerXP, 0));
+}
+
 TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)
 {
     const fs::path png = picture("grass.png", 96, 128);
