@@ -8,9 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace tessaroll::cli {
@@ -171,10 +173,12 @@ void addFormatOption(CLI::App &command, std::string &format)
     command.add_option("--format", format, formatHelp())->type_name("NAME")->check(CLI::IsMember(names))->default_str(AutoFormat);
 }
 
-// A subcommand as the parser sees it, and what runs it once its options are parsed.
+// A subcommand as the parser sees it, and what runs it once its options are parsed; the place its many
+// positional values go, read apart from the parser, if it takes them so.
 struct Command {
     CLI::App *parser = nullptr;
     std::function<int()> run;
+    InputNames *positionals = nullptr;
 };
 
 using Streams = std::pair<std::ostream *, std::ostream *>;
@@ -183,6 +187,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
 {
     struct Parsed {
         ConvertOptions options;
+        std::vector<std::string> firstInput;   // what the parser sees of the inputs
         std::string format = AutoFormat;
         IntakeTexts intake;
         bool animate = false;
@@ -226,7 +231,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->needs(animate);
     command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)");
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files");
-    command->add_option("INPUT", parsed->options.inputs, "Pictures to convert")->type_name("FILE")->required();
+    command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
     command->footer(ExitFooter);
     return {command, [parsed, speed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
@@ -236,7 +241,8 @@ Command addConvertCommand(CLI::App &app, Streams streams)
                         speed->count() > 0 ? std::optional<int>(parsed->speed) : std::nullopt, cycleNamed(parsed->cycle)};
                 }
                 return runConvert(parsed->options, *streams.first, *streams.second);
-            }};
+            },
+            &parsed->options.inputs};
 }
 
 Command addInspectCommand(CLI::App &app, Streams streams)
@@ -302,9 +308,63 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
             }};
 }
 
+// Whether the option of that name ("--set", "-o") takes a value.
+bool takesValue(const CLI::App &parser, const std::string &name)
+{
+    const CLI::Option *option = parser.get_option_no_throw(name);
+    return option && option->get_items_expected_max() > 0;
+}
+
+// The parser keeps copies of every argument it reads, several times over. A command's many positional
+// values (convert's pictures) are therefore taken apart, as the parser would tell them from its options
+// and their values, and kept as the command line's own arguments; the parser reads the options and the
+// first of those values only, so that it still says when there is none.
+std::vector<std::string> parserArguments(std::span<const char *const> args, const Command *command)
+{
+    if (!command)
+        return {args.begin(), args.end()};
+    const CLI::App &parser = *command->parser;
+    std::vector<std::string> kept{args[0]};
+    bool onlyPositionals = false;
+    bool firstPositional = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string token = args[i];
+        if (!onlyPositionals) {
+            std::string name;
+            std::string value;
+            bool option = false;
+            std::string optionName;
+            if (token == "--") {
+                onlyPositionals = true;
+                kept.push_back(token);
+                continue;
+            }
+            if (CLI::detail::split_long(token, name, value)) {
+                option = true;
+                optionName = "--" + name;
+            } else if (CLI::detail::split_short(token, name, value)) {
+                // "-1.png" is a positional value unless an option has that name, as the parser has it.
+                optionName = "-" + name;
+                option = !(name[0] >= '0' && name[0] <= '9') || parser.get_option_no_throw(optionName);
+            }
+            if (option) {
+                kept.push_back(token);
+                if (value.empty() && takesValue(parser, optionName) && i + 1 < args.size())
+                    kept.emplace_back(args[++i]);
+                continue;
+            }
+        }
+        command->positionals->addArgument(&args[i]);
+        if (firstPositional)
+            kept.push_back(token);
+        firstPositional = false;
+    }
+    return kept;
+}
+
 } // namespace
 
-int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+int runCli(std::span<const char *const> args, std::ostream &out, std::ostream &err)
 {
     CLI::App app("Converts RPG Maker autotile artwork into RPG Toolkit tilesets (.tst, tk3).", "tessaroll-cli");
     app.set_version_flag("--version", VersionText);
@@ -318,8 +378,14 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         addPreviewCommand(app, streams),
     };
 
+    const Command *apart = nullptr;
+    for (const Command &command : commands) {
+        if (command.positionals && !args.empty() && command.parser->get_name() == args[0])
+            apart = &command;
+    }
     try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        std::vector<std::string> reversed = parserArguments(args, apart);
+        std::reverse(reversed.begin(), reversed.end());
         app.parse(reversed);
     } catch (const CLI::ParseError &error) {
         if (error.get_exit_code() == 0)

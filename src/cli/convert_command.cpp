@@ -158,8 +158,8 @@ public:
     {
         // Only --force could replace an input; without it every existing file is refused anyway.
         if (options.force) {
-            for (const std::string &input : options.inputs) {
-                if (const auto identity = identityOfPath(input))
+            for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+                if (const auto identity = identityOfPath(options.inputs[i]))
                     m_inputs.insert(*identity);
             }
         }
@@ -198,7 +198,7 @@ private:
 
     void convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
     {
-        const std::string &input = m_options.inputs[index];
+        const std::string input = m_options.inputs[index];
         Intake intake;
         std::optional<ConvertedPicture> picture;
         Plan plan;
@@ -320,7 +320,7 @@ private:
     // before the run, never one that an earlier input of this run writes.
     bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets)
     {
-        const std::string &input = m_options.inputs[index];
+        const std::string input = m_options.inputs[index];
         std::unique_lock lock(m_mutex);
         m_turn.wait(lock, [&] { return m_nextToClaim == index; });
         // The next input's turn comes however this one ends.
@@ -394,6 +394,28 @@ private:
 };
 
 } // namespace
+
+void InputNames::addArgument(const char *const *argument)
+{
+    if (!m_runs.empty() && m_runs.back().first + m_runs.back().count == argument)
+        ++m_runs.back().count;
+    else
+        m_runs.push_back({argument, 1});
+    ++m_argumentCount;
+}
+
+std::string InputNames::operator[](std::size_t index) const
+{
+    if (index < m_own.size())
+        return m_own[index];
+    index -= m_own.size();
+    for (const Run &run : m_runs) {
+        if (index < run.count)
+            return run.first[index];
+        index -= run.count;
+    }
+    return {};
+}
 
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     std::ostream out(&listing);
     std::ostream err(&messages);
     err.setf(std::ios::unitbuf);
-    int status = tessaroll::cli::runCli(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    int status = tessaroll::cli::runCli({argv + 1, std::size_t(argc > 0 ? argc - 1 : 0)}, out, err);
     out.flush();
     if (listing.error() != 0) {
         err << "tessaroll-cli: cannot write to standard output (" << std::generic_category().message(listing.error())

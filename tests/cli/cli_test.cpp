@@ -146,6 +146,28 @@ TEST_F(CliTest, LoadFailuresUseTheLoadersMessages)
     }
 }
 
+TEST_F(CliTest, InputsStandAnywhereAmongTheOptions)
+{
+    const fs::path out = folder("out");
+    const fs::path a = picture("a.png", 96, 128, 1);
+    const fs::path b = picture("b.png", 96, 128, 2);
+    const fs::path dashed = picture("-1.png", 96, 128, 3);    // a name the parser takes as a value
+    const fs::path after = picture("-x.png", 96, 128, 4);     // a name only "--" makes an input
+    RunOptions here;
+    here.workingDirectory = root();
+    const Outcome outcome = run({"convert", "a.png", "--output-dir", out.string(), "-1.png", "--force", "b.png",
+                                 "--alpha=blend", "--", "-x.png"},
+                                here);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines(outcome.out),
+              (std::vector<std::string>{(out / "autotiles_a.tst").string(), (out / "autotiles_-1.tst").string(),
+                                        (out / "autotiles_b.tst").string(), (out / "autotiles_-x.tst").string()}));
+    EXPECT_EQ(fileBytes(out / "autotiles_-x.tst"), libraryTileset(after, sfRpgMakerXP, 0));
+    EXPECT_EQ(fileBytes(out / "autotiles_-1.tst"), libraryTileset(dashed, sfRpgMakerXP, 0));
+    // A name that looks like an option is one, before "--".
+    EXPECT_EQ(run({"convert", "--output-dir", out.string(), "-x.png"}, here).status, 64);
+}
+
 TEST_F(CliTest, WritesBesideTheInputByDefault)
 {
     const fs::path input = picture("water.png", 96, 128);
