@@ -7,6 +7,7 @@
 #include "platform/raster.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -121,8 +122,8 @@ constexpr bool isAutotileFormat(SourceFormat format) { return formatInfo(format)
 constexpr int setPitch(SourceFormat format) { return formatInfo(format).pitch; }
 constexpr int setHeight(SourceFormat format) { return formatInfo(format).setHeight; }
 
-// The sets a width x height picture holds in the format; 0 when its size is refused.
-constexpr int acceptedSetCount(SourceFormat format, int width, int height)
+// The sets a width x height picture holds by the shapes of the format's size rules alone.
+constexpr int shapedSetCount(SourceFormat format, int width, int height)
 {
     for (const SizeRule &rule : formatInfo(format).sizes) {
         if (rule.width == 0)
@@ -131,6 +132,50 @@ constexpr int acceptedSetCount(SourceFormat format, int width, int height)
             return sets;
     }
     return 0;
+}
+
+// Whether a raster of that size can be made (raster.h).
+constexpr bool canBeMade(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= MaxRasterSide && height <= MaxRasterSide
+           && width * height <= MaxRasterPixels;
+}
+
+// The sets a width x height picture holds in the format; 0 when its size is refused. A size of the
+// rules' shapes is refused too when the picture, which is decoded whole, or the strip of its sets
+// could not be made: a picture whose result cannot exist is refused by its size like any other.
+constexpr int acceptedSetCount(SourceFormat format, int width, int height)
+{
+    const int sets = shapedSetCount(format, width, height);
+    const SourceFormatInfo &info = formatInfo(format);
+    if (sets == 0 || !canBeMade(width, height) || !canBeMade(std::int64_t{sets} * info.pitch, info.setHeight))
+        return 0;
+    return sets;
+}
+
+// The largest size a rule of the format accepts along the side that grows: the width for
+// FramesAcross, the height for BlocksDown, the one size of an Exact rule.
+constexpr int largestAccepted(SourceFormat format, const SizeRule &rule)
+{
+    const auto accepts = [&](std::int64_t side) {
+        return rule.shape == SizeRule::BlocksDown ? acceptedSetCount(format, rule.width, int(side)) > 0
+                                                  : acceptedSetCount(format, int(side * rule.width), rule.height) > 0;
+    };
+    if (rule.shape == SizeRule::Exact)
+        return rule.width;
+    // Accepted from the smallest size up to the largest: the last accepted by halving.
+    std::int64_t low = rule.shape == SizeRule::BlocksDown ? rule.height : 1;
+    std::int64_t high = rule.shape == SizeRule::BlocksDown ? MaxRasterSide : MaxRasterSide / rule.width;
+    if (!accepts(low))
+        return 0;
+    while (low < high) {
+        const std::int64_t middle = low + (high - low + 1) / 2;
+        if (accepts(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return int(rule.shape == SizeRule::BlocksDown ? low : low * rule.width);
 }
 
 // The outcome of a format's size test: an expected result, not an error.
@@ -151,6 +196,17 @@ constexpr std::optional<SourceFormat> formatAccepting(int width, int height)
 {
     for (const SourceFormatInfo &info : SourceFormats) {
         if (acceptedSetCount(info.format, width, height) > 0)
+            return info.format;
+    }
+    return std::nullopt;
+}
+
+// The one format whose size rules' shapes a width x height picture has, even when it is too large to
+// be accepted, or none: the format a refused picture was meant for.
+constexpr std::optional<SourceFormat> formatShaped(int width, int height)
+{
+    for (const SourceFormatInfo &info : SourceFormats) {
+        if (shapedSetCount(info.format, width, height) > 0)
             return info.format;
     }
     return std::nullopt;

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -64,37 +62,6 @@ bool hasHiddenTemporary(const fs::path &folder)
             return true;
     }
     return false;
-}
-
-// A PNG of black RGB pixels, deflated as runs so that even a huge one is quick to make and small.
-void writeBlackPng(const fs::path &file, std::uint32_t width, std::uint32_t height)
-{
-    z_stream stream {};
-    ASSERT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-    const std::vector<std::uint8_t> row(1 + std::size_t(width) * 3, 0);   // filter byte, then samples
-    std::vector<std::uint8_t> packed;
-    std::vector<std::uint8_t> chunk(1 << 16);
-    auto drain = [&](int flush) {
-        do {
-            stream.next_out = chunk.data();
-            stream.avail_out = uInt(chunk.size());
-            deflate(&stream, flush);
-            packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    for (std::uint32_t y = 0; y < height; ++y) {
-        stream.next_in = const_cast<Bytef *>(row.data());
-        stream.avail_in = uInt(row.size());
-        drain(Z_NO_FLUSH);
-    }
-    drain(Z_FINISH);
-    deflateEnd(&stream);
-
-    std::vector<std::uint8_t> png = pngSignature();
-    appendChunk(png, "IHDR", ihdrData(width, height, 8, 2));
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", {});
-    writeText(file, std::string(png.begin(), png.end()));
 }
 
 // A folder with no room left: a small tmpfs of the test's own, filled up (when it may mount one), or

@@ -60,6 +60,12 @@ private:
     RunOptions m_options;
 };
 
+// A PNG of black RGB pixels, deflated as runs so that even a huge one is quick to make and small.
+void writeBlackPng(const fs::path &file, std::uint32_t width, std::uint32_t height);
+// A PNG whose header declares width x height over data that cannot be decoded at all: a refusal by
+// its size shows that nothing was decoded.
+void writeHeaderOnlyPng(const fs::path &file, std::uint32_t width, std::uint32_t height);
+
 std::string readText(const fs::path &path);
 void writeText(const fs::path &path, const std::string &bytes);
 std::vector<std::string> lines(const std::string &text);

@@ -44,7 +44,7 @@ const SetCountCase SetCountCases[] = {
     {sfRpgMakerVX, 64, 192, 0},
     {sfRpgMakerVX, 0, 96, 0},
     {sfRpgMakerVX, -64, 96, 0},
-    {sfRpgMakerVX, INT_MAX / 64 * 64, 96, INT_MAX / 64},
+    {sfRpgMakerVX, INT_MAX / 64 * 64, 96, 0},   // its strip could not be made
     {sfRpgMakerVX, 768, 576, 0},
     {sfRpgMakerMV, 768, 576, 32},
     {sfRpgMakerMV, 96, 144, 1},
@@ -60,7 +60,7 @@ const SetCountCase SetCountCases[] = {
     {sfRpgMakerMV, 96, 96, 0},
     {sfRpgMakerMV, 0, 144, 0},
     {sfRpgMakerMV, -96, 144, 0},
-    {sfRpgMakerMV, INT_MAX / 96 * 96, 144, INT_MAX / 96},
+    {sfRpgMakerMV, INT_MAX / 96 * 96, 144, 0},
     {sfRpgMakerMV, INT_MAX, 144, 0},
     {sfRpgMakerMV, 512, 384, 0},
     {sfRpgMakerMV, 64, 96, 0},
