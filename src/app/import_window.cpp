@@ -245,7 +245,17 @@ void ImportWindow::changeIntake(const IntakeOptions &options)
     if (m_importer.ready())
         keep = KeptView{m_importer.selectedSet(), m_ui->ScrollBox1->horizontalScrollBar()->value()};
     const QString path = m_currentFile;
-    openPicture(path, false, keep);
+    try {
+        openPicture(path, false, keep);
+    } catch (...) {
+        // The picture cannot be read again (gone since, or changed): its sets cannot be imported, so
+        // the strip goes and the window is back at the layout's start; the error box says why.
+        m_importer.dropStrip();
+        m_ui->PaintBox1->resize(0, 0);
+        m_ui->StaticText1->setText(uiText(textsOf(m_importer.format()).instruction));
+        repaintViews();
+        throw;
+    }
 }
 
 // Saving starts where this run last saved, else beside the opened picture.

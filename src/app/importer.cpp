@@ -73,6 +73,13 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
     return keep;
 }
 
+void Importer::dropStrip()
+{
+    m_loadState = lsEmpty;
+    m_setStrip = Raster();
+    m_selectedSet = -1;
+}
+
 void Importer::select(int set)
 {
     if (ready() && set >= 0 && set < m_setCount)

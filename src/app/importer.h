@@ -64,6 +64,9 @@ public:
     Intake takeIn(const std::string &path, bool formatFromSize);
     bool accept(Intake intake, std::optional<int> keepSelection = {});
 
+    // The picture shown cannot be read again: its strip is freed, and no set is selected.
+    void dropStrip();
+
     // Selects a set of the ready strip.
     void select(int set);
 
