@@ -63,8 +63,8 @@ std::string cycleHelp()
 
 constexpr const char *ExitFooter =
     "Exit status: 0 when every input was converted, with or without warnings; otherwise the "
-    "largest of 1 (a picture refused by its size test, by --key index:N without a palette, or without the asked "
-    "set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
+    "largest of 1 (a picture refused by its size test, by --key index:N without a palette, without the asked "
+    "set, or by a name that no file can be named after), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
     "written); 64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
     "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";

@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_names.h"
 #include "cli/intake_messages.h"
 #include "cli/output_target.h"
 #include "convert/intake.h"
@@ -202,13 +203,25 @@ private:
         Intake intake;
         std::optional<ConvertedPicture> picture;
         Plan plan;
+        // Files named after the input need a name they can have; -o names its one file itself.
+        const bool namedAfterInput = m_options.output.empty();
+        const std::string refusal = namedAfterInput ? nameRefusal(input) : std::string();
+        if (!refusal.empty()) {
+            report.err << escapedControls(input) << ": " << refusal << '\n';
+            report.status = ExitRefused;
+        }
         try {
-            takeInPicture(input, {m_options.format, m_options.intake}, intake);
-            const std::vector<int> sets = planSets(input, intake, report);
+            if (refusal.empty())
+                takeInPicture(input, {m_options.format, m_options.intake}, intake);
+            const std::vector<int> sets = refusal.empty() ? planSets(input, intake, report) : std::vector<int>{};
             if (!sets.empty() && intake.opaqueBlank > 0)
                 report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
             picture.emplace(ConvertedPicture{intake.format, intake.baseName, intake.setCount, intake.strip, m_guide});
             const std::vector<AnimationGroup> groups = planGroups(input, intake, report, sets);
+            if (!sets.empty() && namedAfterInput) {
+                for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
+                    report.err << input << ": " << warning << '\n';
+            }
             const Playback playback = m_options.animate ? playbackOf(*m_options.animate, intake.format) : Playback{};
             plan.files = outputFiles(ConvertFormats, *picture, sets, groups, playback);
             for (const OutputFile &file : plan.files)

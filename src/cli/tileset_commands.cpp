@@ -9,6 +9,7 @@
 #include "tileset/picture_outputs.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
+#include "tileset/windows_1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,8 +116,14 @@ int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, Ti
     }
 
     const fs::path folder = tilesDir.empty() ? fs::path(file).parent_path() : fs::path(tilesDir);
-    const std::vector<ReferenceResolution> resolutions = resolveReferences(
-        contents, [&](const std::string &name) { return tilesets.lookUp((folder / name).string()); });
+    // A reference in Windows-1252 names the file that its characters name in UTF-8, as a file of that
+    // name copied to Windows is found by the RPG Toolkit.
+    const std::vector<ReferenceResolution> resolutions = resolveReferences(contents, [&](const std::string &name) {
+        std::optional<TilesetContents> found = tilesets.lookUp((folder / name).string());
+        if (const std::string utf8 = utf8FromWindows1252(name); !found && !utf8.empty())
+            found = tilesets.lookUp((folder / utf8).string());
+        return found;
+    });
     int frame = 0;
     for (const ReferenceResolution &resolution : resolutions) {
         out << "  frame " << ++frame << ": " << resolution.reference;
