@@ -152,9 +152,11 @@ void addIntakeOptions(CLI::App &command, IntakeTexts &texts)
         ->type_name("KEY")
         ->allow_extra_args(false)
         ->check(KeyText);
-    command.add_flag("--keep-blank", texts.keepBlank,
-                     "Keeps opaque pixels of exactly (0, 1, 2), which the RPG Toolkit draws as transparent, as "
-                     "(0, 1, 3), which looks the same");
+    command
+        .add_flag("--keep-blank", texts.keepBlank,
+                  "Keeps opaque pixels of exactly (0, 1, 2), which the RPG Toolkit draws as transparent, as "
+                  "(0, 1, 3), which looks the same")
+        ->disable_flag_override();
     command
         .add_option("--scale", texts.scale,
                     "How MV/MZ art of 48-pixel tiles comes down to 32: smooth blends, sharp keeps two pixels of "
@@ -214,7 +216,8 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->check(NotEmpty)
         ->excludes(outputFile);
     addIntakeOptions(*command, parsed->intake);
-    CLI::Option *animate = command->add_flag("--animate", parsed->animate, animateHelp());
+    // A flag takes no value: "--animate=0" is a usage error, not a silent no.
+    CLI::Option *animate = command->add_flag("--animate", parsed->animate, animateHelp())->disable_flag_override();
     animate->excludes(set)->excludes(outputFile);
     CLI::Option *speed = command
         ->add_option("--speed", parsed->speed,
@@ -229,8 +232,9 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->check(CLI::IsMember({std::string(cycleName(AnimationCycle::loop)),
                                std::string(cycleName(AnimationCycle::pingpong))}))
         ->needs(animate);
-    command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)");
-    command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files");
+    command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
+        ->disable_flag_override();
+    command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
     command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
     command->footer(ExitFooter);
     return {command, [parsed, speed, streams] {
@@ -260,7 +264,8 @@ Command addInspectCommand(CLI::App &app, Streams streams)
         ->check(NotEmpty);
     command->footer("Exit status: 0 when every file is good and every frame of an animated tile resolves; 1 when "
                     "a frame does not resolve; 2 when a file is not a good tileset or animated tile (or cannot be "
-                    "read); 64 for a usage error.");
+                    "read), or the --tiles folder is not there; 64 for a usage error. Blank records are numbered "
+                    "from 1, as tile references number them.");
     return {command, [options, streams] { return runInspect(*options, *streams.first, *streams.second); }};
 }
 
@@ -274,7 +279,8 @@ Command addRenderCommand(CLI::App &app, Streams streams)
         ->type_name("SHEET.png")
         ->required()
         ->check(NotEmpty);
-    command->add_flag("--force", options->force, "Replaces an existing file (never the tileset itself)");
+    command->add_flag("--force", options->force, "Replaces an existing file (never the tileset itself)")
+        ->disable_flag_override();
     command->footer(RenderFooter);
     return {command, [options, streams] { return runRender(*options, *streams.first, *streams.second); }};
 }
@@ -299,7 +305,8 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
         ->type_name("PREVIEW.png")
         ->required()
         ->check(NotEmpty);
-    command->add_flag("--force", parsed->options.force, "Replaces an existing file (never the picture itself)");
+    command->add_flag("--force", parsed->options.force, "Replaces an existing file (never the picture itself)")
+        ->disable_flag_override();
     command->footer(PreviewFooter);
     return {command, [parsed, streams] {
                 parsed->options.format = formatNamed(parsed->format);

@@ -11,6 +11,7 @@
 //   put=NAME      the first link or rename to a name NAME answers EIO
 //   put-always=NAME  every link or rename to a name NAME answers EIO
 //   create-after-N   the file creations after the first N answer EROFS
+//   pread         pread answers EIO, as a failing disk would
 //   signal-N      fdatasync raises signal N first, while the file is being written
 //   put-signal-N  the first link or rename raises signal N first, while a group is put in place
 #include <dlfcn.h>
@@ -171,6 +172,22 @@ int fsync(int descriptor)
     if (hasFault("folder-sync"))
         return fail(EIO);
     return next<Sync>("fsync")(descriptor);
+}
+
+using PositionalRead = ssize_t (*)(int, void *, size_t, off_t);
+
+ssize_t pread(int descriptor, void *buffer, size_t size, off_t offset)
+{
+    if (hasFault("pread"))
+        return fail(EIO);
+    return next<PositionalRead>("pread")(descriptor, buffer, size, offset);
+}
+
+ssize_t pread64(int descriptor, void *buffer, size_t size, off_t offset)
+{
+    if (hasFault("pread"))
+        return fail(EIO);
+    return next<PositionalRead>("pread64")(descriptor, buffer, size, offset);
 }
 
 int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
