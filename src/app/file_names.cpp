@@ -91,6 +91,15 @@ std::string fileNameBytes(const QString &text)
     return bytes;
 }
 
+DropContents dropContents(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return DropContents::NoFiles;
+    if (data->urls().size() > 1)
+        return DropContents::SeveralFiles;
+    return droppedPicturePath(data).isEmpty() ? DropContents::OtherKind : DropContents::OnePicture;
+}
+
 QString droppedPicturePath(const QMimeData *data)
 {
     if (!data || !data->hasUrls())

@@ -22,4 +22,8 @@ std::string fileNameBytes(const QString &text);
 // the same name.
 QString droppedPicturePath(const QMimeData *data);
 
+// What a drop carries, for the window to say why it does not take one.
+enum class DropContents { OnePicture, SeveralFiles, OtherKind, NoFiles };
+DropContents dropContents(const QMimeData *data);
+
 } // namespace tessaroll

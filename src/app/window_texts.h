@@ -13,6 +13,10 @@ inline constexpr const char *ApplicationTitle = "Tessaroll";   // caption of the
 inline constexpr const char *Exported = "Tileset exported successfully!";
 inline constexpr const char *AnimatedExported = "Animated tiles exported successfully!";
 inline constexpr const char *NoPalette = "This picture has no palette";
+// The status bar's words for a drop the window does not take.
+inline constexpr const char *DropOnePicture = "Drop one picture at a time";
+inline constexpr const char *DropPictureKind = "Only .png and .bmp pictures can be opened";
+inline constexpr const char *DropAsCopy = "A picture is dropped as a copy only; it is never moved";
 } // namespace window_texts
 
 // UTF-8 text of the library's tables as the window shows it.

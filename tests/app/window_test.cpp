@@ -615,11 +615,13 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
     const QString bmp = writePicture("stone.BMP", test::uniqueImage(96, 128));
     const QString jpg = writePicture("other.jpg", test::uniqueImage(96, 128));
 
-    // Refused without changing anything.
+    // Refused without changing anything, the status bar saying why.
     auto several = urls({png, bmp});
     EXPECT_FALSE(drop(*several));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Drop one picture at a time"));
     auto wrongKind = urls({jpg});
     EXPECT_FALSE(drop(*wrongKind));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Only .png and .bmp pictures can be opened"));
     QMimeData text;
     text.setText(png);
     EXPECT_FALSE(drop(text));
@@ -663,6 +665,49 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
     open(std::nullopt);
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_EQ(dialogs->calls[0].offered, damaged);
+}
+
+TEST_F(WindowTest, ADropIsTakenAsACopyOnly)
+{
+    const QString png = writePicture("grass.png", test::uniqueImage(192, 128));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    struct Row {
+        Qt::DropActions offered;
+        bool taken;
+    };
+    const Row rows[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, true},   // a move is proposed: a copy is taken
+        {Qt::CopyAction | Qt::MoveAction, true},
+        {Qt::CopyAction, true},
+        {Qt::MoveAction, false},
+        {Qt::MoveAction | Qt::LinkAction, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.offered));
+        chooseFormat(1);
+        chooseFormat(0);
+        QDragEnterEvent enter(QPoint(100, 100), row.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), row.taken);
+        QDragMoveEvent move(QPoint(110, 100), row.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &move);
+        EXPECT_EQ(move.isAccepted(), row.taken);
+        QDropEvent dropped(QPointF(110, 100), row.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &dropped);
+        EXPECT_EQ(dropped.isAccepted(), row.taken);
+        if (row.taken) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(dropped.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(state().LoadState, lsReady);
+        } else {
+            EXPECT_EQ(state().LoadState, lsEmpty);
+            EXPECT_EQ(statusBar1()->currentMessage(),
+                      QStringLiteral("A picture is dropped as a copy only; it is never moved"));
+        }
+        EXPECT_TRUE(QFile::exists(png));
+    }
 }
 
 TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
