@@ -57,7 +57,7 @@ int convert(const Run &run, const std::string &outputDir)
     tessaroll::cli::ConvertOptions options;
     options.quiet = true;
     options.outputDir = outputDir;
-    options.inputs = {run.input};
+    options.inputs = std::vector<std::string>{run.input};
     if (run.animate)
         options.animate = tessaroll::cli::AnimateOptions{};
     std::ostringstream out;

@@ -1,5 +1,8 @@
 #include "error_box.h"
 
+#include "platform/error_text.h"
+#include "platform/platform_error.h"
+
 #include <QMessageBox>
 
 namespace tessaroll {
@@ -10,6 +13,26 @@ QString errorBoxText(const std::string &message)
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return text;
+}
+
+QString errorBoxText(const std::string &message, const std::string &reason)
+{
+    if (reason.empty())
+        return errorBoxText(message);
+    return QString::fromStdString(message + " (" + reason + ").");
+}
+
+QString errorBoxText(const std::exception_ptr &error)
+{
+    std::string reason;
+    try {
+        std::rethrow_exception(error);
+    } catch (const PlatformError &failure) {
+        if (!failure.isOutOfMemory())
+            reason = failure.reason();
+    } catch (...) {
+    }
+    return errorBoxText(errorText(error), reason);
 }
 
 namespace {

@@ -5,8 +5,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 namespace tessaroll {
 
 namespace {
@@ -93,10 +91,13 @@ std::string fileNameBytes(const QString &text)
     return bytes;
 }
 
-bool fileNameTaken(const std::string &bytes)
+DropContents dropContents(const QMimeData *data)
 {
-    struct stat status {};
-    return ::lstat(bytes.c_str(), &status) == 0;
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return DropContents::NoFiles;
+    if (data->urls().size() > 1)
+        return DropContents::SeveralFiles;
+    return droppedPicturePath(data).isEmpty() ? DropContents::OtherKind : DropContents::OnePicture;
 }
 
 QString droppedPicturePath(const QMimeData *data)

@@ -17,12 +17,13 @@ namespace tessaroll {
 QString fileNameText(std::string_view bytes);
 std::string fileNameBytes(const QString &text);
 
-// Whether anything is there under the name (a dangling link counts), without following it.
-bool fileNameTaken(const std::string &bytes);
-
 // The one local picture file that a drop carries, by the rule that chooses the reader for Open, or an
 // empty string. The name is taken from the URL's own bytes, so that a name that is not UTF-8 stays
 // the same name.
 QString droppedPicturePath(const QMimeData *data);
+
+// What a drop carries, for the window to say why it does not take one.
+enum class DropContents { OnePicture, SeveralFiles, OtherKind, NoFiles };
+DropContents dropContents(const QMimeData *data);
 
 } // namespace tessaroll

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/error_box.h"
-#include "platform/error_text.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,7 +13,8 @@
 namespace tessaroll {
 
 // Runs the window's event handlers. A failure stops the handler where it happened and is shown in the
-// error box, captioned with the application title, once the handler has stopped; a failure while
+// error box, with the system's reason as the converter gives it, captioned with the application
+// title, once the handler has stopped; a failure while
 // painting waits until painting is over, one box at a time, since the repaint that closing the box
 // causes may fail again.
 class HandlerGuard {
@@ -46,7 +46,7 @@ private:
             handler();
             return std::nullopt;
         } catch (...) {
-            return errorBoxText(errorText(std::current_exception()));
+            return errorBoxText(std::current_exception());
         }
     }
 

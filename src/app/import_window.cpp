@@ -383,7 +383,17 @@ void ImportWindow::reopenPicture()
     if (m_importer.ready())
         keep = KeptView{m_importer.selectedSet(), m_ui->ScrollBox1->horizontalScrollBar()->value()};
     const QString path = m_currentFile;
-    openPicture(path, false, keep);
+    try {
+        openPicture(path, false, keep);
+    } catch (...) {
+        // The picture cannot be read again (gone since, or changed): its sets cannot be imported, so
+        // the strip goes and the window is back at the layout's start; the error box says why.
+        m_importer.dropStrip();
+        m_ui->PaintBox1->resize(0, 0);
+        m_ui->StaticText1->setText(uiText(textsOf(m_importer.format()).instruction));
+        repaintViews();
+        throw;
+    }
 }
 
 void ImportWindow::rememberSaveFolder(const QString &folder)
@@ -652,23 +662,51 @@ void ImportWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+// A drop is only ever taken as a copy: a file manager that honours a move would take the user's
+// picture away.
+bool ImportWindow::takeAsCopy(QDropEvent *event)
+{
+    const char *refusal = nullptr;
+    switch (dropContents(event->mimeData())) {
+    case DropContents::OnePicture:
+        if (!(event->possibleActions() & Qt::CopyAction))
+            refusal = window_texts::DropAsCopy;
+        break;
+    case DropContents::SeveralFiles:
+        refusal = window_texts::DropOnePicture;
+        break;
+    case DropContents::OtherKind:
+        refusal = window_texts::DropPictureKind;
+        break;
+    case DropContents::NoFiles:
+        event->ignore();
+        return false;
+    }
+    if (refusal) {
+        m_status->hold(QString::fromLatin1(refusal));
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 void ImportWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (droppedPicturePath(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    takeAsCopy(event);
+}
+
+void ImportWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    takeAsCopy(event);
 }
 
 void ImportWindow::dropEvent(QDropEvent *event)
 {
-    const QString path = droppedPicturePath(event->mimeData());
-    if (path.isEmpty()) {
-        event->ignore();
+    if (!takeAsCopy(event))
         return;
-    }
-    event->acceptProposedAction();
+    const QString path = droppedPicturePath(event->mimeData());
     m_guard.run([this, path] { openChosenFile(path); });
 }
 

@@ -73,7 +73,11 @@ protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Whether the drag carries one picture and may be taken as a copy, which it then is; the status
+    // bar says why not otherwise.
+    bool takeAsCopy(QDropEvent *event);
 
 private:
     void connectControls();

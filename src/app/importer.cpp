@@ -1,6 +1,8 @@
 #include "importer.h"
 
 #include "app/file_names.h"
+#include "platform/file_group.h"
+#include "platform/platform_error.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
 
@@ -89,6 +91,13 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
     return keep;
 }
 
+void Importer::dropStrip()
+{
+    m_loadState = lsEmpty;
+    m_setStrip = Raster();
+    m_selectedSet = -1;
+}
+
 void Importer::select(int set)
 {
     if (ready() && set >= 0 && set < m_setCount)
@@ -166,19 +175,25 @@ void Importer::write(const OutputFile &file, const std::string &path, Replace re
 bool Importer::writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
                                const std::function<bool(int existing)> &mayReplace)
 {
-    std::vector<std::string> paths;
-    std::vector<Replace> replace;
+    const OutputFolder out(folder);
+    std::vector<AtomicFile> targets;
+    targets.reserve(files.size());
     int existing = 0;
     for (const OutputFile &file : files) {
-        paths.push_back(folder.ends_with('/') ? folder + file.name : folder + "/" + file.name);
-        const bool taken = fileNameTaken(paths.back());
-        replace.push_back(taken ? Replace::Existing : Replace::Never);
-        existing += taken ? 1 : 0;
+        const std::string path = folder.ends_with('/') ? folder + file.name : folder + "/" + file.name;
+        const AtomicFile &target = targets.emplace_back(out, file.name, path);
+        if (const std::string refusal = target.refusal(); !refusal.empty())
+            throw PlatformError("Cannot create file " + path, refusal, target.refusalCode());
+        existing += target.state() == TargetState::RegularFile ? 1 : 0;
     }
     if (existing > 0 && !mayReplace(existing))
         return false;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        write(files[i], paths[i], replace[i]);
+    FileGroup group(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Replace replace = targets[i].state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+        group.add(targets[i], files[i].write(m_output), replace);
+    }
+    group.commit(AtomicFile::FolderSync::Now);
     return true;
 }
 

@@ -70,6 +70,9 @@ public:
     void cancelOpen();
     bool accept(Intake intake, std::optional<int> keepSelection = {});
 
+    // The picture shown cannot be read again: its strip is freed, and no set is selected.
+    void dropStrip();
+
     // Selects a set of the ready strip.
     void select(int set);
 
@@ -97,10 +100,13 @@ public:
     // on the tile sheet, an autotile set's variants placed by addTile.
     void write(const OutputFile &file, const std::string &path, Replace replace = Replace::Existing);
 
-    // Writes `files` into `folder`, asking `mayReplace` once, with their count, before replacing any
-    // that are there. A file is replaced only when it was there and the answer was yes: a name taken
-    // meanwhile is refused. A failure stops at that file; the files written before it stay. False when
-    // the answer was no.
+    // Writes `files` into `folder`, all of them or none. Every target is looked at first: a folder,
+    // device or anything else that is not a regular file (or a link, replaced as a name) at a target's
+    // name is refused before anything is asked or written (PlatformError "Cannot create file <path>"
+    // with the reason). Then `mayReplace` is asked once, with the count of files that are there,
+    // before any is replaced. A file is replaced only when it was there and the answer was yes: a name
+    // taken meanwhile is refused. A failure at any file leaves none of them written and every replaced
+    // file as it was (WriteError naming the file). False when the answer was no.
     bool writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
                          const std::function<bool(int existing)> &mayReplace);
 

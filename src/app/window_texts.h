@@ -17,6 +17,10 @@ inline constexpr const char *EverySetFolder = "Import every set into…";
 inline constexpr const char *AnimatedFolder = "Import the animated tiles into…";
 inline constexpr const char *NoAnimatedSets = "This layout has no animated sets";
 inline constexpr const char *NotAFrame = "This set is not a frame of an animated autotile";
+// The status bar's words for a drop the window does not take.
+inline constexpr const char *DropOnePicture = "Drop one picture at a time";
+inline constexpr const char *DropPictureKind = "Only .png and .bmp pictures can be opened";
+inline constexpr const char *DropAsCopy = "A picture is dropped as a copy only; it is never moved";
 } // namespace window_texts
 
 // UTF-8 text of the library's tables as the window shows it.

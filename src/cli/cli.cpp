@@ -12,6 +12,7 @@
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace tessaroll::cli {
@@ -105,10 +106,12 @@ std::string sheetHelp()
 
 constexpr const char *ExitFooter =
     "Exit status: 0 when every input was converted, with or without warnings; otherwise the "
-    "largest of 1 (a picture refused by its size test, by --sheet, by --key index:N without a palette, or "
-    "without the asked set), 2 (a picture that cannot be read, or too large for the memory), 3 (a file "
+    "largest of 1 (a picture refused by its size test, by --sheet, by --key index:N without a palette, without "
+    "the asked set, or by a name that no file can be named after), 2 (a picture that cannot be read, or too large "
+    "for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
-    "written); 64 for a usage error; 130 or 143 when stopped by SIGINT or SIGTERM.";
+    "written); 64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
+    "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
 
 constexpr const char *RenderFooter =
     "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "
@@ -193,9 +196,11 @@ void addIntakeOptions(CLI::App &command, IntakeTexts &texts)
         ->type_name("KEY")
         ->allow_extra_args(false)
         ->check(KeyText);
-    command.add_flag("--keep-blank", texts.keepBlank,
-                     "Keeps opaque pixels of exactly (0, 1, 2), which the RPG Toolkit draws as transparent, as "
-                     "(0, 1, 3), which looks the same");
+    command
+        .add_flag("--keep-blank", texts.keepBlank,
+                  "Keeps opaque pixels of exactly (0, 1, 2), which the RPG Toolkit draws as transparent, as "
+                  "(0, 1, 3), which looks the same")
+        ->disable_flag_override();
     command
         .add_option("--scale", texts.scale,
                     "How MV/MZ art of 48-pixel tiles comes down to 32: smooth blends, sharp keeps two pixels of "
@@ -222,10 +227,12 @@ void addSheetOption(CLI::App &command, std::string &sheet)
     command.add_option("--sheet", sheet, sheetHelp())->type_name("KIND")->check(CLI::IsMember(names));
 }
 
-// A subcommand as the parser sees it, and what runs it once its options are parsed.
+// A subcommand as the parser sees it, and what runs it once its options are parsed; the place its many
+// positional values go, read apart from the parser, if it takes them so.
 struct Command {
     CLI::App *parser = nullptr;
     std::function<int()> run;
+    InputNames *positionals = nullptr;
 };
 
 using Streams = std::pair<std::ostream *, std::ostream *>;
@@ -234,6 +241,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
 {
     struct Parsed {
         ConvertOptions options;
+        std::vector<std::string> firstInput;   // what the parser sees of the inputs
         std::string format = AutoFormat;
         std::string sheet;
         IntakeTexts intake;
@@ -262,7 +270,8 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->check(NotEmpty)
         ->excludes(outputFile);
     addIntakeOptions(*command, parsed->intake);
-    CLI::Option *animate = command->add_flag("--animate", parsed->animate, animateHelp());
+    // A flag takes no value: "--animate=0" is a usage error, not a silent no.
+    CLI::Option *animate = command->add_flag("--animate", parsed->animate, animateHelp())->disable_flag_override();
     animate->excludes(set)->excludes(outputFile);
     CLI::Option *speed = command
         ->add_option("--speed", parsed->speed, speedHelp())
@@ -275,9 +284,10 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->check(CLI::IsMember({std::string(cycleName(AnimationCycle::loop)),
                                std::string(cycleName(AnimationCycle::pingpong))}))
         ->needs(animate);
-    command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)");
-    command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files");
-    command->add_option("INPUT", parsed->options.inputs, "Pictures to convert")->type_name("FILE")->required();
+    command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
+        ->disable_flag_override();
+    command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
+    command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
     command->footer(ExitFooter);
     return {command, [parsed, speed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
@@ -288,7 +298,8 @@ Command addConvertCommand(CLI::App &app, Streams streams)
                         speed->count() > 0 ? std::optional<int>(parsed->speed) : std::nullopt, cycleNamed(parsed->cycle)};
                 }
                 return runConvert(parsed->options, *streams.first, *streams.second);
-            }};
+            },
+            &parsed->options.inputs};
 }
 
 Command addInspectCommand(CLI::App &app, Streams streams)
@@ -306,7 +317,8 @@ Command addInspectCommand(CLI::App &app, Streams streams)
         ->check(NotEmpty);
     command->footer("Exit status: 0 when every file is good and every frame of an animated tile resolves; 1 when "
                     "a frame does not resolve; 2 when a file is not a good tileset or animated tile (or cannot be "
-                    "read); 64 for a usage error.");
+                    "read), or the --tiles folder is not there; 64 for a usage error. Blank records are numbered "
+                    "from 1, as tile references number them.");
     return {command, [options, streams] { return runInspect(*options, *streams.first, *streams.second); }};
 }
 
@@ -320,7 +332,8 @@ Command addRenderCommand(CLI::App &app, Streams streams)
         ->type_name("SHEET.png")
         ->required()
         ->check(NotEmpty);
-    command->add_flag("--force", options->force, "Replaces an existing file (never the tileset itself)");
+    command->add_flag("--force", options->force, "Replaces an existing file (never the tileset itself)")
+        ->disable_flag_override();
     command->footer(RenderFooter);
     return {command, [options, streams] { return runRender(*options, *streams.first, *streams.second); }};
 }
@@ -347,7 +360,8 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
         ->type_name("PREVIEW.png")
         ->required()
         ->check(NotEmpty);
-    command->add_flag("--force", parsed->options.force, "Replaces an existing file (never the picture itself)");
+    command->add_flag("--force", parsed->options.force, "Replaces an existing file (never the picture itself)")
+        ->disable_flag_override();
     command->footer(PreviewFooter);
     return {command, [parsed, streams] {
                 parsed->options.format = formatNamed(parsed->format);
@@ -357,9 +371,63 @@ Command addPreviewCommand(CLI::App &app, Streams streams)
             }};
 }
 
+// Whether the option of that name ("--set", "-o") takes a value.
+bool takesValue(const CLI::App &parser, const std::string &name)
+{
+    const CLI::Option *option = parser.get_option_no_throw(name);
+    return option && option->get_items_expected_max() > 0;
+}
+
+// The parser keeps copies of every argument it reads, several times over. A command's many positional
+// values (convert's pictures) are therefore taken apart, as the parser would tell them from its options
+// and their values, and kept as the command line's own arguments; the parser reads the options and the
+// first of those values only, so that it still says when there is none.
+std::vector<std::string> parserArguments(std::span<const char *const> args, const Command *command)
+{
+    if (!command)
+        return {args.begin(), args.end()};
+    const CLI::App &parser = *command->parser;
+    std::vector<std::string> kept{args[0]};
+    bool onlyPositionals = false;
+    bool firstPositional = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string token = args[i];
+        if (!onlyPositionals) {
+            std::string name;
+            std::string value;
+            bool option = false;
+            std::string optionName;
+            if (token == "--") {
+                onlyPositionals = true;
+                kept.push_back(token);
+                continue;
+            }
+            if (CLI::detail::split_long(token, name, value)) {
+                option = true;
+                optionName = "--" + name;
+            } else if (CLI::detail::split_short(token, name, value)) {
+                // "-1.png" is a positional value unless an option has that name, as the parser has it.
+                optionName = "-" + name;
+                option = !(name[0] >= '0' && name[0] <= '9') || parser.get_option_no_throw(optionName);
+            }
+            if (option) {
+                kept.push_back(token);
+                if (value.empty() && takesValue(parser, optionName) && i + 1 < args.size())
+                    kept.emplace_back(args[++i]);
+                continue;
+            }
+        }
+        command->positionals->addArgument(&args[i]);
+        if (firstPositional)
+            kept.push_back(token);
+        firstPositional = false;
+    }
+    return kept;
+}
+
 } // namespace
 
-int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+int runCli(std::span<const char *const> args, std::ostream &out, std::ostream &err)
 {
     CLI::App app("Converts RPG Maker autotile artwork into RPG Toolkit tilesets (.tst, tk3).", "tessaroll-cli");
     app.set_version_flag("--version", VersionText);
@@ -373,8 +441,14 @@ int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream
         addPreviewCommand(app, streams),
     };
 
+    const Command *apart = nullptr;
+    for (const Command &command : commands) {
+        if (command.positionals && !args.empty() && command.parser->get_name() == args[0])
+            apart = &command;
+    }
     try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        std::vector<std::string> reversed = parserArguments(args, apart);
+        std::reverse(reversed.begin(), reversed.end());
         app.parse(reversed);
     } catch (const CLI::ParseError &error) {
         if (error.get_exit_code() == 0)

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
+#include <span>
 
 namespace tessaroll::cli {
 
-
 // Parses the arguments (without the program name) and runs the command they name. Reports go to
-// `out`, messages to `err`; returns the exit status (exit_status.h).
-int runCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
+// `out`, messages to `err`; returns the exit status (exit_status.h). The arguments must outlive the
+// call: convert reads its pictures' names from them.
+int runCli(std::span<const char *const> args, std::ostream &out, std::ostream &err);
 
 } // namespace tessaroll::cli

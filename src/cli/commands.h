@@ -14,6 +14,31 @@ namespace tessaroll::cli {
 // No format means: the one layout whose size test the picture passes.
 using FormatChoice = std::optional<SourceFormat>;
 
+// The inputs of a run, in order: names of its own, or the command line's own arguments, which are not
+// copied, so that a batch of any length costs no memory per input beyond its command line.
+class InputNames {
+public:
+    InputNames() = default;
+    InputNames(std::vector<std::string> names) : m_own(std::move(names)) {}
+
+    // Adds an argument of the command line, which outlives the run, after the names there are.
+    void addArgument(const char *const *argument);
+
+    std::size_t size() const { return m_own.size() + m_argumentCount; }
+    bool empty() const { return size() == 0; }
+    std::string operator[](std::size_t index) const;
+
+private:
+    // Arguments side by side in the command line.
+    struct Run {
+        const char *const *first;
+        std::size_t count;
+    };
+    std::vector<std::string> m_own;
+    std::vector<Run> m_runs;
+    std::size_t m_argumentCount = 0;
+};
+
 // Animated tiles to write beside the tilesets: for every animation group of a picture, one .tan file
 // per variant.
 struct AnimateOptions {
@@ -31,7 +56,7 @@ struct ConvertOptions {
     std::string outputDir;     // folder for the proposed names, created when missing; empty: each input's own folder
     bool force = false;
     bool quiet = false;
-    std::vector<std::string> inputs;
+    InputNames inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
 };
 

@@ -1,11 +1,13 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_names.h"
 #include "cli/intake_messages.h"
 #include "cli/output_target.h"
 #include "convert/intake.h"
 #include "platform/atomic_file.h"
 #include "platform/error_text.h"
+#include "platform/file_group.h"
 #include "platform/platform_error.h"
 #include "tileset/guide_picture.h"
 #include "tileset/animated_tile_output.h"
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,12 +55,96 @@ void keepFreedMemoryForTheNextPicture()
     });
 }
 
-// What one input leaves for the report: printed in input order once it is done.
+// What one input leaves for the report: printed in input order once it is done, then released.
 struct InputReport {
     int status = ExitSuccess;
     std::ostringstream out;
     std::ostringstream err;
-    bool done = false;
+};
+
+// The output folders of a run, opened as they are needed. A few stay open for the inputs that follow
+// (most batches write into one folder, or into a few in turn); beyond them, a folder that no input is
+// using is closed, synced first when files went into it, so that a run over thousands of folders holds
+// a bounded number of descriptors.
+class OutputFolders {
+public:
+    static constexpr std::size_t MostKeptOpen = 32;
+
+    // The folder at `path`, held open while the handle lives.
+    std::shared_ptr<OutputFolder> open(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_index.find(path); found != m_index.end()) {
+            m_recent.splice(m_recent.begin(), m_recent, found->second);
+            return found->second->folder;
+        }
+        m_recent.push_front({path, std::make_shared<OutputFolder>(path), false});
+        m_index[path] = m_recent.begin();
+        closeUnused();
+        return m_recent.front().folder;
+    }
+
+    // Files were put in place in the folder at `path`: it is synced before it is closed.
+    void written(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_index.find(path); found != m_index.end())
+            found->second->written = true;
+    }
+
+    // Syncs every folder that files went into and is still open, one fsync each however many files
+    // went in; reports on `err` what failed, here or when a folder was closed. Returns the status.
+    int syncAll(std::ostream &err)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Held *> left;
+        for (Held &held : m_recent)
+            left.push_back(&held);
+        std::sort(left.begin(), left.end(), [](const Held *a, const Held *b) { return a->path < b->path; });
+        for (Held *held : left)
+            sync(*held);
+        for (const std::string &failure : m_failures)
+            err << failure << '\n';
+        return m_failures.empty() ? ExitSuccess : ExitUnwritable;
+    }
+
+private:
+    struct Held {
+        std::string path;
+        std::shared_ptr<OutputFolder> folder;
+        bool written;
+    };
+
+    void sync(Held &held)
+    {
+        if (!held.written || held.folder->descriptor() < 0)
+            return;
+        held.written = false;
+        try {
+            held.folder->sync();
+        } catch (...) {
+            m_failures.push_back((held.path.empty() ? std::string(".") : held.path) + ": "
+                                 + errorText(std::current_exception(), withSystemReason()));
+        }
+    }
+
+    // Closes the least recently used folders that no input holds, beyond the few kept open.
+    void closeUnused()
+    {
+        for (auto at = m_recent.end(); m_recent.size() > MostKeptOpen && at != m_recent.begin();) {
+            --at;
+            if (at->folder.use_count() > 1)
+                continue;
+            sync(*at);
+            m_index.erase(at->path);
+            at = m_recent.erase(at);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::list<Held> m_recent;   // the most recently used first
+    std::map<std::string, std::list<Held>::iterator> m_index;
+    std::vector<std::string> m_failures;
 };
 
 // What convert writes of each picture: the tilesets of its sets, then the animated tiles of its groups.
@@ -68,12 +155,12 @@ constexpr std::array<const OutputFormat *, 2> ConvertFormats{&Tilesets, &Animate
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &options, const Raster &guide, std::ostream &out, std::ostream &err)
-        : m_options(options), m_guide(guide), m_out(out), m_err(err), m_reports(options.inputs.size())
+        : m_options(options), m_guide(guide), m_out(out), m_err(err)
     {
         // Only --force could replace an input; without it every existing file is refused anyway.
         if (options.force) {
-            for (const std::string &input : options.inputs) {
-                if (const auto identity = identityOfPath(input))
+            for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+                if (const auto identity = identityOfPath(options.inputs[i]))
                     m_inputs.insert(*identity);
             }
         }
@@ -89,19 +176,17 @@ public:
                 helpers.emplace_back([this] { work(); });
             work();
         }
-        int status = syncFolders();
-        for (const InputReport &report : m_reports)
-            status = std::max(status, report.status);
-        return status;
+        return std::max(m_status, m_folders.syncAll(m_err));
     }
 
 private:
     void work()
     {
         OutputBuffer buffer;
-        for (std::size_t index = m_nextInput++; index < m_reports.size(); index = m_nextInput++) {
-            convert(index, buffer);
-            finish(index);
+        for (std::size_t index = m_nextInput++; index < m_options.inputs.size(); index = m_nextInput++) {
+            InputReport report;
+            convert(index, report, buffer);
+            finish(index, std::move(report));
         }
     }
 
@@ -109,64 +194,73 @@ private:
     struct Plan {
         std::vector<OutputFile> files;
         std::vector<AtomicFile> targets;   // one for each file
+        std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
     };
 
-    void convert(std::size_t index, OutputBuffer &buffer)
+    void convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
     {
-        const std::string &input = m_options.inputs[index];
-        InputReport &report = m_reports[index];
+        const std::string input = m_options.inputs[index];
         Intake intake;
         std::optional<ConvertedPicture> picture;
         Plan plan;
+        // Files named after the input need a name they can have; -o names its one file itself.
+        const bool namedAfterInput = m_options.output.empty();
+        const std::string refusal = namedAfterInput ? nameRefusal(input) : std::string();
+        if (!refusal.empty()) {
+            report.err << escapedControls(input) << ": " << refusal << '\n';
+            report.status = ExitRefused;
+        }
         try {
-            takeInPicture(input, {.format = m_options.format, .options = m_options.intake, .sheet = m_options.sheet},
-                          intake);
-            const std::vector<int> sets = planSets(input, intake, report);
+            if (refusal.empty()) {
+                takeInPicture(input, {.format = m_options.format, .options = m_options.intake, .sheet = m_options.sheet},
+                              intake);
+            }
+            const std::vector<int> sets = refusal.empty() ? planSets(input, intake, report) : std::vector<int>{};
             if (!sets.empty() && intake.opaqueBlank > 0)
                 report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
             picture.emplace(ConvertedPicture{intake.format, intake.baseName, intake.setCount, intake.strip, m_guide});
+            const std::vector<AnimationGroup> groups = planGroups(input, intake, report, sets);
+            if (!sets.empty() && namedAfterInput) {
+                for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
+                    report.err << input << ": " << warning << '\n';
+            }
             plan.files = outputFiles(ConvertFormats, *picture, sets);
             // Each group as its editor plays it, unless the options say otherwise.
-            for (const AnimationGroup &group : planGroups(input, intake, report, sets)) {
-                const AnimationGroup groups[] = {group};
+            for (const AnimationGroup &group : groups) {
+                const AnimationGroup one[] = {group};
                 std::vector<OutputFile> more =
-                    outputFiles(ConvertFormats, *picture, {}, groups, playbackOf(*m_options.animate, intake, group));
+                    outputFiles(ConvertFormats, *picture, {}, one, playbackOf(*m_options.animate, intake, group));
                 plan.files.insert(plan.files.end(), std::make_move_iterator(more.begin()),
                                   std::make_move_iterator(more.end()));
             }
             for (const OutputFile &file : plan.files)
-                plan.targets.push_back(targetFor(input, file.name));
+                plan.targets.push_back(targetFor(input, file.name, plan));
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnreadable));
             plan.targets.clear();
         }
-        if (!claim(index, plan.targets))
+        if (!claim(index, report, plan.targets))
             return;
 
-        std::size_t written = 0;
+        // Every file of the picture goes to a temporary first, and only then are all put in place:
+        // a failure anywhere leaves nothing of the picture.
         try {
-            for (; written < plan.targets.size(); ++written) {
-                plan.targets[written].write(plan.files[written].write(buffer), replaceWhen(m_options.force),
-                                            AtomicFile::FolderSync::ByCaller);
-            }
+            FileGroup group(plan.targets.size());
+            for (std::size_t i = 0; i < plan.targets.size(); ++i)
+                group.add(plan.targets[i], plan.files[i].write(buffer), replaceWhen(m_options.force));
+            group.commit(AtomicFile::FolderSync::ByCaller);
+            m_folders.written(plan.folder->path());
+        } catch (const WriteError &error) {
+            report.err << groupFailureText(error, input) << '\n';
+            report.status = std::max<int>(report.status, ExitUnwritable);
+            return;
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
-        }
-        // The run's folders are synced once, when it ends; a link may have led into another folder,
-        // which is synced now, while it is open.
-        try {
-            std::set<const OutputFolder *> elsewhere;
-            for (std::size_t i = 0; i < written; ++i) {
-                const OutputFolder &folder = plan.targets[i].folder();
-                if (!isRunFolder(folder) && elsewhere.insert(&folder).second)
-                    folder.sync();
-            }
-        } catch (...) {
-            fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
+            return;
         }
         if (!m_options.quiet) {
-            for (std::size_t i = 0; i < written; ++i)
-                report.out << plan.targets[i].path() << '\n';
+            for (const AtomicFile &target : plan.targets)
+                report.out << target.path() << '\n';
         }
     }
 
@@ -226,60 +320,30 @@ private:
     }
 
     // The target for a file of the proposed name: in --output-dir or beside the input, or -o.
-    AtomicFile targetFor(const std::string &input, const std::string &name)
+    AtomicFile targetFor(const std::string &input, const std::string &name, Plan &plan)
     {
         if (!m_options.output.empty()) {
             const fs::path output(m_options.output);
-            return AtomicFile(folderAt(output.parent_path().string()), output.filename().string(), m_options.output,
-                              m_inputs);
+            return AtomicFile(folderOf(plan, output.parent_path().string()), output.filename().string(),
+                              m_options.output, m_inputs);
         }
         const fs::path folder = m_options.outputDir.empty() ? fs::path(input).parent_path() : fs::path(m_options.outputDir);
-        return AtomicFile(folderAt(folder.string()), name, (folder / name).string(), m_inputs);
+        return AtomicFile(folderOf(plan, folder.string()), name, (folder / name).string(), m_inputs);
     }
 
-    // Each folder is opened once per run, however many files go into it.
-    const OutputFolder &folderAt(const std::string &path)
+    const OutputFolder &folderOf(Plan &plan, const std::string &path)
     {
-        std::lock_guard lock(m_foldersMutex);
-        std::unique_ptr<OutputFolder> &folder = m_folders[path];
-        if (!folder)
-            folder = std::make_unique<OutputFolder>(path);
-        return *folder;
-    }
-
-    bool isRunFolder(const OutputFolder &folder)
-    {
-        std::lock_guard lock(m_foldersMutex);
-        const auto found = m_folders.find(folder.path());
-        return found != m_folders.end() && found->second.get() == &folder;
-    }
-
-    // Makes the names linked into the run's folders durable: one fsync per folder, however many
-    // files went into it. Only folders that can be opened are ever written to.
-    int syncFolders()
-    {
-        int status = ExitSuccess;
-        for (const auto &[path, folder] : m_folders) {
-            if (folder->descriptor() < 0)
-                continue;
-            try {
-                folder->sync();
-            } catch (...) {
-                m_err << (path.empty() ? std::string(".") : path) << ": "
-                      << errorText(std::current_exception(), withSystemReason()) << '\n';
-                status = ExitUnwritable;
-            }
-        }
-        return status;
+        if (!plan.folder)
+            plan.folder = m_folders.open(path);
+        return *plan.folder;
     }
 
     // Waits for the input's turn and claims its targets. Every target is checked before any is
     // written, so a refused input leaves nothing behind; --force replaces files that were there
     // before the run, never one that an earlier input of this run writes.
-    bool claim(std::size_t index, const std::vector<AtomicFile> &targets)
+    bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets)
     {
-        const std::string &input = m_options.inputs[index];
-        InputReport &report = m_reports[index];
+        const std::string input = m_options.inputs[index];
         std::unique_lock lock(m_mutex);
         m_turn.wait(lock, [&] { return m_nextToClaim == index; });
         // The next input's turn comes however this one ends.
@@ -311,37 +375,70 @@ private:
         return claimed;
     }
 
-    // Prints every finished report that no earlier input is still holding back.
-    void finish(std::size_t index)
+    // Prints the report once no earlier input is still holding it back, and every later one that it
+    // held back; a printed report is released.
+    void finish(std::size_t index, InputReport report)
     {
         std::lock_guard lock(m_mutex);
-        m_reports[index].done = true;
-        for (; m_nextToPrint < m_reports.size() && m_reports[m_nextToPrint].done; ++m_nextToPrint) {
-            m_out << m_reports[m_nextToPrint].out.str();
-            m_err << m_reports[m_nextToPrint].err.str();
+        m_status = std::max(m_status, report.status);
+        if (index != m_nextToPrint) {
+            m_heldBack.emplace(index, std::move(report));
+            return;
+        }
+        print(report);
+        for (++m_nextToPrint; !m_heldBack.empty() && m_heldBack.begin()->first == m_nextToPrint; ++m_nextToPrint) {
+            print(m_heldBack.begin()->second);
+            m_heldBack.erase(m_heldBack.begin());
         }
         m_out.flush();
+    }
+
+    void print(const InputReport &report)
+    {
+        m_out << report.out.view();
+        m_err << report.err.view();
     }
 
     const ConvertOptions &m_options;
     const Raster &m_guide;
     std::ostream &m_out;
     std::ostream &m_err;
-    std::vector<InputReport> m_reports;
     FileIdentities m_inputs;
     std::atomic<std::size_t> m_nextInput{0};
-
-    std::mutex m_foldersMutex;
-    std::map<std::string, std::unique_ptr<OutputFolder>> m_folders;
+    OutputFolders m_folders;
 
     std::mutex m_mutex;   // guards everything below, and the two streams
     std::condition_variable m_turn;
     std::size_t m_nextToClaim = 0;
     std::size_t m_nextToPrint = 0;
+    std::map<std::size_t, InputReport> m_heldBack;   // finished reports waiting for earlier ones
+    int m_status = ExitSuccess;
     std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
 };
 
 } // namespace
+
+void InputNames::addArgument(const char *const *argument)
+{
+    if (!m_runs.empty() && m_runs.back().first + m_runs.back().count == argument)
+        ++m_runs.back().count;
+    else
+        m_runs.push_back({argument, 1});
+    ++m_argumentCount;
+}
+
+std::string InputNames::operator[](std::size_t index) const
+{
+    if (index < m_own.size())
+        return m_own[index];
+    index -= m_own.size();
+    for (const Run &run : m_runs) {
+        if (index < run.count)
+            return run.first[index];
+        index -= run.count;
+    }
+    return {};
+}
 
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {

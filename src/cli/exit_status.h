@@ -11,7 +11,7 @@ enum ExitStatus : int {
     ExitUnwritable = 3,  // a file that cannot be written, would be replaced without --force, or
                          // standard output that cannot be written
     ExitUsage = 64,      // the command line makes no sense
-    // A run stopped by SIGINT or SIGTERM ends with 128 + the signal's number: 130 or 143.
+    // A run stopped by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends with 128 + the signal's number.
 };
 
 } // namespace tessaroll::cli

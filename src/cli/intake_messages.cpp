@@ -36,6 +36,24 @@ std::string sheetSizes(SheetKind sheet)
     return std::string(sheetTextsOf(sheet)->title) + " is " + sizes;
 }
 
+// ", up to 1398080 wide" for a picture of the layout's shape that is larger than it accepts: its
+// strip could not be made.
+std::string largestOfShape(const Intake &intake)
+{
+    if (shapedSetCount(intake.format, intake.width, intake.height) == 0)
+        return {};
+    for (const SizeRule &rule : formatInfo(intake.format).sizes) {
+        if (rule.width == 0 || rule.setCount(intake.width, intake.height) == 0)
+            continue;
+        const int largest = largestAccepted(intake.format, rule);
+        if (rule.shape == SizeRule::FramesAcross)
+            return ", up to " + std::to_string(largest) + " wide";
+        if (rule.shape == SizeRule::BlocksDown)
+            return ", up to " + std::to_string(largest) + " high";
+    }
+    return {};
+}
+
 } // namespace
 
 std::string refusalText(const Intake &intake)
@@ -43,7 +61,7 @@ std::string refusalText(const Intake &intake)
     switch (intake.outcome) {
     case IntakeOutcome::WrongSize:
         return std::string(sizeTestText(intake.format, {})) + " (the picture is " + sizeOf(intake.width, intake.height)
-               + "; " + takes(intake.format) + ")";
+               + "; " + takes(intake.format) + largestOfShape(intake) + ")";
     case IntakeOutcome::NoLayoutFits: {
         std::string text = "a " + sizeOf(intake.width, intake.height) + " picture fits no source layout:";
         for (const SourceFormatInfo &candidate : SourceFormats)

@@ -12,12 +12,12 @@
 
 namespace {
 
-// SIGINT and SIGTERM end the run at once, removing the temporary files being written, with the
-// shell's status for the signal (130, 143).
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the run, removing the temporary files being
+// written, with the shell's status for the signal (128 + its number); a picture whose files are
+// being put in place is finished first.
 void stopOnSignal(int signal)
 {
-    tessaroll::unfinished_files::removeAll();
-    ::_exit(128 + signal);
+    tessaroll::unfinished_files::stopOnSignal(signal);
 }
 
 void installSignalHandlers()
@@ -25,10 +25,10 @@ void installSignalHandlers()
     struct sigaction action {};
     action.sa_handler = stopOnSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
         sigaction(signal, &action, nullptr);
-    // A closed pipe is a failed write to report, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A file that would pass the file size limit is a failed write to report (EFBIG), not a death.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace
@@ -36,14 +36,20 @@ void installSignalHandlers()
 int main(int argc, char **argv)
 {
     installSignalHandlers();
+    // Both standard streams write through buffers that keep a failed write's reason; a closed pipe
+    // there is a failed write, not the SIGPIPE that stops the run.
     tessaroll::cli::DescriptorBuffer listing(STDOUT_FILENO);
+    tessaroll::cli::DescriptorBuffer messages(STDERR_FILENO);
     std::ostream out(&listing);
-    int status = tessaroll::cli::runCli(std::vector<std::string>(argv + 1, argv + argc), out, std::cerr);
+    std::ostream err(&messages);
+    err.setf(std::ios::unitbuf);
+    int status = tessaroll::cli::runCli({argv + 1, std::size_t(argc > 0 ? argc - 1 : 0)}, out, err);
     out.flush();
     if (listing.error() != 0) {
-        std::cerr << "tessaroll-cli: cannot write to standard output ("
-                  << std::generic_category().message(listing.error()) << ")\n";
+        err << "tessaroll-cli: cannot write to standard output (" << std::generic_category().message(listing.error())
+            << ")\n";
         status = std::max<int>(status, tessaroll::cli::ExitUnwritable);
     }
+    err.flush();
     return status;
 }

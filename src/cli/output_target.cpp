@@ -6,9 +6,7 @@ std::string targetRefusal(const AtomicFile &target, bool force)
 {
     switch (target.state()) {
     case TargetState::Free:
-        if (!target.isDanglingLink())
-            return {};
-        [[fallthrough]];
+        return {};
     case TargetState::RegularFile:
         return force ? std::string() : target.path() + " exists; use --force to replace it";
     case TargetState::NotRegular:
@@ -19,6 +17,17 @@ std::string targetRefusal(const AtomicFile &target, bool force)
         break;
     }
     return "Cannot create file " + target.path() + " (" + target.refusal() + ")";
+}
+
+std::string groupFailureText(const WriteError &error, const std::string &input)
+{
+    std::string text = error.path() + ": cannot " + std::string(writeStepText(error.step()));
+    if (!error.reason().empty())
+        text += " (" + error.reason() + ")";
+    if (error.keptIn().empty())
+        return text + "; nothing of " + input + " was written";
+    return text + "; not all of " + input + " could be taken back: the files it replaced are kept in "
+           + error.keptIn();
 }
 
 } // namespace tessaroll::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/atomic_file.h"
+#include "platform/file_group.h"
 
 #include <string>
 
@@ -9,6 +10,10 @@ namespace tessaroll::cli {
 // Why the converter does not write `target` (after "<input>: "), or empty when it may: a file that is
 // there needs --force, and a folder, device, FIFO or input of the run is never replaced.
 std::string targetRefusal(const AtomicFile &target, bool force);
+
+// A picture whose files could not all be written: "o/autotiles_xp-f1-08.tan: cannot create (Read-only
+// file system); nothing of xp.png was written".
+std::string groupFailureText(const WriteError &error, const std::string &input);
 
 inline Replace replaceWhen(bool force)
 {

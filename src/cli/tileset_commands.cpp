@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_names.h"
 #include "cli/picture_output.h"
 #include "platform/error_text.h"
 #include "platform/input_file.h"
@@ -9,12 +10,14 @@
 #include "tileset/picture_outputs.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
+#include "tileset/windows_1252.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -40,11 +43,12 @@ int inspectTileset(const std::string &file, std::ostream &out)
         out << file << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
         return ExitUnreadable;
     }
-    out << file << ": tk3 tileset, " << contents.tileCount << " tiles; blank records:";
+    // Records are numbered as tile references number them, from 1.
+    out << file << ": tk3 tileset, " << contents.tileCount << " tiles; blank records (numbered from 1):";
     bool any = false;
     for (int record = 0; record < TilesetTileCount; ++record) {
         if (isBlankCell(contents.sheet, record % SheetColumns, record / SheetColumns)) {
-            out << ' ' << record;
+            out << ' ' << record + 1;
             any = true;
         }
     }
@@ -60,16 +64,23 @@ bool isAnimatedTileName(const std::string &file)
            && (extension[2] | 0x20) == 'a' && (extension[3] | 0x20) == 'n';
 }
 
-// An animated tile's bytes, at most one past the size limit: enough to see that a file is longer.
-std::vector<std::uint8_t> readAnimatedTileBytes(InputFile &file)
+// An animated tile's bytes; a file longer than the size limit is refused by its size, unread.
+AnimatedTileContents readAnimatedTile(InputFile &file)
 {
-    const qint64 wanted = std::min<qint64>(file.size(), qint64(AnimatedTileSizeLimit)) + 1;
+    if (file.size() > qint64(AnimatedTileSizeLimit)) {
+        AnimatedTileContents contents;
+        contents.problem = AnimatedTileProblem::TooLong;
+        contents.problemText = "File is longer than " + std::to_string(AnimatedTileSizeLimit) + " bytes";
+        return contents;
+    }
+    // One byte past the size, to see a file that grew meanwhile.
+    const qint64 wanted = file.size() + 1;
     std::vector<std::uint8_t> bytes(std::size_t(wanted), 0);
     const qint64 got = file.read(reinterpret_cast<char *>(bytes.data()), wanted);
     if (got < 0)
         throw PlatformError("Cannot read file " + file.path(), file.errorString().toStdString());
     bytes.resize(std::size_t(got));
-    return bytes;
+    return decodeAnimatedTile(bytes);
 }
 
 // What the run has learnt of each tileset an animated tile names, by its path: every animated tile
@@ -101,7 +112,7 @@ int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, Ti
     AnimatedTileContents contents;
     try {
         InputFile input(file);
-        contents = decodeAnimatedTile(readAnimatedTileBytes(input));
+        contents = readAnimatedTile(input);
     } catch (const PlatformError &) {
         contents.problemText = errorText(std::current_exception(), withSystemReason());
     }
@@ -115,13 +126,20 @@ int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, Ti
     }
 
     const fs::path folder = tilesDir.empty() ? fs::path(file).parent_path() : fs::path(tilesDir);
-    const std::vector<ReferenceResolution> resolutions = resolveReferences(
-        contents, [&](const std::string &name) { return tilesets.lookUp((folder / name).string()); });
+    // A reference in Windows-1252 names the file that its characters name in UTF-8, as a file of that
+    // name copied to Windows is found by the RPG Toolkit.
+    const std::vector<ReferenceResolution> resolutions = resolveReferences(contents, [&](const std::string &name) {
+        std::optional<TilesetContents> found = tilesets.lookUp((folder / name).string());
+        if (const std::string utf8 = utf8FromWindows1252(name); !found && !utf8.empty())
+            found = tilesets.lookUp((folder / utf8).string());
+        return found;
+    });
+    // A reference's control bytes are shown escaped, never sent to the terminal.
     int frame = 0;
     for (const ReferenceResolution &resolution : resolutions) {
-        out << "  frame " << ++frame << ": " << resolution.reference;
+        out << "  frame " << ++frame << ": " << escapedControls(resolution.reference);
         if (!resolution.resolves()) {
-            out << " does not resolve: " << resolution.problemText;
+            out << " does not resolve: " << escapedControls(resolution.problemText);
             status = std::max<int>(status, ExitRefused);
         }
         out << '\n';
@@ -131,8 +149,18 @@ int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, Ti
 
 } // namespace
 
-int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &)
+int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err)
 {
+    // A folder of tiles that is not there is one error, not a missing tileset for every frame.
+    if (!options.tilesDir.empty()) {
+        struct stat status {};
+        const int error = ::stat(options.tilesDir.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+        if (error != 0) {
+            err << "tessaroll-cli: --tiles " << options.tilesDir << ": " << std::generic_category().message(error)
+                << '\n';
+            return ExitUnreadable;
+        }
+    }
     TilesetCache tilesets;
     int status = ExitSuccess;
     for (const std::string &file : options.files) {

@@ -16,6 +16,9 @@ bool chooseLayout(Intake &intake, const IntakeRequest &request)
         intake.format = *request.format;
     } else if (const std::optional<SourceFormat> found = formatAccepting(intake.width, intake.height)) {
         intake.format = *found;
+    } else if (const std::optional<SourceFormat> meant = formatShaped(intake.width, intake.height)) {
+        // A size of the layout's shape that is too large is that layout's refusal.
+        intake.format = *meant;
     } else {
         intake.outcome = IntakeOutcome::NoLayoutFits;
         return false;

@@ -9,6 +9,7 @@
 #include "platform/raster.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -189,7 +190,8 @@ constexpr int setHeight(SourceFormat format) { return formatInfo(format).setHeig
 
 // The rule by which the format takes a width x height picture of that base name: with `sheet`, the
 // rule of that kind of sheet whose size it has; otherwise the first whose size fits and that takes its
-// name. None when there is no such rule.
+// name. None when there is no such rule. Sizes alone: whether the result can be made is
+// acceptedSetCount's to say.
 constexpr const SizeRule *acceptingRule(SourceFormat format, int width, int height, std::string_view baseName = {},
                                         std::optional<SheetKind> sheet = std::nullopt)
 {
@@ -202,12 +204,56 @@ constexpr const SizeRule *acceptingRule(SourceFormat format, int width, int heig
     return nullptr;
 }
 
-// The sets a width x height picture holds in the format when its name singles out no rule (a picture
-// of the A1 and A2 sheets' size counts as an A2 sheet); 0 when its size is refused.
-constexpr int acceptedSetCount(SourceFormat format, int width, int height)
+// The sets a width x height picture holds by the shapes of the format's size rules alone, when its
+// name singles out no rule (a picture of the A1 and A2 sheets' size counts as an A2 sheet).
+constexpr int shapedSetCount(SourceFormat format, int width, int height)
 {
     const SizeRule *rule = acceptingRule(format, width, height);
     return rule ? rule->setCount(width, height) : 0;
+}
+
+// Whether a raster of that size can be made (raster.h).
+constexpr bool canBeMade(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= MaxRasterSide && height <= MaxRasterSide
+           && width * height <= MaxRasterPixels;
+}
+
+// The sets a width x height picture holds in the format; 0 when its size is refused. A size of the
+// rules' shapes is refused too when the picture, which is decoded whole, or the strip of its sets
+// could not be made: a picture whose result cannot exist is refused by its size like any other.
+constexpr int acceptedSetCount(SourceFormat format, int width, int height)
+{
+    const int sets = shapedSetCount(format, width, height);
+    const SourceFormatInfo &info = formatInfo(format);
+    if (sets == 0 || !canBeMade(width, height) || !canBeMade(std::int64_t{sets} * info.pitch, info.setHeight))
+        return 0;
+    return sets;
+}
+
+// The largest size a rule of the format accepts along the side that grows: the width for
+// FramesAcross, the height for BlocksDown, the one size of an Exact rule.
+constexpr int largestAccepted(SourceFormat format, const SizeRule &rule)
+{
+    const auto accepts = [&](std::int64_t side) {
+        return rule.shape == SizeRule::BlocksDown ? acceptedSetCount(format, rule.width, int(side)) > 0
+                                                  : acceptedSetCount(format, int(side * rule.width), rule.height) > 0;
+    };
+    if (rule.shape == SizeRule::Exact)
+        return rule.width;
+    // Accepted from the smallest size up to the largest: the last accepted by halving.
+    std::int64_t low = rule.shape == SizeRule::BlocksDown ? rule.height : 1;
+    std::int64_t high = rule.shape == SizeRule::BlocksDown ? MaxRasterSide : MaxRasterSide / rule.width;
+    if (!accepts(low))
+        return 0;
+    while (low < high) {
+        const std::int64_t middle = low + (high - low + 1) / 2;
+        if (accepts(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return int(rule.shape == SizeRule::BlocksDown ? low : low * rule.width);
 }
 
 // The outcome of a format's size test: an expected result, not an error.
@@ -228,6 +274,17 @@ constexpr std::optional<SourceFormat> formatAccepting(int width, int height)
 {
     for (const SourceFormatInfo &info : SourceFormats) {
         if (acceptedSetCount(info.format, width, height) > 0)
+            return info.format;
+    }
+    return std::nullopt;
+}
+
+// The one format whose size rules' shapes a width x height picture has, even when it is too large to
+// be accepted, or none: the format a refused picture was meant for.
+constexpr std::optional<SourceFormat> formatShaped(int width, int height)
+{
+    for (const SourceFormatInfo &info : SourceFormats) {
+        if (shapedSetCount(info.format, width, height) > 0)
             return info.format;
     }
     return std::nullopt;

@@ -1,13 +1,9 @@
 #include "atomic_file.h"
 
+#include "file_group.h"
 #include "platform_error.h"
-#include "unfinished_files.h"
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -17,8 +13,6 @@
 namespace tessaroll {
 
 namespace {
-
-constexpr int MaxLinkHops = 40;
 
 // folder and name of a path: "a/b/c" is "a/b" and "c", "/c" is "/" and "c", "c" is "" and "c".
 std::pair<std::string, std::string> splitPath(const std::string &path)
@@ -39,155 +33,16 @@ FileIdentity identityOf(const struct stat &status)
     throw PlatformError::fromSystem("Stream write error", error);
 }
 
-// A short hidden name for a temporary, unrelated to the target's length.
-std::string hiddenName()
-{
-    thread_local std::minstd_rand random(std::random_device{}());
-    static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = ".tsr";
-    for (int i = 0; i < 8; ++i)
-        name += Digits[random() % 36];
-    return name;
-}
-
-// Links an unnamed file into the folder; returns 0 or the errno value.
-int linkUnnamed(int file, int folder, const std::string &name)
-{
-    // Before Linux 6.10 AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH and answers ENOENT without it; the
-    // file's /proc entry links the same file for anyone.
-    static std::atomic<bool> emptyPathRefused{false};
-    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
-        if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
-            return 0;
-        if (errno != ENOENT)
-            return errno;
-        emptyPathRefused.store(true, std::memory_order_relaxed);
-    }
-    char procPath[40];
-    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
-    return ::linkat(AT_FDCWD, procPath, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-}
-
-// The file being written: unnamed, or under a hidden name that it removes unless it was committed.
-class Temporary {
-public:
-    explicit Temporary(int folder) : m_folder(folder) {}
-
-    // Creates the file; 0 or the errno value.
-    int create(mode_t mode)
-    {
-        m_descriptor = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        if (m_descriptor >= 0)
-            return 0;
-        // File systems without O_TMPFILE answer EOPNOTSUPP, kernels without it EISDIR.
-        if (errno != EOPNOTSUPP && errno != EISDIR)
-            return errno;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            nameHidden();
-            m_descriptor = ::openat(m_folder, m_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-            if (m_descriptor >= 0)
-                return 0;
-            const int error = errno;
-            forgetName();
-            if (error != EEXIST)
-                return error;
-        }
-        return EEXIST;
-    }
-
-    ~Temporary()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        if (!m_name.empty() && !m_committed)
-            ::unlinkat(m_folder, m_name.c_str(), 0);
-        forgetName();
-    }
-
-    Temporary(const Temporary &) = delete;
-    Temporary &operator=(const Temporary &) = delete;
-
-    int descriptor() const { return m_descriptor; }
-    bool isUnnamed() const { return m_name.empty(); }
-    const std::string &name() const { return m_name; }
-
-    // Gives the unnamed file a hidden name, for a rename over an existing target; 0 or the errno value.
-    int linkHidden()
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            nameHidden();
-            const int error = linkUnnamed(m_descriptor, m_folder, m_name);
-            if (error == 0)
-                return 0;
-            forgetName();
-            if (error != EEXIST)
-                return error;
-        }
-        return EEXIST;
-    }
-
-    // The name now belongs to the target (or is gone): nothing to remove.
-    void committed() { m_committed = true; }
-
-    // 0 or the errno value of close.
-    int close()
-    {
-        const int result = ::close(m_descriptor);
-        m_descriptor = -1;
-        return result == 0 || errno == EINTR ? 0 : errno;
-    }
-
-private:
-    // A name is recorded before its file exists, so that a signal between the two removes it too.
-    void nameHidden()
-    {
-        m_name = hiddenName();
-        m_slot = unfinished_files::remember(m_folder, m_name.c_str());
-    }
-
-    void forgetName()
-    {
-        unfinished_files::forget(m_slot);
-        m_slot = -1;
-        if (!m_committed)
-            m_name.clear();
-    }
-
-    int m_folder;
-    int m_descriptor = -1;
-    std::string m_name;
-    int m_slot = -1;
-    bool m_committed = false;
-};
-
-void writeAll(int descriptor, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (written > 0)
-            done += std::size_t(written);
-        else if (written < 0 && errno == EINTR)
-            continue;
-        else
-            streamWriteError(written == 0 ? ENOSPC : errno);
-    }
-}
-
 } // namespace
 
-OutputFolder::OutputFolder(std::string path) : OutputFolder(AT_FDCWD, std::move(path))
-{
-}
-
-OutputFolder::OutputFolder(int base, std::string path) : m_path(std::move(path))
+OutputFolder::OutputFolder(std::string path) : m_path(std::move(path))
 {
     const char *name = m_path.empty() ? "." : m_path.c_str();
-    m_descriptor = ::openat(base, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_descriptor = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_descriptor < 0 && errno == EACCES) {
         // A folder that may be written but not listed: files can still be made in it, though the
         // folder itself cannot be synced.
-        m_descriptor = ::openat(base, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_descriptor = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
         m_syncable = false;
     }
     if (m_descriptor < 0) {
@@ -234,72 +89,40 @@ AtomicFile::AtomicFile(const OutputFolder &folder, const std::string &name, std:
 
 void AtomicFile::look(const FileIdentities &inputs)
 {
-    for (int hops = 0;; ++hops) {
-        if (m_folder->descriptor() < 0) {
-            m_state = TargetState::Unreachable;
-            m_error = m_folder->openError();
-            return;
-        }
-        if (m_path.empty()) {
-            m_state = TargetState::Unreachable;
-            m_error = ENOENT;
-            return;
-        }
-        if (m_name.empty() || m_name == "." || m_name == "..") {
-            m_state = TargetState::NotRegular;
-            m_error = EISDIR;
-            return;
-        }
-        struct stat status {};
-        if (::fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            m_error = errno;
-            m_state = m_error == ENOENT ? TargetState::Free : TargetState::Unreachable;
-            if (m_state == TargetState::Free) {
-                m_error = 0;
-                m_danglingLink = hops > 0;
-            }
-            return;
-        }
-        if (S_ISLNK(status.st_mode)) {
-            if (hops == MaxLinkHops) {
-                m_state = TargetState::Unreachable;
-                m_error = ELOOP;
-                return;
-            }
-            if (!followLink())
-                return;
-            continue;
-        }
-        if (S_ISREG(status.st_mode)) {
-            m_state = inputs.contains(identityOf(status)) ? TargetState::Input : TargetState::RegularFile;
-            m_mode = status.st_mode & 07777;
-        } else {
-            m_state = TargetState::NotRegular;
-            m_error = S_ISDIR(status.st_mode) ? EISDIR : 0;
-        }
+    if (m_folder->descriptor() < 0) {
+        m_state = TargetState::Unreachable;
+        m_error = m_folder->openError();
         return;
     }
-}
-
-// Moves the target to what the link at it names: a name in the same folder, or in another one.
-bool AtomicFile::followLink()
-{
-    char text[PATH_MAX];
-    const ssize_t length = ::readlinkat(m_folder->descriptor(), m_name.c_str(), text, sizeof text);
-    if (length < 0 || length == ssize_t(sizeof text)) {
+    if (m_path.empty()) {
         m_state = TargetState::Unreachable;
-        m_error = length < 0 ? errno : ENAMETOOLONG;
-        return false;
+        m_error = ENOENT;
+        return;
     }
-    auto [folder, name] = splitPath(std::string(text, std::size_t(length)));
-    if (!folder.empty()) {
-        // Relative to the folder holding the link, as the system resolves it.
-        std::unique_ptr<OutputFolder> linked(new OutputFolder(m_folder->descriptor(), std::move(folder)));
-        m_ownFolder = std::move(linked);
-        m_folder = m_ownFolder.get();
+    if (m_name.empty() || m_name == "." || m_name == "..") {
+        m_state = TargetState::NotRegular;
+        m_error = EISDIR;
+        return;
     }
-    m_name = std::move(name);
-    return true;
+    // The name itself, never what a link at it points to.
+    struct stat status {};
+    if (::fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        m_error = errno;
+        m_state = m_error == ENOENT ? TargetState::Free : TargetState::Unreachable;
+        if (m_state == TargetState::Free)
+            m_error = 0;
+        return;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        m_state = TargetState::RegularFile;
+        m_link = true;
+    } else if (S_ISREG(status.st_mode)) {
+        m_state = inputs.contains(identityOf(status)) ? TargetState::Input : TargetState::RegularFile;
+        m_mode = status.st_mode & 07777;
+    } else {
+        m_state = TargetState::NotRegular;
+        m_error = S_ISDIR(status.st_mode) ? EISDIR : 0;
+    }
 }
 
 std::string AtomicFile::refusal() const
@@ -320,65 +143,17 @@ std::string AtomicFile::refusal() const
 
 void AtomicFile::write(std::span<const std::uint8_t> bytes, Replace replace, FolderSync sync)
 {
-    const std::string cannotCreate = "Cannot create file " + m_path;
-    if (m_state != TargetState::Free && m_state != TargetState::RegularFile) {
-        const int code = m_state == TargetState::Input ? 0 : m_error;
-        throw PlatformError(cannotCreate, refusal(), code);
+    FileGroup group;
+    try {
+        group.add(*this, bytes, replace);
+        group.commit(sync);
+    } catch (const WriteError &error) {
+        // One file keeps the messages it always had: the path where it cannot be made, the reason
+        // for anything after.
+        if (error.step() == WriteStep::Create)
+            throw PlatformError("Cannot create file " + m_path, error.reason(), error.code());
+        streamWriteError(error.code());
     }
-    if ((m_state == TargetState::RegularFile || m_danglingLink) && replace == Replace::Never)
-        throw PlatformError::fromSystem(cannotCreate, EEXIST);
-
-    const int folder = m_folder->descriptor();
-    const bool replacing = m_state == TargetState::RegularFile;
-    Temporary temporary(folder);
-    if (const int error = temporary.create(replacing ? m_mode : 0666))
-        throw PlatformError::fromSystem(cannotCreate, error);
-    const int file = temporary.descriptor();
-    // The mode given at creation passes through the umask; the replaced file's permissions are kept whole.
-    if (replacing && ::fchmod(file, m_mode) != 0)
-        streamWriteError(errno);
-    writeAll(file, bytes);
-    if (::fdatasync(file) != 0)
-        streamWriteError(errno);
-
-    if (temporary.isUnnamed()) {
-        bool linked = false;
-        if (replace == Replace::Never || !replacing) {
-            const int error = linkUnnamed(file, folder, m_name);
-            if (error == EEXIST && replace == Replace::Never)
-                throw PlatformError::fromSystem(cannotCreate, EEXIST);
-            if (error != 0 && error != EEXIST)
-                streamWriteError(error);
-            linked = error == 0;
-        }
-        if (!linked) {
-            if (const int error = temporary.linkHidden())
-                streamWriteError(error);
-            if (::renameat(folder, temporary.name().c_str(), folder, m_name.c_str()) != 0)
-                streamWriteError(errno);
-        }
-    } else if (replace == Replace::Never) {
-        if (::renameat2(folder, temporary.name().c_str(), folder, m_name.c_str(), RENAME_NOREPLACE) != 0) {
-            int error = errno;
-            // File systems without RENAME_NOREPLACE: a hard link is just as exclusive, and the
-            // temporary name is removed below.
-            if (error == EINVAL || error == ENOSYS)
-                error = ::linkat(folder, temporary.name().c_str(), folder, m_name.c_str(), 0) == 0 ? 0 : errno;
-            if (error == EEXIST)
-                throw PlatformError::fromSystem(cannotCreate, EEXIST);
-            if (error != 0)
-                streamWriteError(error);
-            ::unlinkat(folder, temporary.name().c_str(), 0);
-        }
-    } else if (::renameat(folder, temporary.name().c_str(), folder, m_name.c_str()) != 0) {
-        streamWriteError(errno);
-    }
-    temporary.committed();
-
-    if (const int error = temporary.close())
-        streamWriteError(error);
-    if (sync == FolderSync::Now)
-        m_folder->sync();
 }
 
 void writeFileAtomically(const std::string &path, std::span<const std::uint8_t> bytes, Replace replace,

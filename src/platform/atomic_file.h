@@ -33,9 +33,6 @@ public:
     void sync() const;
 
 private:
-    friend class AtomicFile;
-    OutputFolder(int base, std::string path);
-
     std::string m_path;
     int m_descriptor = -1;
     int m_error = 0;
@@ -46,7 +43,8 @@ private:
 // What a target's name holds before anything is written.
 enum class TargetState {
     Free,          // nothing: the file is created
-    RegularFile,   // a regular file, or a link to one: replaced only with Replace::Existing
+    RegularFile,   // a regular file or a symbolic link: replaced only with Replace::Existing, a link as
+                   // a name (what it points to is never opened)
     NotRegular,    // a folder, device, FIFO or socket: never replaced
     Input,         // one of the run's inputs: never replaced
     Unreachable,   // its folder cannot be opened or searched
@@ -59,11 +57,13 @@ struct TargetPlace {
     friend auto operator<=>(const TargetPlace &, const TargetPlace &) = default;
 };
 
-// The one way a file is written: completely or not at all. The bytes go to an unnamed file in the
-// target's folder (O_TMPFILE; a short hidden name where the file system has none), every write is
-// checked, the file is synced, then linked in while the name is still free (no replacing) or renamed
-// over the target (replacing, keeping its permissions), and the folder is synced. A symbolic link is
-// followed: the file it names is written and the link stays.
+// A target, and the one way a file is written: completely or not at all. The bytes go to an unnamed
+// file in the target's folder (O_TMPFILE; a short hidden folder of temporaries where the file system
+// has none), every write is checked, the file is synced, then linked in while the name is still free
+// (no replacing) or exchanged with the target (replacing, keeping its permissions), and the folder is
+// synced; FileGroup (file_group.h) does this for many files at once, and for one. A symbolic link at
+// the target's name is replaced as a name, as rename replaces it: what it points to is never opened
+// or changed.
 //
 // It takes the place of QSaveFile, which cannot create a file without replacing one that appeared in
 // the meantime, ignores a failing fsync, and names its temporary after the target, so that a name near
@@ -78,27 +78,30 @@ public:
 
     const std::string &path() const { return m_path; }
     TargetState state() const { return m_state; }
-    // The name is a symbolic link to a file that does not exist: the file it names is created, but
-    // only when replacing is allowed, since the name itself is taken.
-    bool isDanglingLink() const { return m_danglingLink; }
+    // The name is a symbolic link, which a write replaces.
+    bool isLink() const { return m_link; }
     // Why the target cannot be written, in the system's words where it has them; empty when it can.
     std::string refusal() const;
+    // The errno value behind the refusal, 0 when the reason is our own.
+    int refusalCode() const { return m_state == TargetState::Input ? 0 : m_error; }
+    // The name in its folder, and the permissions of the regular file there.
+    const std::string &name() const { return m_name; }
+    mode_t mode() const { return m_mode; }
     TargetPlace place() const { return {m_folder->identity(), m_name}; }
-    // The folder the file lands in (after following links), for a caller that syncs it later.
+    // The folder the file lands in, for a caller that syncs it later.
     const OutputFolder &folder() const { return *m_folder; }
 
     enum class FolderSync { Now, ByCaller };
 
-    // Writes `bytes` as the file. Throws PlatformError "Cannot create file <path>" when the target is
+    // Writes `bytes` as the file, as a group of one (file_group.h). Throws PlatformError "Cannot create file <path>" when the target is
     // refused (not a regular file, an input, unreachable, or taken under Replace::Never, also by a
-    // dangling link or by a file that took the name meanwhile) or the file cannot be made, and "Stream write error" when a write,
+    // link or by a file that took the name meanwhile) or the file cannot be made, and "Stream write error" when a write,
     // the sync, the link or the rename fails; both carry the system's reason. On failure the target is
     // as it was and nothing is left beside it.
     void write(std::span<const std::uint8_t> bytes, Replace replace, FolderSync sync = FolderSync::Now);
 
 private:
     void look(const FileIdentities &inputs);
-    bool followLink();
 
     std::unique_ptr<OutputFolder> m_ownFolder;
     const OutputFolder *m_folder = nullptr;
@@ -107,7 +110,7 @@ private:
     TargetState m_state = TargetState::Free;
     int m_error = 0;
     mode_t m_mode = 0;
-    bool m_danglingLink = false;
+    bool m_link = false;
 };
 
 // Writes one file through AtomicFile.

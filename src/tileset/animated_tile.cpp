@@ -1,6 +1,7 @@
 #include "animated_tile.h"
 
 #include "tile_sheet.h"
+#include "windows_1252.h"
 
 #include <algorithm>
 #include <array>
@@ -86,8 +87,9 @@ AnimatedTile groupAnimatedTile(const std::string &baseName, int setCount, const 
     const std::string tile = std::to_string(variantTileNumber(variant));
     AnimatedTile animated;
     animated.speed = speed;
+    // As the RPG Toolkit reads them: in Windows-1252 where the name has only its characters.
     for (const int set : playOrder(group, cycle))
-        animated.references.push_back(proposedFileName(baseName, setCount, set) + tile);
+        animated.references.push_back(toWindows1252(proposedFileName(baseName, setCount, set)).bytes + tile);
     return animated;
 }
 

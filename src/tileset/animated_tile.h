@@ -32,7 +32,8 @@ struct AnimatedTile {
 };
 
 // The animated tile of one variant of a group: the frames' tilesets under the names proposedFileName
-// gives them, in play order.
+// gives them, in play order, each in Windows-1252 where that has every character of the name
+// (windows_1252.h).
 AnimatedTile groupAnimatedTile(const std::string &baseName, int setCount, const AnimationGroup &group,
                                AnimationCycle cycle, int speed, int variant);
 

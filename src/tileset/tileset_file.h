@@ -28,7 +28,7 @@ void encodeTileset(const Raster &sheet, TilesetBytes &bytes);
 
 // Writes the 288 x 192 sheet as a tileset through AtomicFile: the target is replaced (with
 // Replace::Existing) only once every byte is on disk; on failure it is untouched and no temporary file
-// is left. A link is followed (the file it names is replaced); a folder, device or pipe is refused, and
+// is left. A link at the name is replaced as a name; a folder, device or pipe is refused, and
 // so is one of `inputs`. Throws PlatformError with "Cannot create file <path>" or "Stream write error".
 void saveTileset(const Raster &sheet, const std::string &path, Replace replace = Replace::Existing,
                  const FileIdentities &inputs = {});

@@ -181,7 +181,7 @@ TEST_F(WindowTest, AFileArgumentThatCannotBeReadShowsTheErrorBox)
     form->openFromCommandLine(std::nullopt, missing);
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1.").arg(missing));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (No such file or directory).").arg(missing));
     EXPECT_EQ(state().LoadState, lsEmpty);
     EXPECT_EQ(state().SourceFormat, sfRpgMakerXP);
     EXPECT_EQ(staticText1()->text(), XpInstruction);

@@ -136,7 +136,7 @@ TEST_F(WindowFilesTest, AFifoIsRefusedWithoutWaiting)
 
     open(QString::fromStdString(fifo));
     ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1.").arg(QString::fromStdString(fifo)));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (not a regular file).").arg(QString::fromStdString(fifo)));
     EXPECT_EQ(state().LoadState, lsEmpty);
 }
 

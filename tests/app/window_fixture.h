@@ -22,8 +22,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
+// Texts in failure messages as text, not as 16-bit units.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The window's texts, as the support library holds them.
 inline const QString XpInstruction = QString::fromUtf8(tessaroll::test::texts::XpInstruction);

@@ -3,8 +3,10 @@
 // makes of the same file with the same settings.
 #include "window_fixture.h"
 
+#include "app/window_texts.h"
 #include "convert/intake.h"
-#include "convert/intake.h"
+#include "convert/layout_texts.h"
+#include "support/png_builder.h"
 #include "platform/picture_loader.h"
 #include "platform/qimage_bridge.h"
 #include "tileset/tile_sheet.h"
@@ -236,13 +238,52 @@ TEST_F(WindowTest, APictureGoneSinceFailsAsOpenWould)
     ASSERT_TRUE(QFile::remove(path));
     choose(rightPress(10), "Transparency > Cut edges at half opacity");
     ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1.").arg(path));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (No such file or directory).").arg(path));
     EXPECT_EQ(state().LoadState, lsEmpty);
     EXPECT_FALSE(speedButton2()->isEnabled());
+    // No set that cannot be imported is shown: the strip is gone, and the text is the layout's start.
+    EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
+    EXPECT_TRUE(form->importer().setStrip().isEmpty());
+    EXPECT_EQ(staticText1()->text(), XpInstruction);
+    EXPECT_TRUE(form->importer().everySetFiles().empty());
     // The setting stands, and what fails once is not tried again.
     EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
     choose(rightPressPreview(), "Transparency > Keep opaque (0, 1, 2) pixels");
     EXPECT_EQ(errors->shown.size(), 1u);
+}
+
+TEST_F(WindowTest, APictureRefusedByItsHeaderIsNeverDecoded)
+{
+    // Headers over data that cannot be decoded at all: a refusal by size, with no error box, shows
+    // that nothing was decoded; the earlier strip stays behind the closed gate, as for any refusal.
+    struct Row {
+        int format;
+        std::uint32_t width, height;
+    };
+    const Row rows[] = {
+        {sfRpgMakerXP, 96 * 19418, 144},        // the largest MV/MZ strip, with XP chosen
+        {sfRpgMakerXP, 16384, 16384},
+        {sfOtherImage, 256, (1u << 20) + 1},    // a stack too tall to decode
+        {sfRpgMakerVX, 64 * 21846, 96},         // a VX strip whose sets could not be made
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+        chooseFormat(row.format);
+        open(writePicture("good.png", test::uniqueImage(row.format == sfOtherImage ? 256 : 96 * 2,
+                                                        row.format == sfOtherImage ? 192 : row.format == sfRpgMakerVX ? 96 : 128)));
+        ASSERT_EQ(state().LoadState, lsReady);
+        const int before = form->importer().setStrip().width();
+        std::vector<std::uint8_t> png = test::pngSignature();
+        test::appendChunk(png, "IHDR", test::ihdrData(row.width, row.height, 8, 2));
+        test::appendChunk(png, "IDAT", std::vector<std::uint8_t>(32000, 0xee));
+        const QString path = folder.filePath("huge.png");
+        test::writeFile(path, QByteArray(reinterpret_cast<const char *>(png.data()), qsizetype(png.size())));
+        open(path);
+        EXPECT_TRUE(errors->shown.empty()) << errors->shown.front().text.toStdString();
+        EXPECT_EQ(staticText1()->text(), uiText(sizeTestText(SourceFormat(row.format), {})));
+        EXPECT_EQ(state().LoadState, lsEmpty);
+        EXPECT_EQ(form->importer().setStrip().width(), before);
+    }
 }
 
 TEST_F(WindowTest, AReopenedStripKeepsItsScrolling)

@@ -20,6 +20,12 @@
 #include <QMenu>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using namespace tessaroll;
 
 TEST(SetMenu, BuildsCommandsSubmenusAndSeparatorsForTheSet)
@@ -125,19 +131,46 @@ protected:
         EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
     }
 
-    // Makes a folder of the name one file of `entry` would take, then runs `entry` into the test's
-    // folder answering Yes: it stops at that file with the error box naming it, the text unchanged.
-    void expectFailingAt(const QString &entry, const QString &blocked)
+    // Puts a folder, a FIFO and (as root) a device of the test's own in turn under the name one file of
+    // `entry` would take, with an older file under `older`, then runs `entry` into the test's folder: it
+    // is refused before anything is asked or written, the error box naming it and why, the text unchanged.
+    void expectRefusedBeforeAsking(const QString &entry, const QString &blocked, const QString &older)
     {
-        ASSERT_TRUE(QDir(folder.path()).mkdir(blocked));
-        staticText1()->setText(QStringLiteral("earlier text"));
-        dialogs->answers.push_back(folder.path());
-        questions->answers.push_back(true);
-        choose(rightPress(10), entry);
-        EXPECT_EQ(questions->asked.size(), 1u);
-        ASSERT_EQ(errors->shown.size(), 1u);
-        EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(folder.filePath(blocked)));
-        EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+        const QString node = folder.filePath(blocked);
+        test::writeFile(folder.filePath(older), "an older file");
+        struct Kind {
+            const char *what;
+            std::function<bool()> make;
+            QString reason;
+        };
+        const Kind kinds[] = {
+            {"folder", [&] { return QDir(folder.path()).mkdir(blocked); }, "Is a directory"},
+            {"FIFO", [&] { return ::mkfifo(node.toLocal8Bit().constData(), 0600) == 0; }, "not a regular file"},
+            {"device", [&] { return ::geteuid() == 0 && ::mknod(node.toLocal8Bit().constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+             "not a regular file"},
+        };
+        for (const Kind &kind : kinds) {
+            SCOPED_TRACE(kind.what);
+            if (!kind.make())
+                continue;   // a device needs root
+            staticText1()->setText(QStringLiteral("earlier text"));
+            errors->shown.clear();
+            questions->asked.clear();
+            dialogs->answers.push_back(folder.path());
+            questions->answers.push_back(true);
+            choose(rightPress(10), entry);
+            EXPECT_TRUE(questions->asked.empty());
+            ASSERT_EQ(errors->shown.size(), 1u);
+            EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1 (%2).").arg(node, kind.reason));
+            EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
+            EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files), QStringList{older});
+            EXPECT_EQ(fileBytes(folder.filePath(older)), QByteArray("an older file"));
+            questions->answers.clear();
+            if (QFileInfo(node).isDir())
+                QDir(folder.path()).rmdir(blocked);
+            else
+                QFile::remove(node);
+        }
     }
 };
 
@@ -239,13 +272,11 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
     EXPECT_EQ(staticText1()->text(), QStringLiteral("18 tilesets exported successfully!"));
 }
 
-TEST_F(SetMenuTest, ImportEverySetStopsAtAFailureAndKeepsWhatItWrote)
+TEST_F(SetMenuTest, ImportEverySetRefusesWhatIsNotAFileBeforeAsking)
 {
     openChipset();
-    // The sixth set's file cannot be written.
-    expectFailingAt("Import every set…", proposed(5));
-    for (int set = 0; set < 18; ++set)
-        EXPECT_EQ(QFileInfo(folder.filePath(proposed(set))).isFile(), set < 5) << set;
+    // The sixth set's name is taken by something that is not a file; the third set's file is there.
+    expectRefusedBeforeAsking("Import every set…", proposed(5), proposed(2));
 }
 
 TEST_F(SetMenuTest, CancellingTheFolderWritesNothing)
@@ -609,11 +640,11 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
     EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
 }
 
-TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpIsNotReplaced)
+TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpStopsTheWholeExport)
 {
     chooseFormat(sfRpgMakerXP);
     open(writePicture("water.png", test::uniqueImage(192, 128)));
-    test::writeFile(folder.filePath("autotiles_water-f1.tst"), {});
+    test::writeFile(folder.filePath("autotiles_water-f1.tst"), "an older file");
     const QString late = folder.filePath("autotiles_water-f1-30.tan");
     questions->whileAsking = [&late] { test::writeFile(late, "made meanwhile"); };
     dialogs->answers.push_back(folder.path());
@@ -622,25 +653,21 @@ TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpIsNotReplaced)
 
     EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
     ASSERT_EQ(errors->shown.size(), 1u);
-    EXPECT_TRUE(errors->shown[0].text.startsWith(QStringLiteral("Cannot create file ") + late))
-        << errors->shown[0].text.toStdString();
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1 (File exists).").arg(late));
+    // The files put in place before it are taken away again, and the replaced one is back.
     EXPECT_EQ(fileBytes(late), QByteArray("made meanwhile"));
-    EXPECT_EQ(fileBytes(folder.filePath("autotiles_water-f1.tst")).size(), TilesetFileSize);   // replaced, as asked
+    EXPECT_EQ(fileBytes(folder.filePath("autotiles_water-f1.tst")), QByteArray("an older file"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+              QStringList({"autotiles_water-f1-30.tan", "autotiles_water-f1.tst", "water.png"}));
 }
 
-TEST_F(AnimatedExportTest, AFailureStopsAtThatFileAndKeepsWhatWasWritten)
+TEST_F(AnimatedExportTest, RefusesWhatIsNotAFileBeforeAskingAndWritesNothing)
 {
     chooseFormat(sfRpgMakerXP);
     open(writePicture("water.png", test::uniqueImage(384, 128)));
-    // Variant 8's animated tile cannot be written.
-    expectFailingAt("Import as animated tiles…", "autotiles_water-f1-10.tan");
-    const QStringList written = QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name);
-    QStringList expected = {"autotiles_water-f1.tst", "autotiles_water-f2.tst", "autotiles_water-f3.tst",
-                            "autotiles_water-f4.tst"};
-    for (int tile = 1; tile <= 8; ++tile)
-        expected << QStringLiteral("autotiles_water-f1-%1.tan").arg(tile, 2, 10, QLatin1Char('0'));
-    expected.sort();
-    EXPECT_EQ(written, expected);
+    // Variant 8's animated tile has something that is not a file under its name; a frame's file is there.
+    expectRefusedBeforeAsking("Import as animated tiles…", "autotiles_water-f1-10.tan", "autotiles_water-f2.tst");
 }
 
 TEST_F(AnimatedExportTest, DoesNothingForASetOutsideEveryGroup)

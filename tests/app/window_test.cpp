@@ -7,6 +7,7 @@
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/picture_loader.h"
+#include "platform/platform_error.h"
 #include "platform/qimage_bridge.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
@@ -30,6 +31,9 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+
+#include <cerrno>
+#include <new>
 
 using namespace tessaroll;
 
@@ -199,7 +203,7 @@ TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
     };
     const Row rows[] = {
         {"picture.jpg", "not read", "Unknown picture file extension (.jpg)"},
-        {"missing.png", "", "Cannot open file %1."},
+        {"missing.png", "", "Cannot open file %1 (No such file or directory)."},
         {"broken.bmp", "BM but not a bitmap", "Bitmap image is not valid."},
     };
     const QString good = writePicture("frames.png", test::uniqueImage(384, 128));
@@ -548,7 +552,7 @@ TEST_F(WindowTest, ExportToAnUnwritablePathShowsTheErrorAndTheNextOneSucceeds)
     exportTo(bad);
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
-    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1.").arg(bad));
+    EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1 (No such file or directory).").arg(bad));
     EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
     EXPECT_FALSE(QFile::exists(bad));
 
@@ -644,11 +648,13 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
     const QString bmp = writePicture("stone.BMP", test::uniqueImage(96, 128));
     const QString jpg = writePicture("other.jpg", test::uniqueImage(96, 128));
 
-    // Refused without changing anything.
+    // Refused without changing anything, the status bar saying why.
     auto several = urls({png, bmp});
     EXPECT_FALSE(drop(*several));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Drop one picture at a time"));
     auto wrongKind = urls({jpg});
     EXPECT_FALSE(drop(*wrongKind));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Only .png and .bmp pictures can be opened"));
     QMimeData text;
     text.setText(png);
     EXPECT_FALSE(drop(text));
@@ -692,6 +698,49 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
     open(std::nullopt);
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_EQ(dialogs->calls[0].offered, damaged);
+}
+
+TEST_F(WindowTest, ADropIsTakenAsACopyOnly)
+{
+    const QString png = writePicture("grass.png", test::uniqueImage(192, 128));
+    const QString before = writePicture("stone.png", test::uniqueImage(96, 128));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    struct Row {
+        Qt::DropActions offered;
+        bool taken;
+    };
+    const Row rows[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, true},   // a move is proposed: a copy is taken
+        {Qt::CopyAction | Qt::MoveAction, true},
+        {Qt::CopyAction, true},
+        {Qt::MoveAction, false},
+        {Qt::MoveAction | Qt::LinkAction, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.offered));
+        open(before);
+        QDragEnterEvent enter(QPoint(100, 100), row.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        EXPECT_EQ(enter.isAccepted(), row.taken);
+        QDragMoveEvent move(QPoint(110, 100), row.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &move);
+        EXPECT_EQ(move.isAccepted(), row.taken);
+        QDropEvent dropped(QPointF(110, 100), row.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &dropped);
+        EXPECT_EQ(dropped.isAccepted(), row.taken);
+        if (row.taken) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(dropped.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(state().BaseName, "grass");
+        } else {
+            EXPECT_EQ(state().BaseName, "stone");
+            EXPECT_EQ(statusBar1()->currentMessage(),
+                      QStringLiteral("A picture is dropped as a copy only; it is never moved"));
+        }
+        EXPECT_TRUE(QFile::exists(png));
+    }
 }
 
 TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
@@ -826,4 +875,25 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt)
     };
     for (const Row &row : rows)
         EXPECT_EQ(errorBoxText(row.message), row.text) << row.message;
+}
+
+TEST(ErrorBoxText, KeepsTheSystemsReasonAsTheConverterDoes)
+{
+    struct Row {
+        std::exception_ptr error;
+        QString text;
+    };
+    const Row rows[] = {
+        {std::make_exception_ptr(PlatformError("Cannot create file /x/autotiles_a-f1.tst", "Read-only file system", EROFS)),
+         "Cannot create file /x/autotiles_a-f1.tst (Read-only file system)."},
+        {std::make_exception_ptr(PlatformError("Stream write error", "No space left on device", ENOSPC)),
+         "Stream write error (No space left on device)."},
+        {std::make_exception_ptr(PlatformError("Unknown picture file extension (.jpg)")),
+         "Unknown picture file extension (.jpg)"},
+        {std::make_exception_ptr(PlatformError::outOfMemory("Out of memory for a raster of 9 x 9 pixels")),
+         "Out of memory for a raster of 9 x 9 pixels."},
+        {std::make_exception_ptr(std::bad_alloc()), "Out of memory."},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(errorBoxText(row.error), row.text);
 }

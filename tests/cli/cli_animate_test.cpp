@@ -234,6 +234,10 @@ TEST_F(CliAnimate, UsageErrorsWriteNothing)
         {"--animate", "--speed", "-1"},
         {"--animate", "--speed", "2.5"},
         {"--animate", "--speed", ""},
+        // --animate takes no value: neither a silent no that drops --speed and --cycle, nor a yes.
+        {"--animate=0", "--speed", "5", "--cycle", "loop"},
+        {"--animate=1"},
+        {"--animate=yes"},
     };
     for (const std::vector<std::string> &options : cases) {
         SCOPED_TRACE(join(options));
@@ -398,6 +402,15 @@ TEST_F(CliInspectAnimated, ListsAndChecksEveryFrame)
         {"tiles/missing.tan", "", {}, 2,
          {": not a tk3 animated tile: Cannot open file " + path("tiles/missing.tan").string()
           + " (No such file or directory)"}},
+        // One frame is one frame; control bytes of a reference are shown escaped.
+        {"tiles/one.tan", good.substr(0, 26) + "\x01\x00\x00\x00"s + "autotiles_water-f1.tst10\0"s, {}, 0,
+         {": tk3 animated tile, speed 3 (333 ms a frame), 1 frame", frameLine(1)}},
+        {"tiles/escape.tan", "RPGTLKIT TILEANIM\0\x02\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00"s
+                                 "\x1b[2Jx\n.tst1\0a\tb.tst1\0"s,
+         {}, 1,
+         {": tk3 animated tile, speed 3 (333 ms a frame), 2 frames",
+          "  frame 1: \\x1b[2Jx\\n.tst1 does not resolve: there is no tileset \\x1b[2Jx\\n.tst",
+          "  frame 2: a\\tb.tst1 does not resolve: there is no tileset a\\tb.tst"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file + " " + join(c.options));
@@ -424,20 +437,36 @@ TEST_F(CliInspectAnimated, TilesetsAndAnimatedTilesTogether)
     const Outcome outcome = run({"inspect", tst.string(), tan.string(), cut.string()});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(lines(outcome.out),
-              (std::vector<std::string>{tst.string() + ": tk3 tileset, 54 tiles; blank records: 8 17 26 35 44 52",
+              (std::vector<std::string>{tst.string() + ": tk3 tileset, 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53",
                                         tan.string() + ": tk3 animated tile, speed 3 (333 ms a frame), 4 frames",
                                         frameLine(1), frameLine(2), frameLine(3), frameLine(4),
                                         cut.string() + ": not a tk3 animated tile: File is 29 bytes long, shorter "
                                                        "than the 30-byte animated tile header"}));
 }
 
-TEST_F(CliInspectAnimated, AHugeFileIsNotReadWhole)
+TEST_F(CliInspectAnimated, AFolderOfTilesThatIsNotThereIsOneError)
 {
-    // A sparse file one page past the size limit, that starts as a good animated tile.
+    const fs::path tan = path("tiles/autotiles_water-f1-10.tan");
+    for (const fs::path &tiles : {path("no-such-folder"), path("tiles/autotiles_water-f1.tst")}) {
+        SCOPED_TRACE(tiles.string());
+        const Outcome outcome = run({"inspect", tan.string(), "--tiles", tiles.string()});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err.rfind("tessaroll-cli: --tiles " + tiles.string() + ": ", 0), 0u) << outcome.err;
+        EXPECT_EQ(lines(outcome.err).size(), 1u) << outcome.err;
+    }
+}
+
+TEST_F(CliInspectAnimated, AHugeFileIsRefusedByItsSizeUnread)
+{
+    // A sparse file one page past the size limit, that starts as a good animated tile; reading it
+    // would fail.
     const fs::path huge = path("tiles/huge.tan");
     writeText(huge, good);
     fs::resize_file(huge, AnimatedTileSizeLimit + 4096);
-    const Outcome outcome = run({"inspect", huge.string()});
+    RunOptions options;
+    options.faults = {"pread"};
+    const Outcome outcome = run({"inspect", huge.string()}, options);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(lines(outcome.out),
               std::vector<std::string>{huge.string() + ": not a tk3 animated tile: File is longer than "

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -64,37 +62,6 @@ bool hasHiddenTemporary(const fs::path &folder)
             return true;
     }
     return false;
-}
-
-// A PNG of black RGB pixels, deflated as runs so that even a huge one is quick to make and small.
-void writeBlackPng(const fs::path &file, std::uint32_t width, std::uint32_t height)
-{
-    z_stream stream {};
-    ASSERT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-    const std::vector<std::uint8_t> row(1 + std::size_t(width) * 3, 0);   // filter byte, then samples
-    std::vector<std::uint8_t> packed;
-    std::vector<std::uint8_t> chunk(1 << 16);
-    auto drain = [&](int flush) {
-        do {
-            stream.next_out = chunk.data();
-            stream.avail_out = uInt(chunk.size());
-            deflate(&stream, flush);
-            packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    for (std::uint32_t y = 0; y < height; ++y) {
-        stream.next_in = const_cast<Bytef *>(row.data());
-        stream.avail_in = uInt(row.size());
-        drain(Z_NO_FLUSH);
-    }
-    drain(Z_FINISH);
-    deflateEnd(&stream);
-
-    std::vector<std::uint8_t> png = pngSignature();
-    appendChunk(png, "IHDR", ihdrData(width, height, 8, 2));
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", {});
-    writeText(file, std::string(png.begin(), png.end()));
 }
 
 // A folder with no room left: a small tmpfs of the test's own, filled up (when it may mount one), or
@@ -203,8 +170,6 @@ TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
     const std::string pngBytes = readText(png);
     makeFifo(path("fifo.png"));
     const bool devices = makeCharacterDevice(path("device.png"), 1, 3);
-    if (devices)
-        fs::create_symlink(path("device.png"), path("link-to-device.png"));
 
     struct Command {
         const char *name;
@@ -222,7 +187,6 @@ TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
             {command.input, "is an input of this run; not replaced", S_IFREG, false},
             {path("fifo.png"), "is not a regular file; not replaced", S_IFIFO, false},
             {path("device.png"), "is not a regular file; not replaced", S_IFCHR, true},
-            {path("link-to-device.png"), "is not a regular file; not replaced", S_IFLNK, true},
         };
         for (const Target &target : targets) {
             if (target.needsDevices && !devices)
@@ -276,15 +240,19 @@ void CliFiles::checkFullFolder(FullFolder &full, const std::string &name, const 
     struct Case {
         std::vector<std::string> args;
         fs::path target;
-        std::string input;
+        std::string err;
     };
     const fs::path sheet = path(name + "/sheet.png");
     const fs::path preview = path(name + "/preview.png");
     const fs::path converted = path(name + "/grass.tst");
     const Case cases[] = {
-        {{"render", tst.string(), "-o", sheet.string(), "--force"}, sheet, tst.string()},
-        {{"preview", png.string(), "-o", preview.string(), "--force"}, preview, png.string()},
-        {{"convert", png.string(), "-o", converted.string(), "--force"}, converted, png.string()},
+        {{"render", tst.string(), "-o", sheet.string(), "--force"}, sheet,
+         tst.string() + ": Stream write error " + full.reason() + "\n"},
+        {{"preview", png.string(), "-o", preview.string(), "--force"}, preview,
+         png.string() + ": Stream write error " + full.reason() + "\n"},
+        // convert names the file and the step.
+        {{"convert", png.string(), "-o", converted.string(), "--force"}, converted,
+         converted.string() + ": cannot write " + full.reason() + "; nothing of " + png.string() + " was written\n"},
     };
     for (const Case &c : cases)
         writeText(c.target, "good old file");
@@ -297,7 +265,7 @@ void CliFiles::checkFullFolder(FullFolder &full, const std::string &name, const 
         SCOPED_TRACE(c.args[0]);
         const Outcome outcome = run(c.args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, c.input + ": Stream write error " + full.reason() + "\n");
+        EXPECT_EQ(outcome.err, c.err);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(readText(c.target), "good old file");
     }
@@ -313,15 +281,16 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
     struct Case {
         std::vector<std::string> faults;
         bool replace;   // the target exists and --force is given
+        std::string step;
     };
     const Case cases[] = {
-        {{"fdatasync"}, false},
-        {{"fdatasync"}, true},
-        {{"link"}, false},                 // the final link of a new file
-        {{"rename"}, true},                // the final rename over an old one
-        {{"no-tmpfile", "fdatasync"}, true},
-        {{"no-tmpfile", "rename"}, false}, // the no-replace rename of a hidden temporary
-        {{"no-tmpfile", "rename"}, true},
+        {{"fdatasync"}, false, "sync"},
+        {{"fdatasync"}, true, "sync"},
+        {{"link"}, false, "put in place"},                 // the final link of a new file
+        {{"rename"}, true, "put in place"},                // the final exchange with an old one
+        {{"no-tmpfile", "fdatasync"}, true, "sync"},
+        {{"no-tmpfile", "rename"}, false, "put in place"}, // the no-replace rename of a hidden temporary
+        {{"no-tmpfile", "rename"}, true, "put in place"},
     };
     int serial = 0;
     for (const Case &c : cases) {
@@ -340,7 +309,8 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
         options.faults = c.faults;
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, png.string() + ": Stream write error (Input/output error)\n");
+        EXPECT_EQ(outcome.err, target.string() + ": cannot " + c.step + " (Input/output error); nothing of "
+                                   + png.string() + " was written\n");
         EXPECT_EQ(outcome.out, "");
         if (c.replace) {
             EXPECT_EQ(readText(target), "good old file");
@@ -406,25 +376,60 @@ TEST_F(CliFiles, ReplacingKeepsThePermissionsOfTheOldFile)
     }
 }
 
-TEST_F(CliFiles, LinksAreFollowedToTheFileTheyName)
+TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
 {
     const fs::path png = picture("grass.png", 96, 128);
     folder("real");
     writeText(path("real/kept.tst"), "old");
-    fs::create_symlink("real/kept.tst", path("link.tst"));
-    fs::create_symlink("real/absent.tst", path("dangling.tst"));
-    for (const char *link : {"link.tst", "dangling.tst"}) {
-        SCOPED_TRACE(link);
-        const fs::path target = path(link);
+    const bool device = makeCharacterDevice(path("real/device"), 1, 3);
+    struct Case {
+        const char *link;
+        std::string pointsTo;
+        bool needsDevice;
+    };
+    const Case cases[] = {
+        {"link.tst", "real/kept.tst", false},
+        {"dangling.tst", "real/absent.tst", false},
+        {"loop.tst", "loop.tst", false},
+        {"to-device.tst", "real/device", true},
+    };
+    for (const Case &c : cases) {
+        if (c.needsDevice && !device)
+            continue;
+        SCOPED_TRACE(c.link);
+        const fs::path target = path(c.link);
+        fs::create_symlink(c.pointsTo, target);
         Outcome outcome = run({"convert", png.string(), "-o", target.string()});
         EXPECT_EQ(outcome.status, 3);
         EXPECT_EQ(outcome.err, png.string() + ": " + target.string() + " exists; use --force to replace it\n");
+        EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
         outcome = run({"convert", png.string(), "-o", target.string(), "--force"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(typeOf(target), mode_t(S_IFLNK));
+        EXPECT_EQ(typeOf(target), mode_t(S_IFREG));
         EXPECT_EQ(fileBytes(target), libraryTileset(png, sfRpgMakerXP, 0));
     }
-    EXPECT_EQ(entries(path("real")), (std::vector<std::string>{"absent.tst", "kept.tst"}));
+    // What the links pointed to is as it was, and nothing was made beside it.
+    EXPECT_EQ(readText(path("real/kept.tst")), "old");
+    EXPECT_EQ(entries(path("real")), device ? (std::vector<std::string>{"device", "kept.tst"})
+                                            : std::vector<std::string>{"kept.tst"});
+    if (device) {
+        EXPECT_EQ(typeOf(path("real/device")), mode_t(S_IFCHR));
+    }
+
+    // One target of a run linked to another: each set gets a file of its own.
+    const fs::path sets = picture("sets.png", 384, 128);
+    const fs::path out = folder("out");
+    writeText(out / "autotiles_sets-f1.tst", "old");
+    fs::create_symlink("autotiles_sets-f1.tst", out / "autotiles_sets-f2.tst");
+    const Outcome outcome = run({"convert", "--force", "--output-dir", out.string(), sets.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    for (int set = 0; set < 4; ++set) {
+        const fs::path file = out / proposedFileName("sets", 4, set);
+        EXPECT_EQ(typeOf(file), mode_t(S_IFREG)) << set;
+        EXPECT_EQ(fileBytes(file), libraryTileset(sets, sfRpgMakerXP, set)) << set;
+    }
+    if (!device)
+        GTEST_SKIP() << "device nodes need root; the other links ran";
 }
 
 TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
@@ -536,7 +541,9 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         int signal;
         bool tmpfile;   // otherwise the hidden names of a file system without O_TMPFILE
     };
-    for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGKILL, true}}) {
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGPIPE, false},
+                          {SIGTERM, true},  {SIGHUP, true},  {SIGKILL, true}};
+    for (const Case c : cases) {
         SCOPED_TRACE(std::to_string(c.signal) + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
         const fs::path out = folder("out" + std::to_string(c.signal) + (c.tmpfile ? "t" : "h"));
         for (int set = 0; set < 4; ++set)
@@ -555,6 +562,56 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         for (int set = 0; set < 4; ++set)
             EXPECT_EQ(readText(out / proposedFileName("grass", 4, set)), "old");
     }
+}
+
+TEST_F(CliFiles, AFileSizeLimitFailsEachWriteAndTheBatchGoesOn)
+{
+    const fs::path first = picture("first.png", 96, 128, 1);
+    const fs::path second = picture("second.png", 96, 128, 2);
+    const fs::path out = folder("out");
+    RunOptions options;
+    options.fileSizeLimit = 4096;   // far below a tileset
+    const Outcome outcome = run({"convert", "--output-dir", out.string(), first.string(), second.string()}, options);
+    EXPECT_EQ(outcome.signal, 0) << "killed";
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, (out / "autotiles_first.tst").string() + ": cannot write (File too large); nothing of "
+                               + first.string() + " was written\n" + (out / "autotiles_second.tst").string()
+                               + ": cannot write (File too large); nothing of " + second.string() + " was written\n");
+    EXPECT_TRUE(entries(out).empty());
+}
+
+TEST_F(CliFiles, AClosedStandardErrorStopsNothing)
+{
+    const fs::path out = folder("out");
+    const fs::path good = picture("good.png", 96, 128);
+    RunOptions options;
+    options.closedStandardError = true;
+    const Outcome outcome =
+        run({"convert", "--output-dir", out.string(), path("missing.png").string(), good.string()}, options);
+    EXPECT_EQ(outcome.signal, 0) << "killed";
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, (out / "autotiles_good.tst").string() + "\n");
+}
+
+TEST_F(CliFiles, ManyOutputFoldersNeedFewDescriptors)
+{
+    // Each picture written beside itself, in a folder of its own: more folders than descriptors.
+    constexpr int Folders = 150;
+    std::vector<std::string> args{"convert"};
+    for (int i = 0; i < Folders; ++i) {
+        const std::string name = "in" + std::to_string(i);
+        folder(name);
+        args.push_back(picture(name + "/water.png", 96, 128, i).string());
+    }
+    RunOptions options;
+    options.descriptorLimit = 64;
+    const Outcome outcome = run(args, options);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(lines(outcome.out).size(), std::size_t(Folders));
+    for (int i = 0; i < Folders; i += 37)
+        EXPECT_EQ(fileBytes(path("in" + std::to_string(i) + "/autotiles_water.tst")),
+                  libraryTileset(path("in" + std::to_string(i) + "/water.png"), sfRpgMakerXP, 0));
 }
 
 TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)

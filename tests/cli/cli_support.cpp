@@ -6,9 +6,12 @@
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/pictures.h"
+#include "support/png_builder.h"
 
 #include <QBuffer>
 #include <QImage>
+
+#include <zlib.h>
 
 #include <cerrno>
 #include <csignal>
@@ -88,9 +91,15 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
                 ::_exit(125);
         }
         if (options.fileSizeLimit) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            // Whatever the test's own setting: the program must not die of SIGXFSZ.
+            ::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(125);
+        }
+        if (options.descriptorLimit) {
+            const rlimit limit{*options.descriptorLimit, *options.descriptorLimit};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 ::_exit(125);
         }
         ::execve(argv[0], argv.data(), envp.data());
@@ -99,6 +108,10 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     m_err = errPipe[0];
+    if (options.closedStandardError) {
+        ::close(m_err);
+        m_err = -1;
+    }
     if (options.closedStandardOutput || !node.empty())
         ::close(outPipe[0]);   // no reader: the program's writes to standard output fail
     else
@@ -153,6 +166,45 @@ Outcome Child::finish()
     else if (WIFSIGNALED(wstatus))
         outcome.signal = WTERMSIG(wstatus);
     return outcome;
+}
+
+// A PNG of black RGB pixels, deflated as runs so that even a huge one is quick to make and small.
+void writeBlackPng(const fs::path &file, std::uint32_t width, std::uint32_t height)
+{
+    z_stream stream {};
+    ASSERT_EQ(deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
+    const std::vector<std::uint8_t> row(1 + std::size_t(width) * 3, 0);   // filter byte, then samples
+    std::vector<std::uint8_t> packed;
+    std::vector<std::uint8_t> chunk(1 << 16);
+    auto drain = [&](int flush) {
+        do {
+            stream.next_out = chunk.data();
+            stream.avail_out = uInt(chunk.size());
+            deflate(&stream, flush);
+            packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    for (std::uint32_t y = 0; y < height; ++y) {
+        stream.next_in = const_cast<Bytef *>(row.data());
+        stream.avail_in = uInt(row.size());
+        drain(Z_NO_FLUSH);
+    }
+    drain(Z_FINISH);
+    deflateEnd(&stream);
+
+    std::vector<std::uint8_t> png = test::pngSignature();
+    test::appendChunk(png, "IHDR", test::ihdrData(width, height, 8, 2));
+    test::appendChunk(png, "IDAT", packed);
+    test::appendChunk(png, "IEND", {});
+    writeText(file, std::string(png.begin(), png.end()));
+}
+
+void writeHeaderOnlyPng(const fs::path &file, std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> png = test::pngSignature();
+    test::appendChunk(png, "IHDR", test::ihdrData(width, height, 8, 2));
+    test::appendChunk(png, "IDAT", std::vector<std::uint8_t>(32000, 0xee));
+    writeText(file, std::string(png.begin(), png.end()));
 }
 
 std::string readText(const fs::path &path)

@@ -38,8 +38,10 @@ struct RunOptions {
     std::vector<std::string> environment;           // NAME=value added to the test's own
     std::vector<std::string> faults;                // TESSAROLL_FAULTS of the fault shim, preloaded when not empty
     std::optional<std::uint64_t> addressSpaceLimit; // RLIMIT_AS, bytes
-    std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is then ignored
+    std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is left to the program
+    std::optional<std::uint64_t> descriptorLimit;   // RLIMIT_NOFILE
     bool closedStandardOutput = false;              // a pipe whose reading end is closed
+    bool closedStandardError = false;               // the same for standard error, whose text is then lost
     std::optional<fs::path> standardOutput;         // a node of the test's own to write to instead
     std::optional<fs::path> workingDirectory;       // the child's current folder; the test's own by default
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
@@ -57,6 +59,12 @@ private:
     int m_err = -1;
     RunOptions m_options;
 };
+
+// A PNG of black RGB pixels, deflated as runs so that even a huge one is quick to make and small.
+void writeBlackPng(const fs::path &file, std::uint32_t width, std::uint32_t height);
+// A PNG whose header declares width x height over data that cannot be decoded at all: a refusal by
+// its size shows that nothing was decoded.
+void writeHeaderOnlyPng(const fs::path &file, std::uint32_t width, std::uint32_t height);
 
 std::string readText(const fs::path &path);
 void writeText(const fs::path &path, const std::string &bytes);

@@ -146,6 +146,28 @@ TEST_F(CliTest, LoadFailuresUseTheLoadersMessages)
     }
 }
 
+TEST_F(CliTest, InputsStandAnywhereAmongTheOptions)
+{
+    const fs::path out = folder("out");
+    const fs::path a = picture("a.png", 96, 128, 1);
+    const fs::path b = picture("b.png", 96, 128, 2);
+    const fs::path dashed = picture("-1.png", 96, 128, 3);    // a name the parser takes as a value
+    const fs::path after = picture("-x.png", 96, 128, 4);     // a name only "--" makes an input
+    RunOptions here;
+    here.workingDirectory = root();
+    const Outcome outcome = run({"convert", "a.png", "--output-dir", out.string(), "-1.png", "--force", "b.png",
+                                 "--alpha=blend", "--", "-x.png"},
+                                here);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(lines(outcome.out),
+              (std::vector<std::string>{(out / "autotiles_a.tst").string(), (out / "autotiles_-1.tst").string(),
+                                        (out / "autotiles_b.tst").string(), (out / "autotiles_-x.tst").string()}));
+    EXPECT_EQ(fileBytes(out / "autotiles_-x.tst"), libraryTileset(after, sfRpgMakerXP, 0));
+    EXPECT_EQ(fileBytes(out / "autotiles_-1.tst"), libraryTileset(dashed, sfRpgMakerXP, 0));
+    // A name that looks like an option is one, before "--".
+    EXPECT_EQ(run({"convert", "--output-dir", out.string(), "-x.png"}, here).status, 64);
+}
+
 TEST_F(CliTest, WritesBesideTheInputByDefault)
 {
     const fs::path input = picture("water.png", 96, 128);
@@ -289,8 +311,8 @@ TEST_F(CliTest, InspectTellsGoodTilesetsFromBadOnes)
     };
     const std::vector<Case> cases = {
         // An autotile set leaves column 8 and cell (7, 5) blank; a block set fills cell 47 (record 52).
-        {out / "auto.tst", 0, "tk3 tileset, 54 tiles; blank records: 8 17 26 35 44 52"},
-        {out / "block.tst", 0, "tk3 tileset, 54 tiles; blank records: 8 17 26 35 44"},
+        {out / "auto.tst", 0, "tk3 tileset, 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53"},
+        {out / "block.tst", 0, "tk3 tileset, 54 tiles; blank records (numbered from 1): 9 18 27 36 45"},
         {textFile("short.tst", good.substr(0, 4)), 2, "not a 54-tile tk3 tileset: "},
         {textFile("truncated.tst", good.substr(0, 1000)), 2, "not a 54-tile tk3 tileset: "},
         {textFile("long.tst", good + "x"), 2, "not a 54-tile tk3 tileset: "},
@@ -334,10 +356,10 @@ TEST_F(CliTest, InspectSeesOneStrayPixelInABlankRecord)
     };
     // Records are stored column by column: pixel (x, y) of record t starts at byte 6 + 3072 t + 96 x + 3 y.
     const Case cases[] = {
-        {8, 0, 31, "17 26 35 44 52"},
-        {52, 31, 31, "8 17 26 35 44"},
-        {44, 12, 31, "8 17 26 35 52"},
-        {17, 31, 0, "8 26 35 44 52"},
+        {8, 0, 31, "18 27 36 45 53"},
+        {52, 31, 31, "9 18 27 36 45"},
+        {44, 12, 31, "9 18 27 36 53"},
+        {17, 31, 0, "9 27 36 45 53"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("record " + std::to_string(c.record) + " pixel (" + std::to_string(c.x) + ", "
@@ -348,7 +370,7 @@ TEST_F(CliTest, InspectSeesOneStrayPixelInABlankRecord)
         const fs::path file = textFile("stray.tst", bytes);
         const Outcome outcome = run({"inspect", file.string()});
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out, file.string() + ": tk3 tileset, 54 tiles; blank records: " + c.blank + "\n");
+        EXPECT_EQ(outcome.out, file.string() + ": tk3 tileset, 54 tiles; blank records (numbered from 1): " + c.blank + "\n");
     }
 }
 
@@ -467,6 +489,12 @@ TEST_F(CliTest, CommandLineUsage)
         {{"convert"}, 64, ""},
         {{"convert", "--format", "ace", "a.png"}, 64, ""},
         {{"convert", "--bogus", "a.png"}, 64, ""},
+        // A flag takes no value.
+        {{"convert", "--force=0", "a.png"}, 64, ""},
+        {{"convert", "--quiet=false", "a.png"}, 64, ""},
+        {{"convert", "--keep-blank=1", "a.png"}, 64, ""},
+        {{"render", "a.tst", "-o", "b.png", "--force=no"}, 64, ""},
+        {{"preview", "a.png", "-o", "b.png", "--force=0"}, 64, ""},
         {{"convert", "-o", "", "a.png"}, 64, ""},
         {{"convert", "--output-dir", "", "a.png"}, 64, ""},
         {{"render", "a.tst", "-o", ""}, 64, ""},

@@ -40,7 +40,10 @@ const SizeCase SizeCases[] = {
     {sfRpgMakerXP, 128, 96, false, 0, Rejected},
     {sfRpgMakerXP, 0, 128, false, 0, Rejected},
     {sfRpgMakerXP, -96, 128, false, 0, Rejected},
-    {sfRpgMakerXP, 2147483616, 128, true, 22369621, SeveralFrames},
+    // The largest strip that can be made (2^28 pixels), and one frame more.
+    {sfRpgMakerXP, 96 * 21845, 128, true, 21845, SeveralFrames},
+    {sfRpgMakerXP, 96 * 21846, 128, false, 0, Rejected},
+    {sfRpgMakerXP, 2147483616, 128, false, 0, Rejected},
     {sfRpgMakerXP, INT_MAX, 128, false, 0, Rejected},
     {sfRpgMaker2k, 480, 256, true, 18, SeveralSets},
     {sfRpgMaker2k, 481, 256, false, 0, Rejected2k},
@@ -56,7 +59,14 @@ const SizeCase SizeCases[] = {
     {sfOtherImage, 256, 191, false, 0, Rejected},
     {sfOtherImage, 257, 192, false, 0, Rejected},
     {sfOtherImage, 256, -192, false, 0, Rejected},
-    {sfOtherImage, 256, INT_MAX, true, INT_MAX / 192, Stacked},
+    {sfOtherImage, 256, 1 << 20, true, (1 << 20) / 192, Stacked},   // the largest picture that can be decoded
+    {sfOtherImage, 256, (1 << 20) + 1, false, 0, Rejected},
+    {sfOtherImage, 256, INT_MAX, false, 0, Rejected},
+    {sfRpgMakerVX, 64 * 21845, 96, true, 21845, SeveralSets},          // the largest strip
+    {sfRpgMakerVX, 64 * 21846, 96, false, 0, Rejected},
+    {sfRpgMakerVX, 64 * 43690, 96, false, 0, Rejected},
+    {sfRpgMakerMV, 96 * 19418, 144, true, 19418, SeveralSets},         // the largest picture
+    {sfRpgMakerMV, 96 * 19419, 144, false, 0, Rejected},
 };
 
 TEST(SizeTest, AcceptsAndRejectsWithTheFormatsTexts)
@@ -101,6 +111,39 @@ TEST(SizeTest, NoTwoFormatsAcceptTheSameSize)
     };
     for (const auto &[size, format] : sheets)
         EXPECT_EQ(formatAccepting(size.width, size.height), format) << size.width << " x " << size.height;
+}
+
+// Each rule's largest accepted size is the last before the picture or its strip could not be made.
+TEST(SizeTest, TheLargestAcceptedSizeOfEachRuleIsTheLastThatCanBeMade)
+{
+    struct Row {
+        SourceFormat format;
+        std::size_t rule;
+        int largest;   // width, or height for a stack of block sets
+    };
+    const Row rows[] = {
+        {sfRpgMakerXP, 0, 96 * 21845},   {sfRpgMaker2k, 0, 480},         {sfSimRpgMaker, 0, 384},
+        {sfOtherImage, 0, 1 << 20},      {sfRpgMakerVX, 0, 512},         {sfRpgMakerVX, 4, 64 * 21845},
+        {sfRpgMakerMV, 0, 768},          {sfRpgMakerMV, 4, 96 * 19418},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(formatInfo(row.format).name) + " rule " + std::to_string(row.rule));
+        const SizeRule &rule = formatInfo(row.format).sizes[row.rule];
+        EXPECT_EQ(largestAccepted(row.format, rule), row.largest);
+        if (rule.shape == SizeRule::Exact)
+            continue;
+        const bool down = rule.shape == SizeRule::BlocksDown;
+        const int step = down ? 1 : rule.width;
+        const auto setsAt = [&](int side) {
+            return down ? acceptedSetCount(row.format, rule.width, side) : acceptedSetCount(row.format, side, rule.height);
+        };
+        EXPECT_GT(setsAt(row.largest), 0);
+        EXPECT_EQ(setsAt(row.largest + step), 0);
+        EXPECT_EQ(formatShaped(down ? rule.width : row.largest + step, down ? row.largest + step : rule.height),
+                  row.format);
+        const std::int64_t strip = std::int64_t{setsAt(row.largest)} * setPitch(row.format) * setHeight(row.format);
+        EXPECT_LE(strip, MaxRasterPixels);
+    }
 }
 
 // The format list's items and the instruction each shows, in the order of the list.

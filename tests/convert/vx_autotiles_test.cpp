@@ -44,7 +44,7 @@ const SetCountCase SetCountCases[] = {
     {sfRpgMakerVX, 64, 192, 0},
     {sfRpgMakerVX, 0, 96, 0},
     {sfRpgMakerVX, -64, 96, 0},
-    {sfRpgMakerVX, INT_MAX / 64 * 64, 96, INT_MAX / 64},
+    {sfRpgMakerVX, INT_MAX / 64 * 64, 96, 0},   // its strip could not be made
     {sfRpgMakerVX, 768, 576, 0},
     {sfRpgMakerVX, 512, 256, 32},
     {sfRpgMakerVX, 512, 480, 48},
@@ -77,7 +77,7 @@ const SetCountCase SetCountCases[] = {
     {sfRpgMakerMV, 96, 96, 0},
     {sfRpgMakerMV, 0, 144, 0},
     {sfRpgMakerMV, -96, 144, 0},
-    {sfRpgMakerMV, INT_MAX / 96 * 96, 144, INT_MAX / 96},
+    {sfRpgMakerMV, INT_MAX / 96 * 96, 144, 0},
     {sfRpgMakerMV, INT_MAX, 144, 0},
     {sfRpgMakerMV, 512, 384, 0},
     {sfRpgMakerMV, 64, 96, 0},

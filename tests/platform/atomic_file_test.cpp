@@ -130,46 +130,45 @@ TEST_F(AtomicFileTest, OneOfManyWritersAtOnceGetsTheName)
     }
 }
 
-TEST_F(AtomicFileTest, FollowsLinksToTheFileTheyName)
+TEST_F(AtomicFileTest, ALinkAtTheNameIsReplacedAsAName)
 {
     fs::create_directories(path("other"));
     writeText(path("other/real.tst"), "old");
     fs::create_symlink("other/real.tst", path("relative.tst"));
     fs::create_symlink(path("relative.tst"), path("chain.tst"));   // a link to a link, absolute
     fs::create_symlink("other/missing.tst", path("dangling.tst"));
-
-    struct Case {
-        const char *link;
-        fs::path named;
-        TargetState state;
-    };
-    const Case cases[] = {
-        {"relative.tst", path("other/real.tst"), TargetState::RegularFile},
-        {"chain.tst", path("other/real.tst"), TargetState::RegularFile},
-        {"dangling.tst", path("other/missing.tst"), TargetState::Free},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.link);
-        AtomicFile file(path(c.link).string());
-        EXPECT_EQ(file.state(), c.state);
-        file.write(bytesOf(std::string("through ") + c.link), Replace::Existing);
-        EXPECT_TRUE(fs::is_symlink(path(c.link)));
-        EXPECT_EQ(readText(c.named), std::string("through ") + c.link);
-    }
-    EXPECT_EQ(entries(path("other")), (std::vector<std::string>{"missing.tst", "real.tst"}));
-
-    // Without leave to replace, a dangling link is a name that is taken.
-    fs::create_symlink("other/absent.tst", path("dangling2.tst"));
-    AtomicFile dangling(path("dangling2.tst").string());
-    EXPECT_TRUE(dangling.isDanglingLink());
-    EXPECT_EQ(failureOf(dangling, "no", Replace::Never).reason, "File exists");
-    EXPECT_FALSE(fs::exists(path("other/absent.tst")));
-
     fs::create_symlink("loop-b", path("loop-a"));
     fs::create_symlink("loop-a", path("loop-b"));
-    AtomicFile loop(path("loop-a").string());
-    EXPECT_EQ(loop.state(), TargetState::Unreachable);
-    EXPECT_EQ(loop.refusal(), "Too many levels of symbolic links");
+    // A link to an input is not the input.
+    writeText(path("input.png"), "input");
+    struct stat status {};
+    ASSERT_EQ(::stat(path("input.png").c_str(), &status), 0);
+    const FileIdentities inputs{{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)}};
+    fs::create_symlink("input.png", path("link-to-input"));
+
+    for (const char *link : {"relative.tst", "chain.tst", "dangling.tst", "loop-a", "link-to-input"}) {
+        SCOPED_TRACE(link);
+        AtomicFile file(path(link).string(), inputs);
+        EXPECT_EQ(file.state(), TargetState::RegularFile);
+        EXPECT_TRUE(file.isLink());
+        EXPECT_EQ(failureOf(file, "refused", Replace::Never).reason, "File exists");
+        EXPECT_TRUE(fs::is_symlink(path(link)));
+        AtomicFile(path(link).string()).write(bytesOf(std::string("in place of ") + link), Replace::Existing);
+        EXPECT_FALSE(fs::is_symlink(path(link)));
+        EXPECT_EQ(readText(path(link)), std::string("in place of ") + link);
+    }
+    // What the links pointed to is as it was.
+    EXPECT_EQ(entries(path("other")), std::vector<std::string>{"real.tst"});
+    EXPECT_EQ(readText(path("other/real.tst")), "old");
+    EXPECT_EQ(readText(path("input.png")), "input");
+    EXPECT_TRUE(fs::is_symlink(path("loop-b")));
+
+    // A loop on the way to the folder is reported in its own words.
+    fs::create_symlink("folder-loop-b", path("folder-loop-a"));
+    fs::create_symlink("folder-loop-a", path("folder-loop-b"));
+    AtomicFile beyond(path("folder-loop-a/a.tst").string());
+    EXPECT_EQ(beyond.state(), TargetState::Unreachable);
+    EXPECT_EQ(beyond.refusal(), "Too many levels of symbolic links");
 }
 
 TEST_F(AtomicFileTest, RefusesWhatIsNotARegularFileOrIsAnInput)
@@ -181,7 +180,6 @@ TEST_F(AtomicFileTest, RefusesWhatIsNotARegularFileOrIsAnInput)
     struct stat status {};
     ASSERT_EQ(::stat(path("input.png").c_str(), &status), 0);
     const FileIdentities inputs{{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)}};
-    fs::create_symlink("input.png", path("link-to-input"));
 
     struct Case {
         std::string target;
@@ -193,7 +191,6 @@ TEST_F(AtomicFileTest, RefusesWhatIsNotARegularFileOrIsAnInput)
         {path("folder").string() + "/", TargetState::NotRegular, "Is a directory"},
         {path("fifo").string(), TargetState::NotRegular, "not a regular file"},
         {path("input.png").string(), TargetState::Input, "an input of this run"},
-        {path("link-to-input").string(), TargetState::Input, "an input of this run"},
         {path("missing/a.tst").string(), TargetState::Unreachable, "No such file or directory"},
         {path("plain/a.tst").string(), TargetState::Unreachable, "Not a directory"},
         {path(std::string(256, 'n')).string(), TargetState::Unreachable, "File name too long"},
@@ -237,11 +234,11 @@ TEST_F(AtomicFileTest, AFolderOpenedOnceTakesManyFilesAndKnowsThemApart)
     EXPECT_EQ(entries(path("out")), (std::vector<std::string>{"f0.tst", "f1.tst", "f2.tst"}));
     EXPECT_EQ(readText(path("out/f1.tst")), "f1.tst");
 
-    // Two spellings of one place are one place; a link lands where it points.
+    // Two spellings of one place are one place; a link is a place of its own, whatever it points to.
     const OutputFolder sameFolder((root() / "out" / "." / ".." / "out").string());
     fs::create_symlink("f2.tst", path("out/link.tst"));
     EXPECT_EQ(AtomicFile(folder, "f0.tst", "a").place(), AtomicFile(sameFolder, "f0.tst", "b").place());
-    EXPECT_EQ(AtomicFile(folder, "link.tst", "c").place(), AtomicFile(folder, "f2.tst", "d").place());
+    EXPECT_NE(AtomicFile(folder, "link.tst", "c").place(), AtomicFile(folder, "f2.tst", "d").place());
     EXPECT_NE(AtomicFile(folder, "f0.tst", "e").place(), AtomicFile(folder, "f1.tst", "f").place());
 
     const OutputFolder missing(path("missing").string());

@@ -327,6 +327,8 @@ TEST(AnimatedTileFile, NamesTheFaultOfADamagedFile)
         {"speed 0", with(22, 0, 4), P::SpeedOutOfRange, 0},
         {"speed 201", with(22, 201, 4), P::SpeedOutOfRange, 0},
         {"speed -1", with(22, 0xffffffff, 4), P::SpeedOutOfRange, 0},
+        {"speed 65539, 3 in its low half", with(22, 0x00010003, 4), P::SpeedOutOfRange, 0},
+        {"frame count 65540, 4 in its low half", with(26, 0x00010004, 4), P::TooManyFrames, 0},
         {"no frames", with(26, 0, 4), P::NoFrames, 0},
         {"frame count far too large", with(26, 0xffffffff, 4), P::TooManyFrames, 0},
         {"frame count one over the bound", with(26, MaxAnimationFrames + 1, 4), P::TooManyFrames, 0},
@@ -354,6 +356,7 @@ TEST(AnimatedTileFile, NamesTheFaultOfADamagedFile)
               "Reference 4 of 4 runs to the end of the file without its 0 byte");
     EXPECT_EQ(decodeAnimatedTile(plus("xyz")).problemText, "3 bytes follow the last reference");
     EXPECT_EQ(decodeAnimatedTile(with(22, 0, 4)).problemText, "Speed is 0, outside 1..200");
+    EXPECT_EQ(decodeAnimatedTile(with(22, 0x00010003, 4)).problemText, "Speed is 65539, outside 1..200");
     EXPECT_EQ(decodeAnimatedTile(with(18, 3, 2)).problemText, "Version is 3.0, expected 2");
 }
 

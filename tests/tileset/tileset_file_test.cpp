@@ -89,7 +89,7 @@ TEST_F(TilesetFile, BlankSheetGivesTheBlankTriplesThroughout)
     EXPECT_EQ(fileBytes(path("blank.tst")), expected);
 }
 
-TEST_F(TilesetFile, ReplacesALongerFileAndWritesThroughALink)
+TEST_F(TilesetFile, ReplacesALongerFileAndALinkAsAName)
 {
     writeFile(path("old.tst"), QByteArray(400000, '\xaa'));
     saveTileset(sheet, local(path("old.tst")));
@@ -98,12 +98,13 @@ TEST_F(TilesetFile, ReplacesALongerFileAndWritesThroughALink)
     EXPECT_EQ(written.size(), 165894);
     EXPECT_EQ(written, fileBytes(path("fresh.tst"))) << "nothing of the old content remains";
 
-    // A link keeps being a link; the file it names gets the tileset.
+    // A link gives way to the tileset; the file it names is as it was.
     writeFile(path("real.tst"), QByteArray(10, 'x'));
     ASSERT_TRUE(QFile::link(path("real.tst"), path("link.tst")));
     saveTileset(sheet, local(path("link.tst")));
-    EXPECT_TRUE(QFileInfo(path("link.tst")).isSymLink());
-    EXPECT_EQ(fileBytes(path("real.tst")), written);
+    EXPECT_FALSE(QFileInfo(path("link.tst")).isSymLink());
+    EXPECT_EQ(fileBytes(path("link.tst")), written);
+    EXPECT_EQ(fileBytes(path("real.tst")), QByteArray(10, 'x'));
 }
 
 TEST_F(TilesetFile, PathsThatCannotBeCreatedNameThePath)

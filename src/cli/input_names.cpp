@@ -1,0 +1,94 @@
+#include "input_names.h"
+
+#include "convert/base_name.h"
+#include "tileset/windows_1252.h"
+
+#include <cstdio>
+
+namespace tessaroll::cli {
+
+namespace {
+
+bool isControl(char c)
+{
+    return std::uint8_t(c) < 0x20 || c == 0x7F;
+}
+
+// The file's name without its folder, as baseNameOf cuts it.
+std::string fileNameOf(const std::string &path)
+{
+    const std::size_t separator = path.find_last_of("/\\:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+} // namespace
+
+std::string escapedControls(const std::string &name)
+{
+    std::string escaped;
+    for (const char c : name) {
+        if (!isControl(c)) {
+            escaped += c;
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", unsigned(std::uint8_t(c)));
+            escaped += hex;
+        }
+    }
+    return escaped;
+}
+
+std::string nameRefusal(const std::string &input)
+{
+    const std::string base = baseNameOf(input);
+    for (const char c : base) {
+        if (isControl(c)) {
+            return "its name holds a control character (" + escapedControls(std::string(1, c))
+                   + "), which would break the listing of its files and every reference to them";
+        }
+    }
+    if (base.empty())
+        return "the name before its first '.' is empty";
+    return {};
+}
+
+std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles)
+{
+    std::vector<std::string> warnings;
+    const std::string name = fileNameOf(input);
+    const std::string base = baseNameOf(input);
+    if (name.find('.') != name.rfind('.')) {
+        const std::string named = "autotiles_" + base + (setCount >= 2 ? "-…" : ".tst");
+        warnings.push_back("its files are named " + named + ", after the name up to its first '.'");
+    }
+    std::string forbidden;
+    for (const char c : base) {
+        if (std::string_view("\\:*?\"<>|").find(c) != std::string_view::npos && forbidden.find(c) == std::string::npos)
+            forbidden += c;
+    }
+    if (!forbidden.empty()) {
+        std::string listed;
+        for (const char c : forbidden)
+            listed += std::string(listed.empty() ? "" : " ") + c;
+        warnings.push_back("its name holds " + listed
+                           + ", which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot "
+                             "take its files");
+    }
+    if (animatedTiles) {
+        const Windows1252Name spelt = toWindows1252(base);
+        if (!spelt.lacking.empty()) {
+            warnings.push_back("its name holds " + spelt.lacking
+                               + ", which Windows-1252 lacks: the RPG Toolkit cannot find the tiles its animated "
+                                 "tiles name");
+        }
+    }
+    return warnings;
+}
+
+} // namespace tessaroll::cli

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tessaroll::cli {
+
+// What the name of an input means for the files named after it ("autotiles_<base>..."), after
+// "<file>: ".
+
+// Why no file can be named after the input, checked before it is read: a name holding a control
+// character (any byte below 0x20, and 0x7F), which would break the listing on standard output and
+// every .tan reference, or an empty base name; empty when files can be.
+std::string nameRefusal(const std::string &input);
+
+// What the user should know of the names of a picture of `setCount` sets: that they are cut at the
+// first '.', that a Windows folder cannot hold a character of them, and, when animated tiles name
+// them, that Windows-1252 cannot spell them, so that the RPG Toolkit cannot find the tiles.
+std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles);
+
+// The name with its control bytes escaped ("\n", "\t", "\x1b"), to be shown without acting on a
+// terminal.
+std::string escapedControls(const std::string &name);
+
+} // namespace tessaroll::cli

@@ -1,0 +1,539 @@
+#include "file_group.h"
+
+#include "unfinished_files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessaroll {
+
+namespace {
+
+// A group of more files than this stages them in its hidden folder from the start.
+constexpr std::size_t MostUnnamedInAGroup = 64;
+
+// Unnamed temporaries hold a descriptor each until they are linked in; all groups of the process
+// together hold at most a quarter of the descriptors it may open, and stage the rest.
+std::atomic<long> unnamedReserved{0};
+
+long unnamedBudget()
+{
+    static const long budget = [] {
+        rlimit limit {};
+        long soft = 1024;
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            soft = long(std::min<rlim_t>(limit.rlim_cur, rlim_t{1} << 20));
+        return std::max<long>(16, soft / 4);
+    }();
+    return budget;
+}
+
+long reserveUnnamed(std::size_t expected)
+{
+    if (expected > MostUnnamedInAGroup)
+        return 0;
+    const long wanted = long(expected);
+    if (unnamedReserved.fetch_add(wanted) + wanted <= unnamedBudget())
+        return wanted;
+    unnamedReserved.fetch_sub(wanted);
+    return 0;
+}
+
+// A short hidden name, unrelated to the target's length.
+std::string hiddenName()
+{
+    thread_local std::minstd_rand random(std::random_device{}());
+    static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".tsr";
+    for (int i = 0; i < 8; ++i)
+        name += Digits[random() % 36];
+    return name;
+}
+
+// Links an unnamed file into a folder; 0 or the errno value.
+int linkUnnamed(int file, int folder, const char *name)
+{
+    // Before Linux 6.10 AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH and answers ENOENT without it; the
+    // file's /proc entry links the same file for anyone.
+    static std::atomic<bool> emptyPathRefused{false};
+    if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return errno;
+        emptyPathRefused.store(true, std::memory_order_relaxed);
+    }
+    char procPath[40];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
+    return ::linkat(AT_FDCWD, procPath, folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+bool unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Renames without replacing; 0 or the errno value (EEXIST when the name is taken). Where the file
+// system has no RENAME_NOREPLACE, a hard link is just as exclusive.
+int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (!unsupported(error))
+        return error;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
+        return errno;
+    ::unlinkat(fromFolder, from, 0);
+    return 0;
+}
+
+int exchange(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    return ::renameat2(fromFolder, from, toFolder, to, RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// 0 or the errno value.
+int writeAll(int descriptor, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written > 0)
+            done += std::size_t(written);
+        else if (written < 0 && errno == EINTR)
+            continue;
+        else
+            return written == 0 ? ENOSPC : errno;
+    }
+    return 0;
+}
+
+FileIdentity identityOf(const struct stat &status)
+{
+    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+}
+
+std::string messageOf(WriteStep step, const std::string &path)
+{
+    switch (step) {
+    case WriteStep::Create:
+        return "Cannot create file " + path;
+    case WriteStep::Write:
+        return "Cannot write file " + path;
+    case WriteStep::Sync:
+        return "Cannot sync file " + path;
+    case WriteStep::PutInPlace:
+        break;
+    }
+    return "Cannot put file " + path + " in place";
+}
+
+// Exclusive advisory locks of the folders a group goes into, taken in the order of their identities
+// so that two groups never wait for each other. Each lock is taken on a descriptor of its own, so
+// that it also holds between threads of one process. A folder that cannot be listed cannot be
+// locked, and is written without.
+class FolderLocks {
+public:
+    explicit FolderLocks(std::vector<const OutputFolder *> folders)
+    {
+        std::sort(folders.begin(), folders.end(),
+                  [](const OutputFolder *a, const OutputFolder *b) { return a->identity() < b->identity(); });
+        folders.erase(std::unique(folders.begin(), folders.end(),
+                                  [](const OutputFolder *a, const OutputFolder *b) {
+                                      return a->identity() == b->identity();
+                                  }),
+                      folders.end());
+        for (const OutputFolder *folder : folders) {
+            const int descriptor = ::openat(folder->descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (descriptor < 0)
+                continue;
+            while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            m_descriptors.push_back(descriptor);
+        }
+    }
+    ~FolderLocks()
+    {
+        for (const int descriptor : m_descriptors)
+            ::close(descriptor);
+    }
+    FolderLocks(const FolderLocks &) = delete;
+    FolderLocks &operator=(const FolderLocks &) = delete;
+
+private:
+    std::vector<int> m_descriptors;
+};
+
+} // namespace
+
+std::string_view writeStepText(WriteStep step)
+{
+    switch (step) {
+    case WriteStep::Create:
+        return "create";
+    case WriteStep::Write:
+        return "write";
+    case WriteStep::Sync:
+        return "sync";
+    case WriteStep::PutInPlace:
+        break;
+    }
+    return "put in place";
+}
+
+WriteError::WriteError(std::string path, WriteStep step, std::string reason, int code)
+    : PlatformError(messageOf(step, path), std::move(reason), code), m_path(std::move(path)), m_step(step)
+{
+}
+
+WriteError WriteError::fromSystem(std::string path, WriteStep step, int code)
+{
+    return WriteError(std::move(path), step, std::generic_category().message(code), code);
+}
+
+// The group's hidden folder inside a target folder: entry i holds file i until it is put in place,
+// then the file it replaced, which goes once the whole group is in place.
+struct FileGroup::Staging {
+    const OutputFolder *folder = nullptr;
+    std::string name;
+    int descriptor = -1;
+    int slot = -1;
+    int entries = 0;
+    bool keep = false;   // it holds a file that could not be put back: never removed
+};
+
+struct FileGroup::Entry {
+    const OutputFolder *folder = nullptr;
+    std::string name;
+    std::string path;
+    bool replacing = false;        // the name was taken at the look, and may be replaced
+    Replace replace = Replace::Never;
+    int descriptor = -1;           // an unnamed temporary, open until it is linked in
+    Staging *staging = nullptr;    // or its entry in the hidden folder
+    int index = -1;
+    FileIdentity identity;
+    enum class Done { Nothing, Linked, Exchanged, SetAside } done = Done::Nothing;
+};
+
+FileGroup::FileGroup(std::size_t expected)
+    : m_reserved(reserveUnnamed(expected)), m_unnamedLeft(m_reserved)
+{
+    m_entries.reserve(expected);
+}
+
+FileGroup::~FileGroup()
+{
+    removeTemporaries();
+    unnamedReserved.fetch_sub(m_reserved);
+}
+
+FileGroup::Staging &FileGroup::stagingIn(const OutputFolder &folder, const std::string &pathForErrors)
+{
+    for (const std::unique_ptr<Staging> &staging : m_staging) {
+        if (staging->folder == &folder)
+            return *staging;
+    }
+    auto staging = std::make_unique<Staging>();
+    staging->folder = &folder;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        staging->name = hiddenName();
+        // Recorded before it exists, so that a signal between the two removes it too.
+        const unfinished_files::NamingSection naming;
+        staging->slot = unfinished_files::rememberFolder(folder.descriptor(), staging->name.c_str());
+        error = ::mkdirat(folder.descriptor(), staging->name.c_str(), 0700) == 0 ? 0 : errno;
+        if (error != 0) {
+            unfinished_files::forget(staging->slot);
+            staging->slot = -1;
+        }
+    }
+    if (error != 0)
+        throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+    staging->descriptor =
+        ::openat(folder.descriptor(), staging->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (staging->descriptor < 0) {
+        error = errno;
+        ::unlinkat(folder.descriptor(), staging->name.c_str(), AT_REMOVEDIR);
+        unfinished_files::forget(staging->slot);
+        throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+    }
+    m_staging.push_back(std::move(staging));
+    return *m_staging.back();
+}
+
+void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> bytes, Replace replace)
+{
+    const std::string &path = target.path();
+    if (!target.refusal().empty())
+        throw WriteError(path, WriteStep::Create, target.refusal(), target.refusalCode());
+    if (target.state() == TargetState::RegularFile && replace == Replace::Never)
+        throw WriteError::fromSystem(path, WriteStep::Create, EEXIST);
+
+    Entry entry;
+    entry.folder = &target.folder();
+    entry.name = target.name();
+    entry.path = path;
+    entry.replacing = target.state() == TargetState::RegularFile;
+    entry.replace = replace;
+    // A link replaced as a name gives way to a new file; a replaced file's permissions are kept whole,
+    // past the umask that the mode given at creation goes through.
+    const bool keepMode = entry.replacing && !target.isLink();
+    const mode_t mode = keepMode ? target.mode() : 0666;
+    const int folder = entry.folder->descriptor();
+
+    int file = -1;
+    if (m_tryUnnamed && m_unnamedLeft > 0) {
+        file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        // File systems without O_TMPFILE answer EOPNOTSUPP, kernels without it EISDIR.
+        if (file < 0 && errno != EOPNOTSUPP && errno != EISDIR)
+            throw WriteError::fromSystem(path, WriteStep::Create, errno);
+        if (file < 0)
+            m_tryUnnamed = false;
+        else
+            --m_unnamedLeft;
+    }
+    if (file < 0) {
+        Staging &staging = stagingIn(*entry.folder, path);
+        entry.staging = &staging;
+        entry.index = staging.entries++;
+        const unfinished_files::NamingSection naming;
+        unfinished_files::setEntryCount(staging.slot, staging.entries);
+        file = ::openat(staging.descriptor, unfinished_files::entryName(entry.index).text,
+                        O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+        if (file < 0)
+            throw WriteError::fromSystem(path, WriteStep::Create, errno);
+    }
+
+    struct stat status {};
+    int error = 0;
+    WriteStep step = WriteStep::Write;
+    if (keepMode && ::fchmod(file, mode) != 0)
+        error = errno;
+    if (error == 0)
+        error = writeAll(file, bytes);
+    if (error == 0 && ::fdatasync(file) != 0) {
+        error = errno;
+        step = WriteStep::Sync;
+    }
+    if (error == 0 && ::fstat(file, &status) != 0)
+        error = errno;
+    if (entry.staging) {
+        if (::close(file) != 0 && errno != EINTR && error == 0)
+            error = errno;
+        file = -1;
+    }
+    if (error != 0) {
+        if (file >= 0)
+            ::close(file);   // an unnamed file vanishes with its descriptor
+        throw WriteError::fromSystem(path, step, error);
+    }
+    entry.descriptor = file;
+    entry.identity = identityOf(status);
+    m_entries.push_back(std::move(entry));
+}
+
+// Gives an unnamed temporary its entry in the hidden folder, for a rename over its target.
+void FileGroup::nameUnnamed(Entry &entry)
+{
+    Staging &staging = stagingIn(*entry.folder, entry.path);
+    entry.staging = &staging;
+    entry.index = staging.entries++;
+    unfinished_files::setEntryCount(staging.slot, staging.entries);
+    if (const int error = linkUnnamed(entry.descriptor, staging.descriptor,
+                                      unfinished_files::entryName(entry.index).text))
+        throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, error);
+    ::close(entry.descriptor);
+    entry.descriptor = -1;
+}
+
+// Where the file system cannot exchange two names: the replaced file is renamed into the hidden
+// folder first, then the new one under its name.
+void FileGroup::setAside(Entry &entry)
+{
+    const int folder = entry.folder->descriptor();
+    const int staging = entry.staging->descriptor;
+    const auto aside = unfinished_files::entryName(entry.index, true);
+    if (::renameat(folder, entry.name.c_str(), staging, aside.text) != 0)
+        throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, errno);
+    if (::renameat(staging, unfinished_files::entryName(entry.index).text, folder, entry.name.c_str()) != 0) {
+        WriteError error = WriteError::fromSystem(entry.path, WriteStep::PutInPlace, errno);
+        if (::renameat(staging, aside.text, folder, entry.name.c_str()) != 0)
+            entry.staging->keep = true;
+        throw error;
+    }
+    entry.done = Entry::Done::SetAside;
+}
+
+// Replaces what is at the entry's name now; false when the name is free (the file went away meanwhile).
+bool FileGroup::replaceExisting(Entry &entry)
+{
+    const int folder = entry.folder->descriptor();
+    const char *name = entry.name.c_str();
+    // What is there now, under the lock: a file or link to replace, nothing, or something else.
+    struct stat status {};
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return false;
+        throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, errno);
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+        if (S_ISDIR(status.st_mode))
+            throw WriteError::fromSystem(entry.path, WriteStep::Create, EISDIR);
+        throw WriteError(entry.path, WriteStep::Create, "not a regular file", 0);
+    }
+    if (entry.descriptor >= 0)
+        nameUnnamed(entry);
+    const int error = exchange(entry.staging->descriptor, unfinished_files::entryName(entry.index).text, folder, name);
+    if (error == 0) {
+        entry.done = Entry::Done::Exchanged;
+        return true;
+    }
+    if (unsupported(error)) {
+        setAside(entry);
+        return true;
+    }
+    if (error == ENOENT)
+        return false;
+    throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, error);
+}
+
+void FileGroup::putInPlace(Entry &entry)
+{
+    bool replacing = entry.replacing;
+    for (;;) {
+        if (replacing && replaceExisting(entry))
+            return;
+        const int folder = entry.folder->descriptor();
+        const char *name = entry.name.c_str();
+        const int error = entry.descriptor >= 0
+                              ? linkUnnamed(entry.descriptor, folder, name)
+                              : renameNoReplace(entry.staging->descriptor,
+                                                unfinished_files::entryName(entry.index).text, folder, name);
+        if (error == 0)
+            break;
+        // A name taken since the look is replaced only when replacing is allowed, and at most once.
+        if (error == EEXIST && entry.replace == Replace::Existing && !replacing) {
+            replacing = true;
+            continue;
+        }
+        throw WriteError::fromSystem(entry.path, error == EEXIST ? WriteStep::Create : WriteStep::PutInPlace, error);
+    }
+    if (entry.descriptor >= 0) {
+        ::close(entry.descriptor);
+        entry.descriptor = -1;
+    }
+    entry.done = Entry::Done::Linked;
+}
+
+// Takes the first `count` entries back out of place, the last first; false when one could not be.
+bool FileGroup::takeBack(std::size_t count)
+{
+    bool whole = true;
+    for (std::size_t i = count; i-- > 0;) {
+        Entry &entry = m_entries[i];
+        const int folder = entry.folder->descriptor();
+        const char *name = entry.name.c_str();
+        switch (entry.done) {
+        case Entry::Done::Nothing:
+            break;
+        case Entry::Done::Linked: {
+            // Only the file this group made: whatever took the name since is left alone.
+            struct stat status {};
+            if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == entry.identity
+                && ::unlinkat(folder, name, 0) != 0)
+                whole = false;
+            break;
+        }
+        case Entry::Done::Exchanged:
+            if (exchange(entry.staging->descriptor, unfinished_files::entryName(entry.index).text, folder, name) != 0) {
+                entry.staging->keep = true;
+                whole = false;
+            }
+            break;
+        case Entry::Done::SetAside:
+            if (::renameat(entry.staging->descriptor, unfinished_files::entryName(entry.index, true).text, folder, name)
+                != 0) {
+                entry.staging->keep = true;
+                whole = false;
+            }
+            break;
+        }
+        entry.done = Entry::Done::Nothing;
+    }
+    return whole;
+}
+
+void FileGroup::commit(AtomicFile::FolderSync sync)
+{
+    {
+        const unfinished_files::CommitSection section;
+        std::vector<const OutputFolder *> folders;
+        for (const Entry &entry : m_entries)
+            folders.push_back(entry.folder);
+        const FolderLocks locks(folders);
+        std::size_t done = 0;
+        try {
+            for (; done < m_entries.size(); ++done)
+                putInPlace(m_entries[done]);
+        } catch (WriteError &error) {
+            takeBack(done);
+            for (const std::unique_ptr<Staging> &staging : m_staging) {
+                if (staging->keep) {
+                    const std::string &folder = staging->folder->path();
+                    error.setKeptIn(folder.empty() ? staging->name : folder + "/" + staging->name);
+                }
+            }
+            throw;
+        }
+        m_committed = true;
+    }
+    // What is left in the hidden folders now are the replaced files.
+    removeTemporaries();
+    if (sync == AtomicFile::FolderSync::Now) {
+        std::vector<const OutputFolder *> synced;
+        for (const Entry &entry : m_entries) {
+            if (std::find(synced.begin(), synced.end(), entry.folder) == synced.end()) {
+                entry.folder->sync();
+                synced.push_back(entry.folder);
+            }
+        }
+    }
+}
+
+void FileGroup::removeTemporaries()
+{
+    for (Entry &entry : m_entries) {
+        if (entry.descriptor >= 0)
+            ::close(entry.descriptor);
+        entry.descriptor = -1;
+    }
+    for (const std::unique_ptr<Staging> &staging : m_staging) {
+        if (staging->descriptor < 0)
+            continue;
+        const int folder = staging->folder->descriptor();
+        if (!staging->keep) {
+            for (int i = 0; i < staging->entries; ++i) {
+                ::unlinkat(staging->descriptor, unfinished_files::entryName(i).text, 0);
+                ::unlinkat(staging->descriptor, unfinished_files::entryName(i, true).text, 0);
+            }
+        }
+        ::close(staging->descriptor);
+        staging->descriptor = -1;
+        if (!staging->keep)
+            ::unlinkat(folder, staging->name.c_str(), AT_REMOVEDIR);
+        unfinished_files::forget(staging->slot);
+    }
+}
+
+} // namespace tessaroll

@@ -1,0 +1,101 @@
+// The largest size each layout accepts converts end to end, and one step beyond is refused from the
+// picture's header with the layout's text: no picture that passes the size test fails for its size
+// later. The largest pictures hold 2^28 pixels, so these cases run alone.
+#include "cli_support.h"
+
+#include "convert/layout_texts.h"
+#include "tileset/tileset_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessaroll::clitest {
+namespace {
+
+using CliSizes = CliFixture;
+
+TEST_F(CliSizes, TheLargestAcceptedSizeOfEveryLayoutConverts)
+{
+#ifdef TESSAROLL_SANITIZE
+    GTEST_SKIP() << "pictures of 2^28 pixels take minutes under the sanitizers";
+#endif
+    struct Case {
+        SourceFormat format;
+        int width, height;
+        int sets;
+        int smallWidth, smallHeight;   // a black picture of the same layout whose set 1 is the last set
+    };
+    const Case cases[] = {
+        {sfRpgMakerXP, 96 * 21845, 128, 21845, 96, 128},
+        {sfRpgMaker2k, 480, 256, 18, 0, 0},
+        {sfSimRpgMaker, 384, 1024, 4, 0, 0},
+        {sfOtherImage, 256, 1 << 20, 5461, 256, 192},
+        {sfRpgMakerVX, 512, 384, 32, 0, 0},
+        {sfRpgMakerVX, 64 * 21845, 96, 21845, 64, 96},
+        {sfRpgMakerMV, 768, 576, 32, 0, 0},
+        {sfRpgMakerMV, 96 * 19418, 144, 19418, 96, 144},
+    };
+    const fs::path out = folder("out");
+    for (const Case &c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string name(formatInfo(c.format).name);
+        SCOPED_TRACE(name + " " + size);
+        const fs::path input = path(name + "-" + size + ".png");
+        writeBlackPng(input, std::uint32_t(c.width), std::uint32_t(c.height));
+        const fs::path target = out / (name + "-" + size + ".tst");
+        const Outcome outcome = run({"convert", "--format", name, "--set", std::to_string(c.sets), "-o",
+                                     target.string(), input.string()});
+        EXPECT_EQ(outcome.signal, 0);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        // The last set of black art is the tileset of a small black picture's set of the same place.
+        fs::path small = input;
+        int set = c.sets - 1;
+        if (c.smallWidth > 0) {
+            small = path(name + "-small.png");
+            writeBlackPng(small, std::uint32_t(c.smallWidth), std::uint32_t(c.smallHeight));
+            set = 0;
+        }
+        EXPECT_EQ(fileBytes(target), libraryTileset(small, c.format, set));
+        fs::remove(input);
+    }
+}
+
+TEST_F(CliSizes, OneStepBeyondIsRefusedFromTheHeaderWithTheLayoutsText)
+{
+    struct Case {
+        SourceFormat format;
+        int width, height;
+        std::string largest;   // what the message says of the largest size
+    };
+    const Case cases[] = {
+        {sfRpgMakerXP, 96 * 21846, 128, "up to 2097120 wide"},
+        {sfOtherImage, 256, (1 << 20) + 1, "up to 1048576 high"},
+        {sfRpgMakerVX, 64 * 21846, 96, "up to 1398080 wide"},
+        {sfRpgMakerVX, 64 * 43690, 96, "up to 1398080 wide"},
+        {sfRpgMakerMV, 96 * 19419, 144, "up to 1864128 wide"},
+        {sfRpgMakerMV, 96 * 43690, 144, "up to 1864128 wide"},
+    };
+    for (const Case &c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const LayoutTexts &texts = textsOf(c.format);
+        SCOPED_TRACE(std::string(texts.label) + " " + size);
+        const fs::path input = path("beyond-" + size + ".png");
+        writeHeaderOnlyPng(input, std::uint32_t(c.width), std::uint32_t(c.height));
+        const std::string expected = input.string() + ": " + std::string(texts.rejectionText) + " (the picture is "
+                                     + size + "; " + std::string(texts.label) + " takes "
+                                     + std::string(texts.sizeDescription) + ", " + c.largest + ")\n";
+        // Chosen, or found by its shape: the same refusal, by status 1, so nothing was decoded.
+        for (const std::string &format : {std::string(formatInfo(c.format).name), std::string("auto")}) {
+            const Outcome outcome = run({"convert", "--format", format, "--output-dir", folder("out").string(),
+                                         input.string()});
+            EXPECT_EQ(outcome.status, 1) << format;
+            EXPECT_EQ(outcome.err, expected) << format;
+        }
+    }
+}
+
+} // namespace
+} // namespace tessaroll::clitest
