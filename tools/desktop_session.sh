@@ -16,8 +16,9 @@
 # OUT_DIR go the tilesets, screenshots of the start state, of the strip's context menu, of each menu
 # step and, when Qt's GTK platform theme is installed, of Adwaita's dark palette, and the window
 # manager's view of the window and of the save dialog (xprop).
-#   then Enter on the strip, which imports the selected set, a change of layout with a picture open, and
-#   a second run that starts at the layout the first one left;
+#   then Enter on the strip, which imports the selected set, a change of layout with a picture open, a
+#   long export with its progress and Cancel, and a second run that starts at the layout the first one
+#   left;
 #   4. a dark palette, where Qt's GTK platform theme is installed;
 #   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI
 #      and follows the selection, where D-Bus, at-spi2-core and python3-pyatspi are installed.
@@ -62,7 +63,8 @@ find_window() { # waits for a visible window of that name; a search that meets a
         [ -n "$found" ] && { echo "$found"; return 0; }
         sleep 0.1
     done
-    echo "no window \"$1\" appeared" >&2
+    echo "no window \"$1\" appeared; the screen then is in $out/no-window.png" >&2
+    import -window root "$out/no-window.png" || true
     exit 1
 }
 window_of() {   # waits for the main window of the program started last
@@ -224,6 +226,51 @@ xdotool mousemove $((X + 1 + 40)) $((Y + 1 + 60))
 sleep 0.8
 import -window root "$out/keyboard-sheet-a2.png"
 close
+picture=$out/plasma.png
+
+# A long export shows its progress, and its Cancel writes nothing: 1041 block sets.
+picture=$out/tall.png
+/usr/bin/python3 - "$picture" <<'PYTHON'
+import struct, sys, zlib
+width, height = 256, 199872
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+squeeze = zlib.compressobj(6)
+rows = b"".join(squeeze.compress(b"\0" + bytes((x, y % 256, 128)[i] for x in range(width) for i in range(3)))
+                for y in range(0, height))
+rows += squeeze.flush()
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+              + chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+PYTHON
+start --format other
+# The picture is read, with its own progress; then the strip takes the keys.
+sleep 1
+for _ in $(seq 200); do xdotool search --onlyvisible --name '^Tessaroll$' >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 1
+rm -rf "$out/every" && mkdir "$out/every"
+X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+export_every_set() {   # the first set's menu, "Import every set…" by its mnemonic, the folder typed
+    xdotool mousemove $((X + 40)) $((Y + 60)) click 3
+    sleep 0.5
+    xdotool key e
+    find_window '^Import every set into…$' >/dev/null
+    sleep 0.5
+    xdotool type --delay 20 "$out/every"
+    xdotool key Return
+}
+export_every_set
+find_window '^Tessaroll$' >/dev/null
+import -window root "$out/export-progress.png"
+xdotool key Escape
+sleep 1
+[ -z "$(ls "$out/every")" ] || { echo "a cancelled export left $(ls "$out/every" | wc -l) files" >&2; exit 1; }
+export_every_set
+for _ in $(seq 100); do [ "$(ls "$out/every" | wc -l)" -ge 1041 ] && break; sleep 0.1; done
+[ "$(ls "$out/every" | wc -l)" -eq 1041 ] || { echo "the export wrote $(ls "$out/every" | wc -l) files, not 1041" >&2; exit 1; }
+close
+echo "a long export showed its progress; cancelled it wrote nothing, let run it wrote its 1041 tilesets"
 picture=$out/plasma.png
 
 # Enter on the strip imports the selected set; a change of layout opens the picture again in it.

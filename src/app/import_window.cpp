@@ -425,26 +425,43 @@ void ImportWindow::importSelectedSet()
     showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
 }
 
-bool ImportWindow::exportIntoFolder(const QString &title, const std::vector<OutputFile> &files,
+bool ImportWindow::exportIntoFolder(const QString &title, const std::vector<OutputFile> &files, const char *noun,
                                     const std::function<QString(int existing)> &question)
 {
     const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, title, exportFolder());
     if (!folder)
         return false;
     const QString target = QDir(*folder).absolutePath();
-    const bool written = m_importer.writeIntoFolder(fileNameBytes(target), files, [&](int existing) {
-        return m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle), question(existing));
-    });
-    if (written)
-        rememberSaveFolder(target);
-    return written;
+    const Importer::FolderExport plan = m_importer.prepareFolderExport(fileNameBytes(target), files);
+    if (plan.existing > 0
+        && !m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle), question(plan.existing)))
+        return false;
+    // Many files take a while: they are written off the window's thread, and a Cancel leaves none.
+    const int total = int(files.size());
+    bool written = false;
+    const bool finished = runLongWork(
+        *this, *m_progress, [&](int done, int) { return writingText(std::min(done + 1, total), total, noun); },
+        [&](WorkProgress &progress) {
+            progress.total = total;
+            written = m_importer.writeFolderExport(plan, files, [&progress](int done) {
+                progress.done = done;
+                return !progress.stop;
+            });
+        },
+        m_progressDelay);
+    if (!finished || !written) {
+        m_status->hold(QString::fromLatin1(window_texts::ExportCancelled));
+        return false;
+    }
+    rememberSaveFolder(target);
+    return true;
 }
 
 void ImportWindow::importEverySet()
 {
     const std::vector<OutputFile> files = m_importer.everySetFiles();
     if (files.empty()
-        || !exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), files,
+        || !exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), files, "tilesets",
                              [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
         return;
     const int sets = m_importer.setCount();
@@ -458,7 +475,7 @@ void ImportWindow::importAsAnimatedTiles()
     const std::optional<AnimationGroup> group = m_importer.groupOf(m_importer.selectedSet());
     if (!group
         || !exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), m_importer.animationFiles(group->firstSet),
-                             [](int existing) { return replaceQuestion(existing, "file", "files"); }))
+                             "files", [](int existing) { return replaceQuestion(existing, "file", "files"); }))
         return;
     m_ui->StaticText1->setText(QString::fromLatin1(window_texts::AnimatedExported));
     showSaved(QStringLiteral("%1 and %2 in %3")

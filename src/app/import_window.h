@@ -120,9 +120,9 @@ private:
     void rememberSaveFolder(const QString &folder);
     void takeUpRememberedSettings();
     // Asks for a folder (the dialog titled `title`) and writes `files` into it, asking once before
-    // replacing any that are there (`question` gets their count). False when the user cancelled or
-    // declined.
-    bool exportIntoFolder(const QString &title, const std::vector<OutputFile> &files,
+    // replacing any that are there (`question` gets their count), with a progress that counts them as
+    // `noun`. False when the user cancelled or declined.
+    bool exportIntoFolder(const QString &title, const std::vector<OutputFile> &files, const char *noun,
                           const std::function<QString(int existing)> &question);
     void showSaved(const QString &what);
     void placeOnScreen();

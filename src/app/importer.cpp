@@ -175,24 +175,41 @@ void Importer::write(const OutputFile &file, const std::string &path, Replace re
 bool Importer::writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
                                const std::function<bool(int existing)> &mayReplace)
 {
-    const OutputFolder out(folder);
-    std::vector<AtomicFile> targets;
-    targets.reserve(files.size());
-    int existing = 0;
+    const FolderExport plan = prepareFolderExport(folder, files);
+    if (plan.existing > 0 && !mayReplace(plan.existing))
+        return false;
+    return writeFolderExport(plan, files, [](int) { return true; });
+}
+
+Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const
+{
+    FolderExport plan;
+    plan.folder = std::make_unique<OutputFolder>(folder);
+    plan.targets.reserve(files.size());
     for (const OutputFile &file : files) {
         const std::string path = folder.ends_with('/') ? folder + file.name : folder + "/" + file.name;
-        const AtomicFile &target = targets.emplace_back(out, file.name, path);
+        const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, path);
         if (const std::string refusal = target.refusal(); !refusal.empty())
             throw PlatformError("Cannot create file " + path, refusal, target.refusalCode());
-        existing += target.state() == TargetState::RegularFile ? 1 : 0;
+        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
     }
-    if (existing > 0 && !mayReplace(existing))
-        return false;
+    return plan;
+}
+
+bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
+                                 const std::function<bool(int done)> &going)
+{
     FileGroup group(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const Replace replace = targets[i].state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
-        group.add(targets[i], files[i].write(m_output), replace);
+        // A group given up before its commit leaves nothing behind.
+        if (!going(int(i)))
+            return false;
+        const AtomicFile &target = plan.targets[i];
+        const Replace replace = target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+        group.add(target, files[i].write(m_output), replace);
     }
+    if (!going(int(files.size())))
+        return false;
     group.commit(AtomicFile::FolderSync::Now);
     return true;
 }

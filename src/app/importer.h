@@ -8,6 +8,7 @@
 #include "tileset/tileset_output.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +110,19 @@ public:
     // file as it was (WriteError naming the file). False when the answer was no.
     bool writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
                          const std::function<bool(int existing)> &mayReplace);
+
+    // The same in two steps, for an export whose question is asked on the window's thread and whose
+    // writing runs on another: the targets checked (throws as above), then the files written all
+    // together or not at all. `going` hears how many files are written before each next one; when it
+    // answers false, nothing is written and writeFolderExport returns false.
+    struct FolderExport {
+        std::unique_ptr<OutputFolder> folder;
+        std::vector<AtomicFile> targets;
+        int existing = 0;   // targets that are there, to be replaced
+    };
+    FolderExport prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const;
+    bool writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
+                           const std::function<bool(int done)> &going);
 
 private:
     ConvertedPicture picture() const;

@@ -26,6 +26,11 @@ QString replaceQuestion(int existing, const char *one, const char *many)
         .arg(QString::fromLatin1(existing == 1 ? one : many));
 }
 
+QString writingText(int file, int total, const char *noun)
+{
+    return QStringLiteral("Writing %1 of %2 %3").arg(file).arg(total).arg(QString::fromLatin1(noun));
+}
+
 QString setHintText(int set, int setCount, const QString &fileName)
 {
     return QStringLiteral("Set %1 of %2: %3").arg(set + 1).arg(setCount).arg(fileName);

@@ -17,6 +17,7 @@ inline constexpr const char *EverySetFolder = "Import every set into…";
 inline constexpr const char *AnimatedFolder = "Import the animated tiles into…";
 inline constexpr const char *NoAnimatedSets = "This layout has no animated sets";
 inline constexpr const char *NotAFrame = "This set is not a frame of an animated autotile";
+inline constexpr const char *ExportCancelled = "Cancelled: nothing was written";
 // The status bar's words for a drop the window does not take.
 inline constexpr const char *DropOnePicture = "Drop one picture at a time";
 inline constexpr const char *DropPictureKind = "Only .png and .bmp pictures can be opened";
@@ -32,6 +33,8 @@ QString counted(int count, const char *one, const char *many);
 QString exportedCountText(int count);
 // "Replace 2 existing tilesets in this folder?"
 QString replaceQuestion(int existing, const char *one, const char *many);
+// "Writing 412 of 1041 tilesets"
+QString writingText(int file, int total, const char *noun);
 // "Set 7 of 18: autotiles_chips-f7.tst"
 QString setHintText(int set, int setCount, const QString &fileName);
 // Why a picture of width x height does not open in `format`, and the layout that would take it:

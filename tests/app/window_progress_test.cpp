@@ -2,6 +2,7 @@
 // is cancelled leaving the picture shown before as it was.
 #include "window_fixture.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace tessaroll;
@@ -71,4 +72,35 @@ TEST_F(WindowTest, ACancelledOpenLeavesThePictureShownBefore)
     EXPECT_EQ(state().BaseName, "water");
     EXPECT_EQ(state().LoadState, lsReady);
     EXPECT_EQ(seen.shown.back(), QStringLiteral("Opening water.png…"));
+}
+
+TEST_F(WindowTest, AFolderExportCountsItsFilesAndACancelWritesNone)
+{
+    open(writePicture("water.png", test::uniqueImage(288, 128)));
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    const QString old = out + "/autotiles_water-f2.tst";
+    test::writeFile(old, QByteArray("an older tileset"));
+
+    ScriptedProgress::Seen seen;
+    seen.cancelOnShow = true;
+    form->setProgressDisplay(std::make_unique<ScriptedProgress>(seen));
+    form->setProgressDelay(0);
+    dialogs->answers.push_back(out);
+    questions->answers.push_back(true);
+    choose(rightPress(10), "Import every set…");
+    EXPECT_EQ(seen.shown, std::vector<QString>{QStringLiteral("Writing 1 of 3 tilesets")});
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("autotiles_water-f2.tst")});
+    EXPECT_EQ(fileBytes(old), QByteArray("an older tileset"));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Cancelled: nothing was written"));
+    EXPECT_TRUE(errors->shown.empty());
+
+    // Let run, the export writes them all.
+    seen.cancelOnShow = false;
+    dialogs->answers.push_back(out);
+    questions->answers.push_back(true);
+    choose(rightPress(10), "Import every set…");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(fileBytes(old).size(), TilesetFileSize);
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("3 tilesets exported successfully!"));
 }
