@@ -169,8 +169,9 @@ void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(folder.isValid());
-    // Each test's windows keep their settings in its own folder, starting from none.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("config"));
+    ASSERT_TRUE(settingsFolder.isValid());
+    // Each test's windows keep their settings in a folder of their own, starting from none.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     form = std::make_unique<tessaroll::ImportWindow>();
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();

@@ -152,6 +152,7 @@ protected:
     QStatusBar *statusBar1() const;
 
     QTemporaryDir folder;
+    QTemporaryDir settingsFolder;   // the windows' settings, apart from the files a test lists
     std::unique_ptr<tessaroll::ImportWindow> form;
     ScriptedDialogs *dialogs = nullptr;
     RecordingErrorBox *errors = nullptr;

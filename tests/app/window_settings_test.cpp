@@ -52,7 +52,7 @@ TEST_F(WindowTest, ASecondRunStartsWhereTheFirstLeftOff)
 TEST_F(WindowTest, ADamagedSettingsFileCountsAsNone)
 {
     form.reset();
-    const QString file = folder.filePath("config/tessaroll/tessaroll.ini");
+    const QString file = settingsFolder.filePath("tessaroll/tessaroll.ini");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     QFile damaged(file);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
