@@ -535,6 +535,39 @@ TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
         GTEST_SKIP() << "device nodes need root; the other links ran";
 }
 
+TEST_F(CliFiles, ALinkLoopIsReportedInItsOwnWords)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    fs::create_symlink("loop-b.png", path("loop-a.png"));
+    fs::create_symlink("loop-a.png", path("loop-b.png"));
+    const std::string loop = path("loop-a").string();
+    const std::string loopPicture = path("loop-a.png").string();
+    const std::string reason = "(Too many levels of symbolic links)";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"convert", "--output-dir", loop, png.string()}, 3, "tessaroll-cli: Cannot create folder " + loop + " " + reason},
+        {{"convert", "-o", loop + "/x.tst", png.string()}, 3,
+         png.string() + ": Cannot create file " + loop + "/x.tst " + reason},
+        {{"convert", loopPicture}, 2, loopPicture + ": Cannot open file " + loopPicture + " " + reason},
+        {{"render", loop, "-o", path("sheet.png").string()}, 2,
+         loop + ": not a 54-tile tk3 tileset: Cannot open file " + loop + " " + reason},
+        {{"inspect", "--tiles", loop, path("any.tan").string()}, 2,
+         "tessaroll-cli: --tiles " + loop + ": Too many levels of symbolic links"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err + "\n");
+    }
+}
+
 TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
 {
     const std::string cafe = "caf\xe9";          // Latin-1, not UTF-8
