@@ -477,11 +477,12 @@ bool FileGroup::takeBack(std::size_t count)
 void FileGroup::commit(AtomicFile::FolderSync sync)
 {
     {
-        const unfinished_files::CommitSection section;
         std::vector<const OutputFolder *> folders;
         for (const Entry &entry : m_entries)
             folders.push_back(entry.folder);
+        // The locks first: a signal while another run holds one still ends this run at once.
         const FolderLocks locks(folders);
+        const unfinished_files::CommitSection section;
         std::size_t done = 0;
         try {
             for (; done < m_entries.size(); ++done)

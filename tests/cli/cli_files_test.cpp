@@ -321,14 +321,31 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
     }
 
     // A folder that cannot be synced once its files are linked in (at the end of the run): the files
-    // are in place, and the run says that the folder is not safe.
-    RunOptions options;
-    options.faults = {"folder-sync"};
-    const fs::path out = folder("synced");
-    const Outcome outcome = run({"convert", png.string(), "--output-dir", out.string()}, options);
-    EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, out.string() + ": Stream write error (Input/output error)\n");
-    EXPECT_EQ(outcome.out, (out / "autotiles_grass.tst").string() + "\n");
+    // are in place, and the run says that the folder is not safe; a folder reached through a link is
+    // synced as any other.
+    const fs::path synced = folder("synced");
+    fs::create_symlink("synced", path("linked"));
+    struct Sync {
+        std::vector<std::string> args;
+        fs::path folder;   // as the message names it
+        fs::path written;
+    };
+    const Sync syncs[] = {
+        {{"--output-dir", synced.string()}, synced, synced / "autotiles_grass.tst"},
+        {{"--output-dir", path("linked").string()}, path("linked"), path("linked") / "autotiles_grass.tst"},
+        {{"-o", path("linked/one.tst").string()}, path("linked"), path("linked/one.tst")},
+    };
+    for (const Sync &s : syncs) {
+        SCOPED_TRACE(s.args.back());
+        std::vector<std::string> args{"convert", "--force", png.string()};
+        args.insert(args.end(), s.args.begin(), s.args.end());
+        RunOptions options;
+        options.faults = {"folder-sync"};
+        const Outcome outcome = run(args, options);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, s.folder.string() + ": Stream write error (Input/output error)\n");
+        EXPECT_EQ(outcome.out, s.written.string() + "\n");
+    }
 }
 
 TEST_F(CliFiles, EveryWayOfLinkingWritesTheSameFile)
@@ -354,6 +371,92 @@ TEST_F(CliFiles, EveryWayOfLinkingWritesTheSameFile)
                                                               "autotiles_grass-f3.tst", "autotiles_grass-f4.tst"}));
             for (int set = 0; set < 4; ++set)
                 EXPECT_EQ(fileBytes(out / proposedFileName("grass", 4, set)), libraryTileset(png, sfRpgMakerXP, set));
+        }
+    }
+}
+
+TEST_F(CliFiles, NewFilesTakeTheirPermissionsFromTheUmask)
+{
+    const fs::path png = picture("grass.png", 192, 128);
+    struct Case {
+        mode_t umask;
+        fs::perms perms;
+    };
+    const Case cases[] = {
+        {022, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+        {002, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write
+                  | fs::perms::others_read},
+        {077, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        for (const bool tmpfile : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.umask) + (tmpfile ? " O_TMPFILE" : " hidden temporary"));
+            const fs::path out = folder("out" + std::to_string(serial++));
+            RunOptions options;
+            options.umask = c.umask;
+            if (!tmpfile)
+                options.faults = {"no-tmpfile"};
+            ASSERT_EQ(run({"convert", "--animate", "--output-dir", out.string(), png.string()}, options).status, 0);
+            for (const char *name : {"autotiles_grass-f1.tst", "autotiles_grass-f1-10.tan"})
+                EXPECT_EQ(fs::status(out / name).permissions(), c.perms) << name;
+        }
+    }
+}
+
+TEST_F(CliFiles, PermissionsAreMetAsAUserWhoIsNotRoot)
+{
+    // As root every permission is granted: the cases then run as nobody, who can reach the test's
+    // folder but owns nothing in it; otherwise as this user, whose own permissions are taken away.
+    RunOptions options;
+    if (::geteuid() == 0)
+        options.user = 65534;
+    fs::permissions(root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                | fs::perms::others_read | fs::perms::others_exec);
+    const fs::path png = picture("grass.png", 96, 128);
+    const fs::path secret = picture("secret.png", 96, 128);
+    fs::permissions(secret, fs::perms::none);
+    const Outcome probe = run({"--version"}, options);
+    if (probe.status != 0)
+        GTEST_SKIP() << "the converter cannot run as a user who is not root (status " << probe.status
+                     << "): its build folder is out of that user's reach";
+
+    struct Case {
+        const char *what;
+        fs::perms folder;
+        fs::path input;
+        int status;
+        std::string err;   // %o: the folder, %i: the input
+        bool written;
+    };
+    const fs::perms all = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    const fs::perms writeOnly = fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write
+                                | fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec;   // 0333
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                               | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;   // 0555
+    const Case cases[] = {
+        {"a folder that can be written but not read", writeOnly, png, 0, "", true},
+        {"a picture that cannot be read", all, secret, 2, "%i: Cannot open file %i (Permission denied)\n", false},
+        {"a folder that cannot be written", readOnly, png, 3,
+         "%o/autotiles_grass.tst: cannot create (Permission denied); nothing of %i was written\n", false},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = folder("out" + std::to_string(serial++));
+        fs::permissions(out, c.folder);
+        const Outcome outcome = run({"convert", "--output-dir", out.string(), c.input.string()}, options);
+        EXPECT_EQ(outcome.status, c.status);
+        std::string err = c.err;
+        for (std::size_t at; (at = err.find("%o")) != std::string::npos;)
+            err.replace(at, 2, out.string());
+        for (std::size_t at; (at = err.find("%i")) != std::string::npos;)
+            err.replace(at, 2, c.input.string());
+        EXPECT_EQ(outcome.err, err);
+        fs::permissions(out, all);
+        EXPECT_EQ(fs::exists(out / "autotiles_grass.tst"), c.written);
+        if (c.written) {
+            EXPECT_EQ(fileBytes(out / "autotiles_grass.tst"), libraryTileset(png, sfRpgMakerXP, 0));
         }
     }
 }
@@ -432,6 +535,39 @@ TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
         GTEST_SKIP() << "device nodes need root; the other links ran";
 }
 
+TEST_F(CliFiles, ALinkLoopIsReportedInItsOwnWords)
+{
+    const fs::path png = picture("grass.png", 96, 128);
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    fs::create_symlink("loop-b.png", path("loop-a.png"));
+    fs::create_symlink("loop-a.png", path("loop-b.png"));
+    const std::string loop = path("loop-a").string();
+    const std::string loopPicture = path("loop-a.png").string();
+    const std::string reason = "(Too many levels of symbolic links)";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"convert", "--output-dir", loop, png.string()}, 3, "tessaroll-cli: Cannot create folder " + loop + " " + reason},
+        {{"convert", "-o", loop + "/x.tst", png.string()}, 3,
+         png.string() + ": Cannot create file " + loop + "/x.tst " + reason},
+        {{"convert", loopPicture}, 2, loopPicture + ": Cannot open file " + loopPicture + " " + reason},
+        {{"render", loop, "-o", path("sheet.png").string()}, 2,
+         loop + ": not a 54-tile tk3 tileset: Cannot open file " + loop + " " + reason},
+        {{"inspect", "--tiles", loop, path("any.tan").string()}, 2,
+         "tessaroll-cli: --tiles " + loop + ": Too many levels of symbolic links"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err + "\n");
+    }
+}
+
 TEST_F(CliFiles, NamesAreBytesFromEndToEnd)
 {
     const std::string cafe = "caf\xe9";          // Latin-1, not UTF-8
@@ -497,11 +633,16 @@ TEST_F(CliFiles, TwoRunsNeverReplaceEachOther)
     const fs::path one = picture("one/water.png", 96, 128, 1);
     const fs::path two = picture("two/water.png", 96, 128, 2);
     const std::vector<std::uint8_t> expected[] = {libraryTileset(one, sfRpgMakerXP, 0), libraryTileset(two, sfRpgMakerXP, 0)};
-    for (int pair = 0; pair < 20; ++pair) {
+    // On every way of putting a new file in place: the unnamed file's link, the no-replace rename of
+    // a hidden temporary, and the hard link where there is no RENAME_NOREPLACE.
+    const std::vector<std::string> paths[] = {{}, {"no-tmpfile"}, {"no-tmpfile", "no-noreplace"}};
+    for (int pair = 0; pair < 60; ++pair) {
         SCOPED_TRACE("pair " + std::to_string(pair));
         const fs::path out = folder("out" + std::to_string(pair));
-        Child first({"convert", "--output-dir", out.string(), one.string()});
-        Child second({"convert", "--output-dir", out.string(), two.string()});
+        RunOptions options;
+        options.faults = paths[pair % 3];
+        Child first({"convert", "--output-dir", out.string(), one.string()}, options);
+        Child second({"convert", "--output-dir", out.string(), two.string()}, options);
         const Outcome outcomes[] = {first.finish(), second.finish()};
         const int winners = (outcomes[0].status == 0) + (outcomes[1].status == 0);
         ASSERT_EQ(winners, 1) << outcomes[0].err << outcomes[1].err;

@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +87,11 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
             ::_exit(126);
         if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
             ::_exit(124);
+        if (options.umask)
+            ::umask(*options.umask);
+        if (options.user
+            && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(*options.user)) != 0 || ::setuid(*options.user) != 0))
+            ::_exit(123);
         if (options.addressSpaceLimit) {
             const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)

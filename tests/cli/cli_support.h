@@ -44,6 +44,8 @@ struct RunOptions {
     bool closedStandardError = false;               // the same for standard error, whose text is then lost
     std::optional<fs::path> standardOutput;         // a node of the test's own to write to instead
     std::optional<fs::path> workingDirectory;       // the child's current folder; the test's own by default
+    std::optional<mode_t> umask;                    // the child's umask; the test's own by default
+    std::optional<uid_t> user;                      // run as this user and its group (needs root)
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 };
 
