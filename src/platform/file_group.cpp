@@ -13,7 +13,10 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <linux/magic.h>
 
 namespace tessaroll {
 
@@ -222,12 +225,14 @@ struct FileGroup::Entry {
     int descriptor = -1;           // an unnamed temporary, open until it is linked in
     Staging *staging = nullptr;    // or its entry in the hidden folder
     int index = -1;
-    FileIdentity identity;
+    std::size_t order = 0;
+    bool synced = false;
+    FileIdentity identity;         // of a file in the hidden folder; an unnamed one's descriptor tells
     enum class Done { Nothing, Linked, Exchanged, SetAside } done = Done::Nothing;
 };
 
 FileGroup::FileGroup(std::size_t expected)
-    : m_reserved(reserveUnnamed(expected)), m_unnamedLeft(m_reserved)
+    : m_reserved(reserveUnnamed(expected)), m_unnamedLeft(m_reserved), m_syncAsWritten(expected <= 1)
 {
     m_entries.reserve(expected);
 }
@@ -272,7 +277,8 @@ FileGroup::Staging &FileGroup::stagingIn(const OutputFolder &folder, const std::
     return *m_staging.back();
 }
 
-void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> bytes, Replace replace)
+void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> bytes, Replace replace,
+                    std::size_t order)
 {
     const std::string &path = target.path();
     if (!target.refusal().empty())
@@ -293,42 +299,64 @@ void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> byte
     const int folder = entry.folder->descriptor();
 
     int file = -1;
-    if (m_tryUnnamed && m_unnamedLeft > 0) {
-        file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        // File systems without O_TMPFILE answer EOPNOTSUPP, kernels without it EISDIR.
-        if (file < 0 && errno != EOPNOTSUPP && errno != EISDIR)
-            throw WriteError::fromSystem(path, WriteStep::Create, errno);
-        if (file < 0)
-            m_tryUnnamed = false;
-        else
+    bool unnamed = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_tryUnnamed && m_unnamedLeft > 0) {
             --m_unnamedLeft;
+            unnamed = true;
+        }
+    }
+    if (unnamed) {
+        file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        const int error = errno;
+        if (file < 0) {
+            const std::lock_guard lock(m_mutex);
+            ++m_unnamedLeft;
+            // File systems without O_TMPFILE answer EOPNOTSUPP, kernels without it EISDIR.
+            if (error != EOPNOTSUPP && error != EISDIR)
+                throw WriteError::fromSystem(path, WriteStep::Create, error);
+            m_tryUnnamed = false;
+        }
     }
     if (file < 0) {
+        std::unique_lock lock(m_mutex);
         Staging &staging = stagingIn(*entry.folder, path);
         entry.staging = &staging;
         entry.index = staging.entries++;
         const unfinished_files::NamingSection naming;
         unfinished_files::setEntryCount(staging.slot, staging.entries);
+        lock.unlock();
         file = ::openat(staging.descriptor, unfinished_files::entryName(entry.index).text,
                         O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (file < 0)
             throw WriteError::fromSystem(path, WriteStep::Create, errno);
     }
 
-    struct stat status {};
     int error = 0;
     WriteStep step = WriteStep::Write;
     if (keepMode && ::fchmod(file, mode) != 0)
         error = errno;
     if (error == 0)
         error = writeAll(file, bytes);
-    if (error == 0 && ::fdatasync(file) != 0) {
-        error = errno;
-        step = WriteStep::Sync;
+    if (error == 0 && m_syncAsWritten) {
+        if (::fdatasync(file) != 0) {
+            error = errno;
+            step = WriteStep::Sync;
+        }
+        entry.synced = true;
+    } else if (error == 0) {
+        // Only a start: the group's commit waits for it. Where there is no such call, the sync does
+        // all the work then.
+        ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
-    if (error == 0 && ::fstat(file, &status) != 0)
-        error = errno;
     if (entry.staging) {
+        // A named temporary is closed at once, so that a group of thousands holds no descriptors;
+        // what the group may take back later is recognised by its identity.
+        struct stat status {};
+        if (error == 0 && ::fstat(file, &status) != 0)
+            error = errno;
+        entry.identity = identityOf(status);
         if (::close(file) != 0 && errno != EINTR && error == 0)
             error = errno;
         file = -1;
@@ -339,8 +367,111 @@ void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> byte
         throw WriteError::fromSystem(path, step, error);
     }
     entry.descriptor = file;
-    entry.identity = identityOf(status);
+    const std::lock_guard lock(m_mutex);
+    entry.order = order == InOrderAdded ? m_entries.size() : order;
     m_entries.push_back(std::move(entry));
+}
+
+std::size_t FileGroup::size() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+namespace {
+
+// Whether one syncfs makes every file of the file system durable, data and the allocation that holds
+// it: so it is on the local journalling and copy-on-write file systems, and a memory file system has
+// nothing to make durable. Elsewhere (network and FUSE file systems, older ones) each file is synced.
+bool syncsWholeFileSystem(int descriptor)
+{
+    struct statfs about {};
+    if (::fstatfs(descriptor, &about) != 0)
+        return false;
+    switch (static_cast<unsigned long>(about.f_type)) {
+    case EXT4_SUPER_MAGIC:   // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void FileGroup::makeDurable(std::span<FileGroup *const> groups)
+{
+    // The files not yet synced, by the file system they are on, each with a descriptor on it.
+    struct FileSystem {
+        std::uint64_t device = 0;
+        int descriptor = -1;
+        std::vector<Entry *> entries;
+    };
+    std::vector<FileSystem> systems;
+    std::vector<std::unique_lock<std::mutex>> locks;
+    for (FileGroup *group : groups) {
+        locks.emplace_back(group->m_mutex);
+        if (group->m_durable)
+            continue;
+        group->m_durable = true;
+        for (Entry &entry : group->m_entries) {
+            if (entry.synced)
+                continue;
+            const std::uint64_t device = entry.folder->identity().device;
+            auto system = std::find_if(systems.begin(), systems.end(),
+                                       [&](const FileSystem &known) { return known.device == device; });
+            if (system == systems.end()) {
+                systems.push_back({device, -1, {}});
+                system = systems.end() - 1;
+            }
+            if (system->descriptor < 0)
+                system->descriptor = entry.descriptor >= 0 ? entry.descriptor : entry.staging->descriptor;
+            system->entries.push_back(&entry);
+        }
+    }
+    for (FileSystem &system : systems) {
+        bool synced = syncsWholeFileSystem(system.descriptor) && ::syncfs(system.descriptor) == 0;
+        if (synced) {
+            for (Entry *entry : system.entries)
+                entry->synced = true;
+        }
+    }
+    // What one sync of the file system did not make durable (it could not, or it failed: the files
+    // are then synced one by one, so that the one that cannot be is named).
+    for (FileGroup *group : groups) {
+        std::vector<Entry *> left;
+        for (Entry &entry : group->m_entries) {
+            if (!entry.synced)
+                left.push_back(&entry);
+        }
+        group->syncEachFile(left);
+    }
+}
+
+// Syncs each of `entries` of this group, which it holds locked; the first, in put-in-place order,
+// that fails is the group's failure.
+void FileGroup::syncEachFile(std::span<Entry *const> entries)
+{
+    for (Entry *entry : entries) {
+        int file = entry->descriptor;
+        if (file < 0) {
+            file = ::openat(entry->staging->descriptor, unfinished_files::entryName(entry->index).text,
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        int error = file < 0 ? errno : 0;
+        if (error == 0 && ::fdatasync(file) != 0)
+            error = errno;
+        if (file >= 0 && file != entry->descriptor)
+            ::close(file);
+        entry->synced = error == 0;
+        if (error != 0 && (!m_syncFailure || entry->order < m_syncFailureOrder)) {
+            m_syncFailure = WriteError::fromSystem(entry->path, WriteStep::Sync, error);
+            m_syncFailureOrder = entry->order;
+        }
+    }
 }
 
 // Gives an unnamed temporary its entry in the hidden folder, for a rename over its target.
@@ -353,6 +484,9 @@ void FileGroup::nameUnnamed(Entry &entry)
     if (const int error = linkUnnamed(entry.descriptor, staging.descriptor,
                                       unfinished_files::entryName(entry.index).text))
         throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, error);
+    struct stat status {};
+    if (::fstat(entry.descriptor, &status) == 0)
+        entry.identity = identityOf(status);
     ::close(entry.descriptor);
     entry.descriptor = -1;
 }
@@ -429,10 +563,8 @@ void FileGroup::putInPlace(Entry &entry)
         }
         throw WriteError::fromSystem(entry.path, error == EEXIST ? WriteStep::Create : WriteStep::PutInPlace, error);
     }
-    if (entry.descriptor >= 0) {
-        ::close(entry.descriptor);
-        entry.descriptor = -1;
-    }
+    // An unnamed file's descriptor stays open until the group is in place: it tells the file apart
+    // from one that took the name since, should the group be taken back.
     entry.done = Entry::Done::Linked;
 }
 
@@ -449,8 +581,12 @@ bool FileGroup::takeBack(std::size_t count)
             break;
         case Entry::Done::Linked: {
             // Only the file this group made: whatever took the name since is left alone.
+            struct stat made {};
+            FileIdentity identity = entry.identity;
+            if (entry.descriptor >= 0 && ::fstat(entry.descriptor, &made) == 0)
+                identity = identityOf(made);
             struct stat status {};
-            if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == entry.identity
+            if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == identity
                 && ::unlinkat(folder, name, 0) != 0)
                 whole = false;
             break;
@@ -476,6 +612,14 @@ bool FileGroup::takeBack(std::size_t count)
 
 void FileGroup::commit(AtomicFile::FolderSync sync)
 {
+    if (!m_durable) {
+        FileGroup *const self = this;
+        makeDurable({&self, 1});
+    }
+    if (m_syncFailure)
+        throw *m_syncFailure;
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.order < b.order; });
     {
         std::vector<const OutputFolder *> folders;
         for (const Entry &entry : m_entries)

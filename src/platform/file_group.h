@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,12 +49,18 @@ private:
 };
 
 // Files that appear together or not at all. add() writes each file to a temporary beside its target
-// (unnamed, or in a hidden folder of the group's own) and makes it durable; commit() then puts every
+// (unnamed, or in a hidden folder of the group's own); commit() makes them durable, then puts every
 // one in place under an advisory lock (flock) of each target folder, so that two groups into one
 // folder never mix, even when both replace. When any step fails, what the group put in place is taken
 // away again and every file it replaced is back under its name, unchanged: a replaced file is kept
 // (exchanged into the hidden folder, or set aside there) until the whole group is in place. A file
 // that was there before and not replaced is never touched. The targets must outlive the group.
+//
+// A group of one file syncs it as it is written. A larger group only starts each file's write-back,
+// and makes all of them durable at once when it is committed: one sync of each file system they are
+// on, where the file system is known to make every file durable by it, or else one fdatasync each.
+// makeDurable() does the same for the files of several groups together. Either way no name is given
+// before the data under it is durable.
 class FileGroup {
 public:
     // `expected` files will be added: a group small enough keeps them unnamed and open until the
@@ -62,14 +70,24 @@ public:
     FileGroup(const FileGroup &) = delete;
     FileGroup &operator=(const FileGroup &) = delete;
 
-    // Writes `bytes` as the file for `target` and syncs it. Throws WriteError: Create when the
-    // target is refused (not a regular file, an input, unreachable, or there under Replace::Never).
-    void add(const AtomicFile &target, std::span<const std::uint8_t> bytes, Replace replace);
+    // Writes `bytes` as the file for `target`. Throws WriteError: Create when the target is refused
+    // (not a regular file, an input, unreachable, or there under Replace::Never). Several threads may
+    // add files to one group at once; the files are put in place in the order of `order` (by default
+    // the order they were added in).
+    static constexpr std::size_t InOrderAdded = std::size_t(-1);
+    void add(const AtomicFile &target, std::span<const std::uint8_t> bytes, Replace replace,
+             std::size_t order = InOrderAdded);
 
-    // Puts every file in place, then, with FolderSync::Now, syncs their folders (PlatformError
-    // "Stream write error" when that fails: the files are then in place). Throws WriteError naming the
-    // file and step that failed, once the group is taken back; a name taken meanwhile under
-    // Replace::Never is refused as Create (File exists).
+    std::size_t size() const;
+
+    // Makes the files added to each of `groups` durable together; a file that cannot be synced fails
+    // its group's commit. Failures wait for the commit, so this does not throw.
+    static void makeDurable(std::span<FileGroup *const> groups);
+
+    // Makes the files durable (unless makeDurable did), puts every one in place, then, with
+    // FolderSync::Now, syncs their folders (PlatformError "Stream write error" when that fails: the
+    // files are then in place). Throws WriteError naming the file and step that failed, once the group
+    // is taken back; a name taken meanwhile under Replace::Never is refused as Create (File exists).
     void commit(AtomicFile::FolderSync sync);
 
 private:
@@ -84,11 +102,18 @@ private:
     bool takeBack(std::size_t count);
     void removeTemporaries();
 
+    void syncEachFile(std::span<Entry *const> entries);
+
+    mutable std::mutex m_mutex;   // guards the entries, the hidden folders and the counts while files are added
     std::vector<Entry> m_entries;
     std::vector<std::unique_ptr<Staging>> m_staging;
     long m_reserved = 0;      // descriptors reserved for unnamed temporaries
     long m_unnamedLeft = 0;
     bool m_tryUnnamed = true;
+    bool m_syncAsWritten = false;   // a group of one: each file is synced as it is written
+    bool m_durable = false;
+    std::optional<WriteError> m_syncFailure;   // the first file, in put-in-place order, that could not be synced
+    std::size_t m_syncFailureOrder = 0;
     bool m_committed = false;
 };
 

@@ -1,6 +1,7 @@
 // A picture's files appear together or not at all: a failure at any step of any file, on every way of
 // putting files in place, leaves nothing of the picture and every replaced file as it was; two runs
-// never mix one picture's files; a signal lets a group that is going in place finish.
+// never mix one picture's files; a signal lets a group that is going in place finish; no name is
+// given before its file is durable, however the files are made durable.
 #include "cli_support.h"
 
 #include "tileset/animated_tile.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,11 @@ TEST_F(CliGroups, AFailureAtAnyStepLeavesNothingOfThePicture)
         {"creation", {"create-after-11"}, false, false, eighth, "cannot create (Read-only file system)"},
         {"creation of a hidden temporary", {"no-tmpfile", "create-after-11"}, true, false, eighth,
          "cannot create (Read-only file system)"},
+        // Every file fails its sync: the first is named.
+        {"sync of each file", {"other-file-system", "fdatasync"}, false, false, names[0],
+         "cannot sync (Input/output error)"},
+        {"sync of each file once the file system's fails", {"syncfs", "fdatasync"}, true, false, names[0],
+         "cannot sync (Input/output error)"},
     };
     int serial = 0;
     for (const Case &c : cases) {
@@ -206,6 +215,105 @@ TEST_F(CliGroups, ASignalWhileAGroupGoesInPlaceLetsItFinish)
             whole += there > 0 ? 1 : 0;
         }
         EXPECT_GE(whole, 1);
+    }
+}
+
+// What the fault shim's call log says of a run: the names given to files before a sync that covers
+// them, and how many syncs there were.
+struct Durability {
+    std::vector<std::string> namedBeforeDurable;
+    int fileSystemSyncs = 0;
+    int fileSyncs = 0;
+    int named = 0;
+};
+
+Durability readCallLog(const fs::path &log)
+{
+    Durability result;
+    std::map<unsigned long long, long> createdAt;   // inode -> line of its creation
+    std::map<unsigned long long, long> syncedAt;    // inode -> line of its last sync
+    long lastFileSystemSync = -1;
+    std::ifstream in(log);
+    std::string line;
+    for (long at = 0; std::getline(in, line); ++at) {
+        std::istringstream words(line);
+        std::string call;
+        unsigned long long inode = 0;
+        std::string name;
+        words >> call >> inode >> name;
+        if (call == "create") {
+            createdAt[inode] = at;
+        } else if (call == "sync") {
+            syncedAt[inode] = at;
+            ++result.fileSyncs;
+        } else if (call == "syncfs") {
+            lastFileSystemSync = at;
+            ++result.fileSystemSyncs;
+        } else if (call == "put" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
+            const auto created = createdAt.find(inode);
+            if (created == createdAt.end())
+                continue;   // an older file going back
+            ++result.named;
+            const auto synced = syncedAt.find(inode);
+            const bool durable =
+                lastFileSystemSync > created->second || (synced != syncedAt.end() && synced->second > created->second);
+            if (!durable)
+                result.namedBeforeDurable.push_back(name);
+        }
+    }
+    return result;
+}
+
+TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
+{
+    // 51 and 49 files kept unnamed, and 70 sets of an Other / Image stack, which are more than a group
+    // keeps unnamed.
+    const fs::path water = picture("water.png", 384, 128, 1);
+    const fs::path after = picture("after.png", 192, 128, 2);
+    const fs::path stack = picture("stack.png", 256, 192 * 70, 3);
+    const int files = 51 + 49 + 70;
+    struct Case {
+        const char *what;
+        std::vector<std::string> faults;
+        bool replace;
+        bool fileByFile;   // each file synced, not the file system at once
+    };
+    const Case cases[] = {
+        {"new files", {}, false, false},
+        {"replaced files", {}, true, false},
+        {"hidden temporaries", {"no-tmpfile"}, false, false},
+        {"hidden temporaries replacing", {"no-tmpfile", "no-exchange"}, true, false},
+        {"a file system synced file by file", {"other-file-system"}, false, true},
+        {"a file system whose sync fails", {"syncfs"}, false, true},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = folder("out" + std::to_string(serial));
+        const fs::path log = path("calls" + std::to_string(serial++) + ".log");
+        std::vector<std::string> args{"convert", "--animate", "--quiet", "--output-dir", out.string(),
+                                      water.string(), after.string(), stack.string()};
+        if (c.replace) {
+            ASSERT_EQ(run(args).status, 0);
+            args.push_back("--force");
+        }
+        RunOptions options;
+        options.faults = c.faults;
+        options.callLog = log;
+        const Outcome outcome = run(args, options);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(entries(out).size(), std::size_t(files));
+        const Durability durability = readCallLog(log);
+        EXPECT_EQ(durability.named, files);
+        EXPECT_EQ(durability.namedBeforeDurable, std::vector<std::string>{});
+        if (c.fileByFile) {
+            EXPECT_EQ(durability.fileSyncs, files);
+        } else {
+            // One sync for many files: at most one for each picture.
+            EXPECT_EQ(durability.fileSyncs, 0);
+            EXPECT_GE(durability.fileSystemSyncs, 1);
+            EXPECT_LE(durability.fileSystemSyncs, 3);
+        }
     }
 }
 

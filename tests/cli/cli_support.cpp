@@ -45,11 +45,13 @@ Child::Child(const std::vector<std::string> &args, const RunOptions &options) : 
 
     // The test's own environment, with the run's settings in place of any of the same name.
     std::vector<std::string> settings = options.environment;
-    if (!options.faults.empty()) {
+    if (!options.faults.empty() || options.callLog) {
         std::string faults;
         for (const std::string &fault : options.faults)
             faults += (faults.empty() ? "" : ",") + fault;
         settings.push_back("TESSAROLL_FAULTS=" + faults);
+        if (options.callLog)
+            settings.push_back("TESSAROLL_CALL_LOG=" + options.callLog->string());
         settings.push_back(std::string("LD_PRELOAD=") + TESSAROLL_FAULT_SHIM);
         // The sanitizers' runtime must come first in the library list unless told otherwise.
         const char *asan = ::getenv("ASAN_OPTIONS");

@@ -37,6 +37,7 @@ struct Outcome {
 struct RunOptions {
     std::vector<std::string> environment;           // NAME=value added to the test's own
     std::vector<std::string> faults;                // TESSAROLL_FAULTS of the fault shim, preloaded when not empty
+    std::optional<fs::path> callLog;                // the fault shim's log of creations, syncs and names
     std::optional<std::uint64_t> addressSpaceLimit; // RLIMIT_AS, bytes
     std::optional<std::uint64_t> fileSizeLimit;     // RLIMIT_FSIZE, bytes; SIGXFSZ is left to the program
     std::optional<std::uint64_t> descriptorLimit;   // RLIMIT_NOFILE

@@ -3,6 +3,9 @@
 //   no-tmpfile    open with O_TMPFILE answers EOPNOTSUPP, as on a file system without it
 //   empty-path    linkat with AT_EMPTY_PATH answers ENOENT, as without CAP_DAC_READ_SEARCH
 //   fdatasync     fdatasync answers EIO
+//   syncfs        syncfs answers EIO
+//   other-file-system  fstatfs says the file system is FUSE, which one syncfs is not trusted to make
+//                 durable
 //   folder-sync   fsync answers EIO
 //   link          linkat answers EIO
 //   rename        renameat and renameat2 answer EIO
@@ -12,8 +15,11 @@
 //   put-always=NAME  every link or rename to a name NAME answers EIO
 //   create-after-N   the file creations after the first N answer EROFS
 //   pread         pread answers EIO, as a failing disk would
-//   signal-N      fdatasync raises signal N first, while the file is being written
+//   signal-N      fdatasync, sync_file_range and syncfs raise signal N first, while files are being written
 //   put-signal-N  the first link or rename raises signal N first, while a group is put in place
+// TESSAROLL_CALL_LOG names a file that every file creation, sync and link or rename is appended to,
+// by the inodes it concerns ("create 12", "sync 12", "syncfs", "put 12 name"), so that a test can
+// check that no name is given before its file was made durable.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -22,6 +28,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -106,6 +114,33 @@ bool createFails()
     return allowed >= 0 && created++ >= allowed;
 }
 
+// Appends a line to the call log, when there is one.
+void logCall(const char *format, unsigned long long inode, const char *name = "")
+{
+    static const int log = [] {
+        const char *path = getenv("TESSAROLL_CALL_LOG");
+        return path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+    }();
+    if (log < 0)
+        return;
+    char line[512];
+    const int length = snprintf(line, sizeof line, format, inode, name);
+    if (length > 0 && ::write(log, line, size_t(length) < sizeof line ? size_t(length) : sizeof line - 1) < 0)
+        return;
+}
+
+unsigned long long inodeOf(int descriptor)
+{
+    struct stat status {};
+    return fstat(descriptor, &status) == 0 ? status.st_ino : 0;
+}
+
+unsigned long long inodeAt(int folder, const char *path, int flags)
+{
+    struct stat status {};
+    return fstatat(folder, path, &status, flags) == 0 ? status.st_ino : 0;
+}
+
 template <typename Function>
 Function next(const char *name)
 {
@@ -126,7 +161,10 @@ int openAt(const char *name, int folder, const char *path, int flags, mode_t mod
     if ((tmpfile || (flags & O_CREAT)) && createFails())
         return fail(EROFS);
     using OpenAt = int (*)(int, const char *, int, ...);
-    return next<OpenAt>(name)(folder, path, flags, mode);
+    const int descriptor = next<OpenAt>(name)(folder, path, flags, mode);
+    if (descriptor >= 0 && (tmpfile || (flags & O_CREAT)))
+        logCall("create %llu\n", inodeOf(descriptor));
+    return descriptor;
 }
 
 mode_t modeOf(int flags, va_list arguments)
@@ -164,7 +202,50 @@ int fdatasync(int descriptor)
         raise(signal);
     if (hasFault("fdatasync"))
         return fail(EIO);
-    return next<Sync>("fdatasync")(descriptor);
+    const int result = next<Sync>("fdatasync")(descriptor);
+    if (result == 0)
+        logCall("sync %llu\n", inodeOf(descriptor));
+    return result;
+}
+
+int syncfs(int descriptor)
+{
+    if (const int signal = signalToRaise())
+        raise(signal);
+    if (hasFault("syncfs"))
+        return fail(EIO);
+    const int result = next<Sync>("syncfs")(descriptor);
+    if (result == 0)
+        logCall("syncfs\n", 0);
+    return result;
+}
+
+using SyncRange = int (*)(int, off64_t, off64_t, unsigned int);
+
+int sync_file_range(int descriptor, off64_t offset, off64_t count, unsigned int flags)
+{
+    if (const int signal = signalToRaise())
+        raise(signal);
+    return next<SyncRange>("sync_file_range")(descriptor, offset, count, flags);
+}
+
+using FileSystemOf = int (*)(int, struct statfs *);
+
+int fstatfs(int descriptor, struct statfs *about)
+{
+    const int result = next<FileSystemOf>("fstatfs")(descriptor, about);
+    if (result == 0 && hasFault("other-file-system"))
+        about->f_type = 0x65735546;   // FUSE
+    return result;
+}
+
+int fstatfs64(int descriptor, struct statfs64 *about)
+{
+    using FileSystemOf64 = int (*)(int, struct statfs64 *);
+    const int result = next<FileSystemOf64>("fstatfs64")(descriptor, about);
+    if (result == 0 && hasFault("other-file-system"))
+        about->f_type = 0x65735546;
+    return result;
 }
 
 int fsync(int descriptor)
@@ -198,7 +279,12 @@ int linkat(int fromFolder, const char *from, int toFolder, const char *to, int f
     if (putFails(to))
         return fail(EIO);
     using LinkAt = int (*)(int, const char *, int, const char *, int);
-    return next<LinkAt>("linkat")(fromFolder, from, toFolder, to, flags);
+    const unsigned long long inode = (flags & AT_EMPTY_PATH) ? inodeOf(fromFolder)
+                                                             : inodeAt(fromFolder, from, flags & AT_SYMLINK_FOLLOW ? 0 : AT_SYMLINK_NOFOLLOW);
+    const int result = next<LinkAt>("linkat")(fromFolder, from, toFolder, to, flags);
+    if (result == 0)
+        logCall("put %llu %s\n", inode, to);
+    return result;
 }
 
 int renameat(int fromFolder, const char *from, int toFolder, const char *to)
@@ -207,7 +293,11 @@ int renameat(int fromFolder, const char *from, int toFolder, const char *to)
     if (hasFault("rename") || putFails(to))
         return fail(EIO);
     using RenameAt = int (*)(int, const char *, int, const char *);
-    return next<RenameAt>("renameat")(fromFolder, from, toFolder, to);
+    const unsigned long long inode = inodeAt(fromFolder, from, AT_SYMLINK_NOFOLLOW);
+    const int result = next<RenameAt>("renameat")(fromFolder, from, toFolder, to);
+    if (result == 0)
+        logCall("put %llu %s\n", inode, to);
+    return result;
 }
 
 int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags)
@@ -218,7 +308,11 @@ int renameat2(int fromFolder, const char *from, int toFolder, const char *to, un
     if (hasFault("rename") || putFails(to))
         return fail(EIO);
     using RenameAt2 = int (*)(int, const char *, int, const char *, unsigned);
-    return next<RenameAt2>("renameat2")(fromFolder, from, toFolder, to, flags);
+    const unsigned long long inode = inodeAt(fromFolder, from, AT_SYMLINK_NOFOLLOW);
+    const int result = next<RenameAt2>("renameat2")(fromFolder, from, toFolder, to, flags);
+    if (result == 0)
+        logCall("put %llu %s\n", inode, to);
+    return result;
 }
 
 } // extern "C"
