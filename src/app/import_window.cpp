@@ -103,7 +103,13 @@ void ImportWindow::takeUpRememberedSettings()
     m_lastSaveFolder = m_settings.saveFolder();
 }
 
-ImportWindow::~ImportWindow() = default;
+// The dialog's own destructor hides the controls after this class's members are gone, and a control
+// that the pointer was over then says the pointer left; no control may reach this window by then.
+ImportWindow::~ImportWindow()
+{
+    for (QObject *control : findChildren<QObject *>())
+        control->disconnect(this);
+}
 
 void ImportWindow::connectControls()
 {
