@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <list>
@@ -28,6 +29,8 @@
 #include <thread>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sched.h>
 
 namespace tessaroll::cli {
 
@@ -35,12 +38,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Inputs converted at once. Writing waits on the disk's syncs rather than the processor, so the count
-// does not follow the processors: measured with bench_cli_batch (1000 RGBA pictures, 4000 tilesets),
-// on one core 4 workers take a fifth less processor time than 1 (concurrent syncs share the disk's
-// cache flushes) and 8 no more than 4; on 16 cores 8 workers take two thirds of the time of 4, and
-// 16 gain another 15% for twice the processor time.
-constexpr unsigned Workers = 8;
+// Files of several pictures are made durable together, with one sync, once a worker has written this
+// many, or the pictures of this many groups that hold hidden folders (each holds a slot of the
+// signal handler's list until it is in place), or once its first picture has waited this long.
+constexpr std::size_t FilesPerSync = 256;
+constexpr std::size_t HiddenFoldersPerSync = 8;
+constexpr std::chrono::milliseconds LongestWaitForSync{500};
+
+// A picture of at least this many files has them written by every worker that is free.
+constexpr std::size_t FilesShared = 64;
+
+// The descriptors a run may hold beyond the standard streams, the output folders kept open and a
+// margin for the libraries: each worker needs a few to read and write (about 8), and its batch one
+// for each temporary it keeps unnamed, hidden folder and output folder it holds.
+long spareDescriptors(std::size_t foldersKeptOpen)
+{
+    rlimit limit {};
+    long soft = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        soft = limit.rlim_cur == RLIM_INFINITY ? 1L << 20 : long(std::min<rlim_t>(limit.rlim_cur, rlim_t{1} << 20));
+    return std::max(0L, soft - 3 - long(foldersKeptOpen) - 16);
+}
+constexpr long DescriptorsPerWorker = 8;
+
+// The processors this process may run on.
+unsigned processorCount()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return unsigned(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // A batch allocates and frees pictures of about one size over and over. glibc would give the freed
 // memory back to the system after each and take it again (a brk or mmap call and fresh page faults
@@ -78,10 +107,13 @@ public:
             m_recent.splice(m_recent.begin(), m_recent, found->second);
             return found->second->folder;
         }
-        m_recent.push_front({path, std::make_shared<OutputFolder>(path), false});
+        // Held here as well: when more folders are in use than are kept open, closing the unused
+        // ones may let this new one go from the list at once.
+        auto folder = std::make_shared<OutputFolder>(path);
+        m_recent.push_front({path, folder, false});
         m_index[path] = m_recent.begin();
         closeUnused();
-        return m_recent.front().folder;
+        return folder;
     }
 
     // Files were put in place in the folder at `path`: it is synced before it is closed.
@@ -168,8 +200,10 @@ public:
 
     int run()
     {
-        const unsigned chosen = m_options.workers ? m_options.workers : Workers;
-        const unsigned workers = unsigned(std::min<std::size_t>(m_options.inputs.size(), chosen));
+        const unsigned workers = m_options.workers ? m_options.workers : workerCount();
+        m_descriptorsPerBatch =
+            std::max<long>(2, (spareDescriptors(OutputFolders::MostKeptOpen) - long(workers) * DescriptorsPerWorker)
+                                  / long(workers));
         {
             std::vector<std::jthread> helpers;
             for (unsigned i = 1; i < workers; ++i)
@@ -180,13 +214,50 @@ public:
     }
 
 private:
+    // One worker for each processor, since writing no longer waits on a sync per file: a worker
+    // converts, encodes and copies its files into the system's cache, and the syncs are shared. As
+    // Workers without an input of their own help with the files of a large one. Fewer where the
+    // descriptors the run may open would not do for so many.
+    unsigned workerCount() const
+    {
+        const long spare = spareDescriptors(OutputFolders::MostKeptOpen);
+        return unsigned(std::clamp<long>(spare / DescriptorsPerWorker, 1, processorCount()));
+    }
+
+    struct Written;
+    struct Batch;
+    struct SharedWrite;
+
     void work()
     {
         OutputBuffer buffer;
-        for (std::size_t index = m_nextInput++; index < m_options.inputs.size(); index = m_nextInput++) {
+        Batch batch;
+        for (;;) {
+            if (helpWithASharedWrite(buffer))
+                continue;
+            const std::size_t index = m_nextInput++;
+            if (index >= m_options.inputs.size()) {
+                // Nothing left to start: what this worker holds goes in place, then it helps with
+                // the files of pictures others are still writing until none is left.
+                putInPlace(batch);
+                if (waitForASharedWrite())
+                    continue;
+                break;
+            }
             InputReport report;
-            convert(index, report, buffer);
-            finish(index, std::move(report));
+            std::optional<Written> written;
+            {
+                const Converting converting(*this);
+                written = convert(index, report, buffer);
+            }
+            if (!written) {
+                finish(index, std::move(report));
+                continue;
+            }
+            written->report = std::move(report);
+            batch.add(std::move(*written));
+            if (batch.full(m_descriptorsPerBatch))
+                putInPlace(batch);
         }
     }
 
@@ -197,7 +268,7 @@ private:
         std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
     };
 
-    void convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
+    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
     {
         const std::string input = m_options.inputs[index];
         Intake intake;
@@ -240,29 +311,201 @@ private:
             plan.targets.clear();
         }
         if (!claim(index, report, plan.targets))
-            return;
+            return std::nullopt;
 
         // Every file of the picture goes to a temporary first, and only then are all put in place:
         // a failure anywhere leaves nothing of the picture.
+        Written written{index, {}, input, std::move(plan.targets), std::move(plan.folder),
+                        std::make_unique<FileGroup>(plan.files.size())};
         try {
-            FileGroup group(plan.targets.size());
-            for (std::size_t i = 0; i < plan.targets.size(); ++i)
-                group.add(plan.targets[i], plan.files[i].write(buffer), replaceWhen(m_options.force));
-            group.commit(AtomicFile::FolderSync::ByCaller);
-            m_folders.written(plan.folder->path());
+            writeFiles(plan.files, written, buffer);
         } catch (const WriteError &error) {
             report.err << groupFailureText(error, input) << '\n';
             report.status = std::max<int>(report.status, ExitUnwritable);
-            return;
+            return std::nullopt;
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
-            return;
+            return std::nullopt;
         }
-        if (!m_options.quiet) {
-            for (const AtomicFile &target : plan.targets)
-                report.out << target.path() << '\n';
+        return written;
+    }
+
+    // A picture whose files are written, waiting to be made durable and put in place.
+    struct Written {
+        std::size_t index = 0;
+        InputReport report;
+        std::string input;
+        std::vector<AtomicFile> targets;
+        std::shared_ptr<OutputFolder> folder;
+        std::unique_ptr<FileGroup> group;
+    };
+
+    // The pictures a worker has written and not yet put in place.
+    struct Batch {
+        std::vector<Written> pictures;
+        std::size_t files = 0;
+        std::size_t hiddenFolders = 0;
+        long descriptors = 0;   // what its pictures hold open: temporaries, hidden and output folders
+        std::chrono::steady_clock::time_point since;
+
+        void add(Written written)
+        {
+            if (pictures.empty())
+                since = std::chrono::steady_clock::now();
+            files += written.targets.size();
+            hiddenFolders += written.group->hiddenFolderCount();
+            descriptors += long(written.group->descriptorCount()) + 1;
+            pictures.push_back(std::move(written));
+        }
+        bool full(long mostDescriptors) const
+        {
+            return files >= FilesPerSync || hiddenFolders >= HiddenFoldersPerSync || descriptors >= mostDescriptors
+                   || std::chrono::steady_clock::now() - since >= LongestWaitForSync;
+        }
+    };
+
+    // Makes the batch's files durable together, then puts each picture's files in place and reports it.
+    void putInPlace(Batch &batch)
+    {
+        std::vector<FileGroup *> groups;
+        for (Written &written : batch.pictures)
+            groups.push_back(written.group.get());
+        FileGroup::makeDurable(groups);
+        for (Written &written : batch.pictures) {
+            InputReport &report = written.report;
+            try {
+                written.group->commit(AtomicFile::FolderSync::ByCaller);
+                m_folders.written(written.folder->path());
+                if (!m_options.quiet) {
+                    for (const AtomicFile &target : written.targets)
+                        report.out << target.path() << '\n';
+                }
+            } catch (const WriteError &error) {
+                report.err << groupFailureText(error, written.input) << '\n';
+                report.status = std::max<int>(report.status, ExitUnwritable);
+            } catch (...) {
+                report.err << written.input << ": " << errorText(std::current_exception(), withSystemReason()) << '\n';
+                report.status = std::max<int>(report.status, ExitUnwritable);
+            }
+            written.group.reset();
+            written.targets.clear();
+            written.folder.reset();
+            finish(written.index, std::move(report));
+        }
+        batch = Batch();
+    }
+
+    // The files of one large picture, which every free worker helps to write.
+    struct SharedWrite {
+        SharedWrite(const std::vector<OutputFile> &files, Written &written, Replace replace)
+            : files(files), written(written), replace(replace)
+        {
+        }
+
+        const std::vector<OutputFile> &files;
+        Written &written;
+        Replace replace;
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        int writers = 0;   // under m_sharingMutex
+        std::mutex failureMutex;
+        std::size_t failedAt = std::size_t(-1);
+        std::exception_ptr failure;   // of the first file, in their order, that failed
+    };
+
+    // Writes the picture's files into its group, with the help of the free workers when there are many.
+    void writeFiles(const std::vector<OutputFile> &files, Written &written, OutputBuffer &buffer)
+    {
+        SharedWrite share(files, written, replaceWhen(m_options.force));
+        const bool shared = files.size() >= FilesShared;
+        if (shared) {
+            const std::lock_guard lock(m_sharingMutex);
+            m_shared.push_back(&share);
+            m_sharingChanged.notify_all();
+        }
+        writeShare(share, buffer);
+        if (shared) {
+            std::unique_lock lock(m_sharingMutex);
+            std::erase(m_shared, &share);
+            m_sharingChanged.wait(lock, [&] { return share.writers == 0; });
+        }
+        if (share.failure)
+            std::rethrow_exception(share.failure);
+    }
+
+    static void writeShare(SharedWrite &share, OutputBuffer &buffer)
+    {
+        for (std::size_t file = share.next++; file < share.files.size() && !share.failed; file = share.next++) {
+            try {
+                share.written.group->add(share.written.targets[file], share.files[file].write(buffer), share.replace,
+                                         file);
+            } catch (...) {
+                const std::lock_guard lock(share.failureMutex);
+                if (file < share.failedAt) {
+                    share.failedAt = file;
+                    share.failure = std::current_exception();
+                }
+                share.failed = true;
+            }
         }
     }
+
+    // Helps with a picture's files that others are writing; false when there is none to help with.
+    bool helpWithASharedWrite(OutputBuffer &buffer)
+    {
+        SharedWrite *share = nullptr;
+        {
+            const std::lock_guard lock(m_sharingMutex);
+            for (SharedWrite *open : m_shared) {
+                if (open->next < open->files.size() && !open->failed) {
+                    share = open;
+                    ++share->writers;
+                    break;
+                }
+            }
+        }
+        if (!share)
+            return false;
+        writeShare(*share, buffer);
+        const std::lock_guard lock(m_sharingMutex);
+        --share->writers;
+        m_sharingChanged.notify_all();
+        return true;
+    }
+
+    // Waits until there are files to help with (true) or no worker is converting any more (false).
+    bool waitForASharedWrite()
+    {
+        std::unique_lock lock(m_sharingMutex);
+        m_sharingChanged.wait(lock, [&] {
+            const bool open = std::any_of(m_shared.begin(), m_shared.end(), [](const SharedWrite *share) {
+                return share->next < share->files.size() && !share->failed;
+            });
+            return open || m_converting == 0;
+        });
+        return m_converting > 0;
+    }
+
+    // Marks a worker converting an input, which may yet share its files out.
+    class Converting {
+    public:
+        explicit Converting(ConvertRun &run) : m_run(run)
+        {
+            const std::lock_guard lock(m_run.m_sharingMutex);
+            ++m_run.m_converting;
+        }
+        ~Converting()
+        {
+            const std::lock_guard lock(m_run.m_sharingMutex);
+            --m_run.m_converting;
+            m_run.m_sharingChanged.notify_all();
+        }
+        Converting(const Converting &) = delete;
+        Converting &operator=(const Converting &) = delete;
+
+    private:
+        ConvertRun &m_run;
+    };
 
     static void fail(InputReport &report, const std::string &input, const Failure &failure)
     {
@@ -414,6 +657,12 @@ private:
     std::map<std::size_t, InputReport> m_heldBack;   // finished reports waiting for earlier ones
     int m_status = ExitSuccess;
     std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
+
+    std::mutex m_sharingMutex;   // guards the shared writes, their writers and the count converting
+    std::condition_variable m_sharingChanged;
+    std::vector<SharedWrite *> m_shared;
+    int m_converting = 0;
+    long m_descriptorsPerBatch = 2;
 };
 
 } // namespace

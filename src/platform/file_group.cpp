@@ -378,6 +378,21 @@ std::size_t FileGroup::size() const
     return m_entries.size();
 }
 
+std::size_t FileGroup::hiddenFolderCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_staging.size();
+}
+
+std::size_t FileGroup::descriptorCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::size_t count = m_staging.size();
+    for (const Entry &entry : m_entries)
+        count += entry.descriptor >= 0 ? 1 : 0;
+    return count;
+}
+
 namespace {
 
 // Whether one syncfs makes every file of the file system durable, data and the allocation that holds

@@ -79,6 +79,10 @@ public:
              std::size_t order = InOrderAdded);
 
     std::size_t size() const;
+    // The hidden folders of temporaries the group has made.
+    std::size_t hiddenFolderCount() const;
+    // The descriptors it holds open: its unnamed temporaries and hidden folders.
+    std::size_t descriptorCount() const;
 
     // Makes the files added to each of `groups` durable together; a file that cannot be synced fails
     // its group's commit. Failures wait for the commit, so this does not throw.

@@ -736,7 +736,8 @@ TEST_F(CliFiles, AClosedStandardErrorStopsNothing)
 
 TEST_F(CliFiles, ManyOutputFoldersNeedFewDescriptors)
 {
-    // Each picture written beside itself, in a folder of its own: more folders than descriptors.
+    // Each picture written beside itself, in a folder of its own: more folders than descriptors, and
+    // without a limit more folders in use at once than the run keeps open.
     constexpr int Folders = 150;
     std::vector<std::string> args{"convert"};
     for (int i = 0; i < Folders; ++i) {
@@ -744,15 +745,25 @@ TEST_F(CliFiles, ManyOutputFoldersNeedFewDescriptors)
         folder(name);
         args.push_back(picture(name + "/water.png", 96, 128, i).string());
     }
-    RunOptions options;
-    options.descriptorLimit = 64;
-    const Outcome outcome = run(args, options);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(lines(outcome.out).size(), std::size_t(Folders));
-    for (int i = 0; i < Folders; i += 37)
-        EXPECT_EQ(fileBytes(path("in" + std::to_string(i) + "/autotiles_water.tst")),
-                  libraryTileset(path("in" + std::to_string(i) + "/water.png"), sfRpgMakerXP, 0));
+    for (const std::optional<std::uint64_t> limit : {std::optional<std::uint64_t>(64), std::optional<std::uint64_t>()}) {
+        SCOPED_TRACE(limit ? "64 descriptors" : "no limit");
+        for (int i = 0; i < Folders; ++i)
+            fs::remove(path("in" + std::to_string(i) + "/autotiles_water.tst"));
+        RunOptions options;
+        options.descriptorLimit = limit;
+        const Outcome outcome = run(args, options);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(lines(outcome.out).size(), std::size_t(Folders));
+        // Every picture's tileset beside it, and nothing else there.
+        for (int i = 0; i < Folders; ++i) {
+            const fs::path in = path("in" + std::to_string(i));
+            EXPECT_EQ(entries(in), (std::vector<std::string>{"autotiles_water.tst", "water.png"})) << i;
+            if (i % 37 == 0) {
+                EXPECT_EQ(fileBytes(in / "autotiles_water.tst"), libraryTileset(in / "water.png", sfRpgMakerXP, 0));
+            }
+        }
+    }
 }
 
 TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)
