@@ -6,7 +6,12 @@
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace tessaroll {
@@ -20,6 +25,14 @@ bool sameTransparency(const TransparencyOptions &a, const TransparencyOptions &b
 
 constexpr std::array<const OutputFormat *, 1> TilesetsOnly{&Tilesets};
 constexpr std::array<const OutputFormat *, 2> TilesetsAndAnimatedTiles{&Tilesets, &AnimatedTiles};
+
+// An export of many files is written by this many threads besides the caller, each taking files in
+// turn, when there are enough files for each of them.
+std::size_t exportThreadCount()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16) - 1;
+}
+constexpr std::size_t FilesPerExportThread = 32;
 
 } // namespace
 
@@ -200,15 +213,53 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
                                  const std::function<bool(int done)> &going)
 {
     FileGroup group(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        // A group given up before its commit leaves nothing behind.
-        if (!going(int(i)))
-            return false;
-        const AtomicFile &target = plan.targets[i];
-        const Replace replace = target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
-        group.add(target, files[i].write(m_output), replace);
+    // The files are made and written on several threads, each with memory of its own; the group puts
+    // them in place in their order. `going` is asked under a lock, with the files written so far.
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> givenUp{false};
+    std::mutex mutex;
+    int done = 0;
+    std::size_t failedAt = files.size();
+    std::exception_ptr failure;
+    const auto write = [&](OutputBuffer &buffer) {
+        for (std::size_t i; !givenUp && (i = next++) < files.size();) {
+            {
+                // A group given up before its commit leaves nothing behind.
+                const std::lock_guard lock(mutex);
+                if (!going(done)) {
+                    givenUp = true;
+                    return;
+                }
+            }
+            const AtomicFile &target = plan.targets[i];
+            const Replace replace = target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+            try {
+                group.add(target, files[i].write(buffer), replace, i);
+            } catch (...) {
+                // The first file in order that failed is the one reported.
+                const std::lock_guard lock(mutex);
+                if (i < failedAt) {
+                    failedAt = i;
+                    failure = std::current_exception();
+                }
+                givenUp = true;
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            ++done;
+        }
+    };
+    {
+        const std::size_t helpers = std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread);
+        std::vector<OutputBuffer> buffers(helpers);
+        std::vector<std::jthread> threads;
+        for (OutputBuffer &buffer : buffers)
+            threads.emplace_back([&write, &buffer] { write(buffer); });
+        write(m_output);
     }
-    if (!going(int(files.size())))
+    if (failure)
+        std::rethrow_exception(failure);
+    if (givenUp || !going(int(files.size())))
         return false;
     group.commit(AtomicFile::FolderSync::Now);
     return true;

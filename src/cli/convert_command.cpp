@@ -61,6 +61,10 @@ long spareDescriptors(std::size_t foldersKeptOpen)
 }
 constexpr long DescriptorsPerWorker = 8;
 
+// Past this many, more workers only wait on the disk, and their hidden folders would fill the signal
+// handler's list.
+constexpr unsigned MostWorkers = 64;
+
 // The processors this process may run on.
 unsigned processorCount()
 {
@@ -215,13 +219,13 @@ public:
 
 private:
     // One worker for each processor, since writing no longer waits on a sync per file: a worker
-    // converts, encodes and copies its files into the system's cache, and the syncs are shared. As
+    // converts, encodes and copies its files into the system's cache, and the syncs are shared.
     // Workers without an input of their own help with the files of a large one. Fewer where the
     // descriptors the run may open would not do for so many.
     unsigned workerCount() const
     {
         const long spare = spareDescriptors(OutputFolders::MostKeptOpen);
-        return unsigned(std::clamp<long>(spare / DescriptorsPerWorker, 1, processorCount()));
+        return unsigned(std::clamp<long>(spare / DescriptorsPerWorker, 1, std::min(processorCount(), MostWorkers)));
     }
 
     struct Written;

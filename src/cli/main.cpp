@@ -8,6 +8,7 @@
 #include <iostream>
 #include <system_error>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -31,11 +32,24 @@ void installSignalHandlers()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// A batch keeps a few descriptors open for each file until the batch is durable, and the number of
+// workers follows what may be opened: the soft limit, often 1024, is raised to the hard one. The
+// run uses no select(), which is what the low soft limit protects.
+void allowEveryDescriptor()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     installSignalHandlers();
+    allowEveryDescriptor();
     // Both standard streams write through buffers that keep a failed write's reason; a closed pipe
     // there is a failed write, not the SIGPIPE that stops the run.
     tessaroll::cli::DescriptorBuffer listing(STDOUT_FILENO);

@@ -11,9 +11,10 @@ namespace tessaroll::unfinished_files {
 
 namespace {
 
-// Enough for every writer of a process at once; a slot is claimed, filled, then marked ready, so that
+// Enough for every writer of a process at once, each of the converter's workers holding up to 8
+// hidden folders until its batch is in place; a slot is claimed, filled, then marked ready, so that
 // a signal handler never reads a half-written one.
-constexpr int SlotCount = 64;
+constexpr int SlotCount = 1024;
 constexpr std::size_t NameCapacity = 32;
 
 enum SlotState : int { Empty, Filling, Ready };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,42 @@ TEST_F(ImporterTest, AFolderExportAsksOnceWithTheCountOfFilesItWouldReplace)
         const std::string name = "/autotiles_water-f" + std::to_string(set + 1) + ".tst";
         EXPECT_EQ(fileBytes(out.toStdString() + name), libraryTileset(water, sfRpgMakerXP, set)) << name;
     }
+}
+
+TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)
+{
+    // Enough sets for the export to be shared among threads, each with a sheet of its own.
+    ASSERT_TRUE(importer.chooseFormat(sfOtherImage));
+    constexpr int Sets = 150;
+    const std::string blocks = picture("blocks.png", 256, 192 * Sets, 5);
+    open(blocks);
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    const std::vector<OutputFile> files = importer.everySetFiles();
+    ASSERT_EQ(files.size(), std::size_t(Sets));
+    const Importer::FolderExport plan = importer.prepareFolderExport(out.toStdString(), files);
+    std::vector<int> heard;
+    EXPECT_TRUE(importer.writeFolderExport(plan, files, [&](int done) {
+        heard.push_back(done);
+        return true;
+    }));
+    // Asked before each file and once at the end, never with fewer files done than before.
+    EXPECT_EQ(heard.size(), std::size_t(Sets + 1));
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), Sets);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), Sets);
+    const Raster strip = libraryStrip(blocks, sfOtherImage);
+    for (int set = 0; set < Sets; ++set) {
+        const std::string name = out.toStdString() + "/" + files[std::size_t(set)].name;
+        EXPECT_EQ(fileBytes(name), libraryTileset(sfOtherImage, strip, set)) << name;
+    }
+
+    // Given up halfway: nothing at all.
+    const QString later = folder.filePath("later");
+    ASSERT_TRUE(QDir().mkdir(later));
+    const Importer::FolderExport second = importer.prepareFolderExport(later.toStdString(), files);
+    EXPECT_FALSE(importer.writeFolderExport(second, files, [](int done) { return done < Sets / 2; }));
+    EXPECT_EQ(QDir(later).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 0);
 }
 
 } // namespace
