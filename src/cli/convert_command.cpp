@@ -9,6 +9,7 @@
 #include "platform/error_text.h"
 #include "platform/file_group.h"
 #include "platform/platform_error.h"
+#include "platform/unfinished_files.h"
 #include "tileset/guide_picture.h"
 #include "tileset/animated_tile_output.h"
 #include "tileset/tileset_output.h"
@@ -64,6 +65,7 @@ constexpr long DescriptorsPerWorker = 8;
 // Past this many, more workers only wait on the disk, and their hidden folders would fill the signal
 // handler's list.
 constexpr unsigned MostWorkers = 64;
+static_assert(MostWorkers * HiddenFoldersPerSync <= unfinished_files::Capacity / 2);
 
 // The processors this process may run on.
 unsigned processorCount()

@@ -682,7 +682,18 @@ void FileGroup::removeTemporaries()
         if (staging->descriptor < 0)
             continue;
         const int folder = staging->folder->descriptor();
-        if (!staging->keep) {
+        if (!staging->keep && m_committed) {
+            // Once the group is in place, each entry tells what it left behind: nothing where its file
+            // was linked, the replaced file under its number or its set-aside name.
+            for (const Entry &entry : m_entries) {
+                if (entry.staging != staging.get())
+                    continue;
+                if (entry.done == Entry::Done::Exchanged)
+                    ::unlinkat(staging->descriptor, unfinished_files::entryName(entry.index).text, 0);
+                else if (entry.done == Entry::Done::SetAside)
+                    ::unlinkat(staging->descriptor, unfinished_files::entryName(entry.index, true).text, 0);
+            }
+        } else if (!staging->keep) {
             for (int i = 0; i < staging->entries; ++i) {
                 ::unlinkat(staging->descriptor, unfinished_files::entryName(i).text, 0);
                 ::unlinkat(staging->descriptor, unfinished_files::entryName(i, true).text, 0);

@@ -11,10 +11,8 @@ namespace tessaroll::unfinished_files {
 
 namespace {
 
-// Enough for every writer of a process at once, each of the converter's workers holding up to 8
-// hidden folders until its batch is in place; a slot is claimed, filled, then marked ready, so that
-// a signal handler never reads a half-written one.
-constexpr int SlotCount = 1024;
+// A slot is claimed, filled, then marked ready, so that a signal handler never reads a half-written one.
+constexpr int SlotCount = Capacity;
 constexpr std::size_t NameCapacity = 32;
 
 enum SlotState : int { Empty, Filling, Ready };

@@ -6,6 +6,10 @@ namespace tessaroll {
 // signal can remove them. Only names need this: an unnamed (O_TMPFILE) file vanishes by itself.
 namespace unfinished_files {
 
+// How many names and folders may be recorded at once: enough for every writer of a process, each of
+// the converter's workers holding up to 8 hidden folders until its batch is in place.
+inline constexpr int Capacity = 1024;
+
 // Records `name` in the open folder `folder` before the file is created; returns a slot for
 // forget(), or -1 when every slot is taken (the name is then not removed on a signal).
 int remember(int folder, const char *name);

@@ -44,7 +44,7 @@ TEST(UnfinishedFiles, RemovesWhatIsRememberedAndNothingElse)
     std::vector<int> taken;
     for (int slot; (slot = unfinished_files::remember(folder, ".tsr-c")) >= 0;)
         taken.push_back(slot);
-    EXPECT_EQ(taken.size(), 64u);
+    EXPECT_EQ(taken.size(), std::size_t(unfinished_files::Capacity));
     for (int slot : taken)
         unfinished_files::forget(slot);
     EXPECT_GE(unfinished_files::remember(folder, ".tsr-c"), 0);
