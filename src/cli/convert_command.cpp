@@ -312,6 +312,13 @@ private:
             }
             for (const OutputFile &file : plan.files)
                 plan.targets.push_back(targetFor(input, file.name, plan));
+            // Without --force only the first target is looked at: when it is free the others almost
+            // always are, and the link that gives each its name refuses one that is taken. When it
+            // is not, every target is looked at, so that all that refuse the picture are named.
+            if (!plan.targets.empty() && plan.targets.front().state() != TargetState::Free) {
+                for (AtomicFile &target : plan.targets)
+                    target.lookAgain(m_inputs);
+            }
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnreadable));
             plan.targets.clear();
@@ -326,14 +333,34 @@ private:
         try {
             writeFiles(plan.files, written, buffer);
         } catch (const WriteError &error) {
-            report.err << groupFailureText(error, input) << '\n';
-            report.status = std::max<int>(report.status, ExitUnwritable);
+            reportFailure(report, error, input, written.targets);
             return std::nullopt;
         } catch (...) {
             fail(report, input, pictureFailure(std::current_exception(), intake, ExitUnwritable));
             return std::nullopt;
         }
         return written;
+    }
+
+    // A group of a picture's files failed, and nothing of it was written. Where targets that were
+    // taken to be free are the cause, they are named as they would have been when looked at first.
+    void reportFailure(InputReport &report, const WriteError &error, const std::string &input,
+                       std::vector<AtomicFile> &targets) const
+    {
+        report.status = std::max<int>(report.status, ExitUnwritable);
+        if (!m_options.force && error.keptIn().empty()) {
+            std::string refusals;
+            for (AtomicFile &target : targets) {
+                target.lookAgain(m_inputs);
+                if (const std::string refusal = targetRefusal(target, false); !refusal.empty())
+                    refusals += input + ": " + refusal + '\n';
+            }
+            if (!refusals.empty()) {
+                report.err << refusals;
+                return;
+            }
+        }
+        report.err << groupFailureText(error, input) << '\n';
     }
 
     // A picture whose files are written, waiting to be made durable and put in place.
@@ -387,8 +414,7 @@ private:
                         report.out << target.path() << '\n';
                 }
             } catch (const WriteError &error) {
-                report.err << groupFailureText(error, written.input) << '\n';
-                report.status = std::max<int>(report.status, ExitUnwritable);
+                reportFailure(report, error, written.input, written.targets);
             } catch (...) {
                 report.err << written.input << ": " << errorText(std::current_exception(), withSystemReason()) << '\n';
                 report.status = std::max<int>(report.status, ExitUnwritable);
@@ -577,6 +603,8 @@ private:
                               m_options.output, m_inputs);
         }
         const fs::path folder = m_options.outputDir.empty() ? fs::path(input).parent_path() : fs::path(m_options.outputDir);
+        if (!m_options.force && !plan.targets.empty())
+            return AtomicFile(folderOf(plan, folder.string()), name, (folder / name).string(), AtomicFile::Unlooked{});
         return AtomicFile(folderOf(plan, folder.string()), name, (folder / name).string(), m_inputs);
     }
 

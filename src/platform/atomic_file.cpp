@@ -87,6 +87,11 @@ AtomicFile::AtomicFile(const OutputFolder &folder, const std::string &name, std:
     look(inputs);
 }
 
+AtomicFile::AtomicFile(const OutputFolder &folder, const std::string &name, std::string path, Unlooked)
+    : m_folder(&folder), m_name(name), m_path(std::move(path))
+{
+}
+
 void AtomicFile::look(const FileIdentities &inputs)
 {
     if (m_folder->descriptor() < 0) {

@@ -75,6 +75,12 @@ public:
     // The same for `name` in a folder opened already; `path` names the target in messages.
     AtomicFile(const OutputFolder &folder, const std::string &name, std::string path,
                const FileIdentities &inputs = {});
+    // A target in a folder opened already, taken to be free without a look: for a writer that
+    // replaces nothing, whose no-replace link tells it when the name is taken. lookAgain() looks.
+    struct Unlooked {};
+    AtomicFile(const OutputFolder &folder, const std::string &name, std::string path, Unlooked);
+    // Looks at the target as it is now.
+    void lookAgain(const FileIdentities &inputs = {}) { look(inputs); }
 
     const std::string &path() const { return m_path; }
     TargetState state() const { return m_state; }

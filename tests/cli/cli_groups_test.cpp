@@ -225,6 +225,7 @@ struct Durability {
     int fileSystemSyncs = 0;
     int fileSyncs = 0;
     int named = 0;
+    int looks = 0;   // at the names of tilesets and animated tiles
 };
 
 Durability readCallLog(const fs::path &log)
@@ -249,6 +250,8 @@ Durability readCallLog(const fs::path &log)
         } else if (call == "syncfs") {
             lastFileSystemSync = at;
             ++result.fileSystemSyncs;
+        } else if (call == "look" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
+            ++result.looks;
         } else if (call == "put" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
             const auto created = createdAt.find(inode);
             if (created == createdAt.end())
@@ -306,6 +309,12 @@ TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
         const Durability durability = readCallLog(log);
         EXPECT_EQ(durability.named, files);
         EXPECT_EQ(durability.namedBeforeDurable, std::vector<std::string>{});
+        // Without --force one look for each picture, at its first name: the links tell of the rest.
+        if (c.replace) {
+            EXPECT_GE(durability.looks, files);
+        } else {
+            EXPECT_EQ(durability.looks, 3);
+        }
         if (c.fileByFile) {
             EXPECT_EQ(durability.fileSyncs, files);
         } else {

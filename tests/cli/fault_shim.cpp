@@ -19,7 +19,8 @@
 //   put-signal-N  the first link or rename raises signal N first, while a group is put in place
 // TESSAROLL_CALL_LOG names a file that every file creation, sync and link or rename is appended to,
 // by the inodes it concerns ("create 12", "sync 12", "syncfs", "put 12 name"), so that a test can
-// check that no name is given before its file was made durable.
+// check that no name is given before its file was made durable; a look at a name in a folder is
+// "look 0 name".
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -135,16 +136,18 @@ unsigned long long inodeOf(int descriptor)
     return fstat(descriptor, &status) == 0 ? status.st_ino : 0;
 }
 
-unsigned long long inodeAt(int folder, const char *path, int flags)
-{
-    struct stat status {};
-    return fstatat(folder, path, &status, flags) == 0 ? status.st_ino : 0;
-}
-
 template <typename Function>
 Function next(const char *name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using FstatAt = int (*)(int, const char *, struct stat *, int);
+
+unsigned long long inodeAt(int folder, const char *path, int flags)
+{
+    struct stat status {};
+    return next<FstatAt>("fstatat")(folder, path, &status, flags) == 0 ? status.st_ino : 0;
 }
 
 int fail(int error)
@@ -269,6 +272,14 @@ ssize_t pread64(int descriptor, void *buffer, size_t size, off_t offset)
     if (hasFault("pread"))
         return fail(EIO);
     return next<PositionalRead>("pread64")(descriptor, buffer, size, offset);
+}
+
+// A look at a name in a folder, logged as "look NAME".
+int fstatat(int folder, const char *path, struct stat *status, int flags)
+{
+    if (*path)
+        logCall("look %llu %s\n", 0, path);
+    return next<FstatAt>("fstatat")(folder, path, status, flags);
 }
 
 int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
