@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <system_error>
 
@@ -415,6 +419,53 @@ bool syncsWholeFileSystem(int descriptor)
     }
 }
 
+// One file system's syncs, asked for by several threads at once. A sync that starts after a caller's
+// files were written makes them durable, so a caller that comes while one runs waits for the next,
+// and every caller that came meanwhile shares that one: the syncs of a run do not queue up behind
+// each other, each flushing what the one before it has just flushed.
+class SharedSyncs {
+public:
+    static SharedSyncs &of(std::uint64_t device)
+    {
+        static std::mutex mutex;
+        static std::map<std::uint64_t, std::unique_ptr<SharedSyncs>> known;
+        const std::lock_guard lock(mutex);
+        std::unique_ptr<SharedSyncs> &syncs = known[device];
+        if (!syncs)
+            syncs = std::make_unique<SharedSyncs>();
+        return *syncs;
+    }
+
+    // Whether a sync of the file system that `descriptor` is on succeeded after the call began.
+    bool sync(int descriptor)
+    {
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t needed = m_started + 1;
+        while (m_finished < needed) {
+            if (m_finished != m_started) {
+                m_done.wait(lock);
+                continue;
+            }
+            const std::uint64_t mine = ++m_started;
+            lock.unlock();
+            const bool synced = ::syncfs(descriptor) == 0;
+            lock.lock();
+            m_finished = mine;
+            if (synced)
+                m_lastSucceeded = mine;
+            m_done.notify_all();
+        }
+        return m_lastSucceeded >= needed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::uint64_t m_started = 0;   // syncs begun, one at a time
+    std::uint64_t m_finished = 0;
+    std::uint64_t m_lastSucceeded = 0;
+};
+
 } // namespace
 
 void FileGroup::makeDurable(std::span<FileGroup *const> groups)
@@ -448,7 +499,7 @@ void FileGroup::makeDurable(std::span<FileGroup *const> groups)
         }
     }
     for (FileSystem &system : systems) {
-        bool synced = syncsWholeFileSystem(system.descriptor) && ::syncfs(system.descriptor) == 0;
+        bool synced = syncsWholeFileSystem(system.descriptor) && SharedSyncs::of(system.device).sync(system.descriptor);
         if (synced) {
             for (Entry *entry : system.entries)
                 entry->synced = true;
