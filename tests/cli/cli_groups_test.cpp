@@ -231,7 +231,7 @@ struct Durability {
 Durability readCallLog(const fs::path &log)
 {
     Durability result;
-    std::map<unsigned long long, long> createdAt;   // inode -> line of its creation
+    std::map<unsigned long long, long> createdAt;   // inode -> line of its creation, or of its last write
     std::map<unsigned long long, long> syncedAt;    // inode -> line of its last sync
     long lastFileSystemSync = -1;
     std::ifstream in(log);
@@ -242,7 +242,8 @@ Durability readCallLog(const fs::path &log)
         unsigned long long inode = 0;
         std::string name;
         words >> call >> inode >> name;
-        if (call == "create") {
+        if (call == "create" || call == "written") {
+            // Only a sync that begins once the file is written makes it durable.
             createdAt[inode] = at;
         } else if (call == "sync") {
             syncedAt[inode] = at;

@@ -19,8 +19,8 @@
 //   put-signal-N  the first link or rename raises signal N first, while a group is put in place
 // TESSAROLL_CALL_LOG names a file that every file creation, sync and link or rename is appended to,
 // by the inodes it concerns ("create 12", "sync 12", "syncfs", "put 12 name"), so that a test can
-// check that no name is given before its file was made durable; a look at a name in a folder is
-// "look 0 name".
+// check that no name is given before its file was made durable; the start of a file's write-back,
+// once it is written, is "written 12", and a look at a name in a folder is "look 0 name".
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -229,6 +229,7 @@ int sync_file_range(int descriptor, off64_t offset, off64_t count, unsigned int 
 {
     if (const int signal = signalToRaise())
         raise(signal);
+    logCall("written %llu\n", inodeOf(descriptor));
     return next<SyncRange>("sync_file_range")(descriptor, offset, count, flags);
 }
 
