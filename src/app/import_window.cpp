@@ -13,6 +13,7 @@
 #include "app/window_texts.h"
 #include "convert/layout_texts.h"
 #include "platform/error_text.h"
+#include "platform/qimage_bridge.h"
 #include "tileset/animated_tile.h"
 #include "view/preview_view.h"
 #include "view/strip_view.h"
@@ -70,6 +71,8 @@ ImportWindow::ImportWindow(QWidget *parent)
 
     // The pictures stored with the window: the icons drawn transparent, the speed buttons' two-image
     // glyphs, and the platform's OK and Cancel glyphs.
+    // The hidden guide picture is the importer's, read once.
+    m_ui->Image1->setPixmap(QPixmap::fromImage(imageFromRaster(m_importer.guidePicture())));
     m_ui->Image3->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image3->pixmap().toImage())));
     m_ui->Image4->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image4->pixmap().toImage())));
     m_ui->SpeedButton1->setIcon(glyphIcon(openGlyph()));

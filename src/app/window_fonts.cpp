@@ -49,8 +49,12 @@ void drawTahomaBoldFromBitmaps(QWidget &widget)
     // The style sheet gives the widget its font when it is polished.
     widget.ensurePolished();
     QFont font = widget.font();
+    if (!font.bold())
+        return;
+    // Looked up as it would be drawn, so that the face found here is the one that draws it.
+    font.setStyleStrategy(QFont::NoAntialias);
     const QFontInfo drawn(font);
-    if (!font.bold() || drawn.family() != QLatin1String("Tahoma"))
+    if (drawn.family() != QLatin1String("Tahoma"))
         return;
     // The size in the screen's own pixels, which a scale factor multiplies.
     const qreal devicePixels = drawn.pixelSize() * widget.devicePixelRatioF();
@@ -60,7 +64,6 @@ void drawTahomaBoldFromBitmaps(QWidget &widget)
         widget.setStyleSheet(QStringLiteral("font-family: \"Liberation Sans\", \"Arimo\", \"DejaVu Sans\";"));
         return;
     }
-    font.setStyleStrategy(QFont::NoAntialias);
     widget.setFont(font);
 }
 
