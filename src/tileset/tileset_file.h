@@ -33,16 +33,34 @@ void encodeTileset(const Raster &sheet, TilesetBytes &bytes);
 void saveTileset(const Raster &sheet, const std::string &path, Replace replace = Replace::Existing,
                  const FileIdentities &inputs = {});
 
+// The counts a tk3 tileset may hold, and the length of a file of `count` records.
+inline constexpr int MinTilesetRecords = 1;
+inline constexpr int MaxTilesetRecords = 32767;
+constexpr std::int64_t tilesetFileLength(int count)
+{
+    return TilesetHeaderSize + std::int64_t{count} * TilesetRecordSize;
+}
+
+// How a tileset of `count` records is drawn: a 54-record set as its 9 x 6 sheet, any other count 8
+// tiles to a row, record t in cell (t mod columns, t div columns).
+constexpr int tilesetSheetColumns(int count) { return count == 54 ? 9 : 8; }
+constexpr int tilesetSheetRows(int count)
+{
+    return (count + tilesetSheetColumns(count) - 1) / tilesetSheetColumns(count);
+}
+
 // What a tileset file holds, or what is wrong with it: an expected outcome, not an exception.
 struct TilesetContents {
     bool valid = false;
     std::string problem;   // when not valid: what is wrong (cannot open, header words, length)
     int tileCount = 0;     // the header's record count, when the header could be read
-    Raster sheet;          // the 288 x 192 sheet, when valid
+    Raster sheet;          // when valid: the records drawn as tilesetSheetColumns says, blank cells left
+                           // BlankColour (a 54-record set gives the 288 x 192 sheet)
 };
 
-// Reads a tileset; a file that cannot be opened (missing, not a regular file) gives the problem
-// "Cannot open file <path> (<reason>)".
+// Reads a tileset of any count from 1 to 32767 whose length is exactly that of its records; a file
+// that cannot be opened (missing, not a regular file) gives the problem "Cannot open file <path>
+// (<reason>)".
 TilesetContents readTileset(const std::string &path);
 TilesetContents readTileset(InputFile &file);
 
