@@ -57,8 +57,8 @@ TilesetContents readTileset(InputFile &file)
     };
     const std::array<Word, 3> words{{
         {0, "version", wordAt(header, 0) == TilesetVersionWord, std::to_string(TilesetVersionWord)},
-        {2, "tile count", tileCount >= MinTilesetRecords && tileCount <= MaxTilesetRecords,
-         std::to_string(MinTilesetRecords) + " to " + std::to_string(MaxTilesetRecords)},
+        {2, "tile count", tileCount >= 1 && tileCount <= MaxTilesetTileCount,
+         "1 to " + std::to_string(MaxTilesetTileCount)},
         {4, "type", wordAt(header, 4) == TilesetTypeWord, std::to_string(TilesetTypeWord)},
     }};
     for (const Word &w : words) {
@@ -70,7 +70,7 @@ TilesetContents readTileset(InputFile &file)
     }
     // The length the file had when it was opened decides; the records are then read with one byte
     // more, to see a file that changed meanwhile.
-    const std::int64_t expected = tilesetFileLength(tileCount);
+    const std::int64_t expected = tilesetFileSize(tileCount);
     QByteArray records;
     std::int64_t found = length;
     if (found == expected) {

@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -288,6 +290,88 @@ TEST_F(TilesetFile, ReaderTakesEveryCountAndDrawsItsSheet)
         writeFile(path("any.tst"), bytes + "x");
         EXPECT_FALSE(readTileset(local(path("any.tst"))).valid) << c.count << " one byte long";
     }
+}
+
+// The tiles of the sheet's cells in record order: what encodeTiles must lay out as encodeTileset does.
+std::vector<Raster> cellsOf(const Raster &sheet)
+{
+    std::vector<Raster> tiles;
+    for (int t = 0; t < TilesetTileCount; ++t) {
+        tiles.emplace_back(TileSize, TileSize);
+        blockCopy(sheet, TileSize * (t % SheetColumns), TileSize * (t / SheetColumns), TileSize, TileSize,
+                  tiles.back(), 0, 0);
+    }
+    return tiles;
+}
+
+// The message of the std::invalid_argument that encodeTiles throws for `tiles`, or "no error".
+std::string refusalOf(std::span<const Raster> tiles)
+{
+    TilesetBytes bytes;
+    try {
+        encodeTiles(tiles, bytes);
+    } catch (const std::invalid_argument &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(AnyCountTileset, FiftyFourTilesGiveTheBytesOfTheSheet)
+{
+    const Raster sheet = uniquePicture(SheetWidth, SheetHeight, 3);
+    TilesetBytes ofSheet;
+    TilesetBytes ofTiles;
+    encodeTileset(sheet, ofSheet);
+    encodeTiles(cellsOf(sheet), ofTiles);
+    EXPECT_EQ(ofTiles.size(), std::size_t(TilesetFileSize));
+    EXPECT_TRUE(ofTiles == ofSheet);
+}
+
+TEST(AnyCountTileset, HeaderCountsTheTilesAndRecordsFollowInOrder)
+{
+    struct Case {
+        int count;
+        const char *header;
+    };
+    for (const Case c : {Case{1, "140001000100"}, Case{2, "140002000100"}, Case{144, "140090000100"},
+                         Case{300, "14002c010100"}}) {
+        std::vector<Raster> tiles;
+        for (int t = 0; t < c.count; ++t)
+            tiles.push_back(uniquePicture(TileSize, TileSize, t % 256));
+        // Tiles past 255 repeat a salt; a mark in one corner still tells every record apart.
+        for (int t = 0; t < c.count; ++t)
+            tiles[std::size_t(t)].setPixel(31, 31, {std::uint8_t(t & 0xff), std::uint8_t(t >> 8), 7});
+        TilesetBytes bytes{9, 9, 9};   // what was there before is replaced, whatever its length
+        encodeTiles(tiles, bytes);
+        ASSERT_EQ(bytes.size(), std::size_t(tilesetFileSize(c.count))) << c.count;
+        const QByteArray file(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        EXPECT_EQ(file.left(6).toHex(), QByteArray(c.header)) << c.count;
+        int wrong = 0;
+        for (int t = 0; t < c.count; ++t)
+            for (int x = 0; x < 32; ++x)
+                for (int y = 0; y < 32; ++y)
+                    wrong += !(pixelAt(file, 6 + 3072 * qint64(t) + 96 * x + 3 * y) == tiles[std::size_t(t)].pixel(x, y));
+        EXPECT_EQ(wrong, 0) << c.count;
+    }
+}
+
+TEST(AnyCountTileset, RefusesNoTilesTooManyAndTilesOfAnotherSize)
+{
+    const std::vector<Raster> tooMany(32768);   // refused by their count before any is read
+    std::vector<Raster> oddOne(3, Raster(32, 32));
+    oddOne[2] = Raster(16, 16);
+    struct Case {
+        std::span<const Raster> tiles;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{}, "a tileset holds 1 to 32767 tiles, not 0"},
+        {tooMany, "a tileset holds 1 to 32767 tiles, not 32768"},
+        {oddOne, "tile 2 of a tileset is 16 x 16, not 32 x 32"},
+        {std::span(oddOne).first(2), "no error"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(refusalOf(c.tiles), c.refusal);
 }
 
 } // namespace
