@@ -773,7 +773,7 @@ int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &
         return ExitUnwritable;
     }
     if (options.animate && options.animate->frameMs && !frameTiming(*options.animate->frameMs).exact)
-        err << "tessaroll-cli: " << frameTimeWarning(*options.animate->frameMs) << '\n';
+        err << frameTimeWarning(*options.animate->frameMs) << '\n';
     return ConvertRun(options, guide, out, err).run();
 }
 
