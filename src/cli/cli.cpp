@@ -122,6 +122,15 @@ constexpr const char *ExitFooter =
     "written); 64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
     "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
 
+constexpr const char *TilesDescription =
+    "Tile n of each tileset is the editors' tile n: RPG Maker XP tilesets and VX/Ace A5 sheets (256 x 32 n) row "
+    "by row, VX/Ace B-E sheets (512x512) the left half first, MV/MZ A5 (384x768) and B-E sheets (768x768) "
+    "reduced to two thirds and then as VX/Ace's, each as tiles_<base>.tst, without a badge. Of an RPG Maker "
+    "2000/2003 chipset (480x256): tiles_<base>-lower.tst and -upper.tst (144 tiles each), the animated tiles "
+    "C1-C3 as tiles_<base>-animated.tst (12 tiles) with tiles_<base>-animated-1.tan to -3.tan (speed 10, in a "
+    "loop), and the deep water as the autotile sets autotiles_<base>-f19.tst to -f21.tst with their 47 animated "
+    "tiles. An existing file without --force refuses the whole picture.";
+
 constexpr const char *TilesFooter =
     "Exit status: 0 when every input was written, with or without warnings; otherwise the largest of 1 (a "
     "picture of a size that no sheet has, or whose sheet would give more than 32767 tiles, refused by --key "
@@ -369,13 +378,8 @@ Command addTilesCommand(CLI::App &app, Streams streams)
     auto parsed = std::make_shared<Parsed>();
     parsed->options.plainTiles = true;
     CLI::App *command = app.add_subcommand(
-        "tiles", "Writes the plain tiles of tile sheets (.png, .bmp) into one tileset each, tile n of the tileset "
-                 "the editors' tile n: RPG Maker XP tilesets and VX/Ace A5 sheets (256 x 32 n), VX/Ace B-E sheets "
-                 "(512x512), MV/MZ A5 (384x768) and B-E sheets (768x768), reduced to two thirds, as "
-                 "tiles_<base>.tst; of an RPG Maker 2000/2003 chipset (480x256) the rest of it: "
-                 "tiles_<base>-lower.tst and -upper.tst, the animated tiles C1-C3 as tiles_<base>-animated.tst with "
-                 "tiles_<base>-animated-1.tan to -3.tan (speed 10, in a loop), and the deep water as the autotile "
-                 "sets autotiles_<base>-f19.tst to -f21.tst with their 47 animated tiles");
+        "tiles", "Writes the plain tiles of tile sheets (.png, .bmp) into tilesets in the editors' order, and of a "
+                 "2000/2003 chipset the rest of it: its lower, upper and animated tiles and its deep water");
     std::string formatText = "Sheet layout:";
     for (const std::string &name : plainFormatNames()) {
         if (name != AutoFormat)
@@ -422,7 +426,7 @@ Command addTilesCommand(CLI::App &app, Streams streams)
     CLI::Option *animate = command->add_flag("--animate", parsed->animate)->group("");
     CLI::Option *sheet = command->add_option("--sheet", parsed->sheet)->group("");
     command->add_option("INPUT", parsed->firstInput, "Tile sheets")->type_name("FILE")->required();
-    command->footer(TilesFooter);
+    command->footer(std::string(TilesDescription) + "\n\n" + TilesFooter);
     return {command, [parsed, speed, frameMs, output, set, animate, sheet, streams] {
                 std::ostream &err = *streams.second;
                 // Every tile of a picture is written under its proposed name, and the sheet is told by its
