@@ -59,6 +59,7 @@ bool stopped(const IntakeRequest &request, Intake &intake)
         return false;
     intake.outcome = IntakeOutcome::Stopped;
     intake.strip = Raster();
+    intake.chipset = Raster();
     return true;
 }
 
@@ -96,6 +97,8 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.opaqueBlank = prepared.outcome.opaqueBlank;
     if (stopped(request, intake))
         return;
+    if (request.keepChipset && intake.format == sfRpgMaker2k)
+        intake.chipset = prepared.flattened;
     intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened), intake.sheet);
     intake.outcome = IntakeOutcome::Accepted;
     stopped(request, intake);
