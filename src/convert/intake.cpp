@@ -71,6 +71,8 @@ bool stopped(const IntakeRequest &request, Intake &intake)
         return false;
     intake.outcome = IntakeOutcome::Stopped;
     intake.strip = Raster();
+    intake.chipset = Raster();
+    intake.flattened = Raster();
     return true;
 }
 
@@ -110,10 +112,13 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.opaqueBlank = prepared.outcome.opaqueBlank;
     if (stopped(request, intake))
         return;
-    if (intake.plainSheet)
+    if (intake.plainSheet) {
         intake.flattened = std::move(prepared.flattened);
-    else
+    } else {
+        if (request.keepChipset && intake.format == sfRpgMaker2k)
+            intake.chipset = prepared.flattened;
         intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened), intake.sheet);
+    }
     intake.outcome = IntakeOutcome::Accepted;
     stopped(request, intake);
 }

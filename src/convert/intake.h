@@ -48,6 +48,9 @@ struct IntakeRequest {
     // Set from another thread to stop the intake between its phases.
     const std::atomic<bool> *stop = nullptr;
     IntakePurpose purpose = IntakePurpose::Sets;
+    // An accepted RPG Maker 2000/2003 chipset is also kept as it was flattened, for the parts that
+    // its strip leaves out.
+    bool keepChipset = false;
 };
 
 enum class IntakeOutcome {
@@ -70,6 +73,7 @@ struct Intake {
     SheetKind sheet = SheetKind::None;   // the kind of sheet it was taken as, when accepted
     int setCount = 0;                    // when accepted
     Raster strip;                        // the SetStrip, when accepted
+    Raster chipset;                      // the flattened chipset, when accepted and asked with keepChipset
     std::int64_t opaqueBlank = 0;        // opaque BlankColour pixels left, that will show as transparent
     std::optional<TransparencyKey> refusedKey;   // with KeyNeedsPalette
     std::optional<SheetKind> refusedSheet;       // with WrongSheet
