@@ -213,7 +213,7 @@ TEST_F(CliTiles, RefusalsAndUsageErrors)
     const fs::path tall = path("tall.png");
     writeHeaderOnlyPng(tall, 256, 131072);
     const fs::path tallest = path("tallest.png");
-    writeHeaderOnlyPng(tallest, 256, 131040 + 32);
+    writeHeaderOnlyPng(tallest, 256, 131040);
     const std::string every =
         "256 wide and a multiple of 32 high, up to 131040 (an RPG Maker XP tileset or a VX/Ace A5 sheet), 512x512 (a "
         "VX/Ace B, C, D or E sheet), 384x768 (an MV/MZ A5 sheet), 768x768 (an MV/MZ B, C, D or E sheet) or 480x256 "
@@ -229,9 +229,11 @@ TEST_F(CliTiles, RefusalsAndUsageErrors)
         {{"tiles", a2.string()}, 1, a2.string() + ": a 512x384 picture is no tile sheet, which is " + every},
         // More than 32767 tiles, refused from the header: nothing is decoded.
         {{"tiles", tall.string()}, 1, tall.string() + ": a 256x131072 picture is no tile sheet, which is " + every},
-        {{"tiles", "--format", "xp", tallest.string()}, 1,
-         tallest.string() + ": a 256x131072 picture is no RPG Maker XP tile sheet, which is 256 wide and a multiple "
-                            "of 32 high, up to 131040 (an RPG Maker XP tileset)\n"},
+        {{"tiles", "--format", "xp", tall.string()}, 1,
+         tall.string() + ": a 256x131072 picture is no RPG Maker XP tile sheet, which is 256 wide and a multiple "
+                         "of 32 high, up to 131040 (an RPG Maker XP tileset)\n"},
+        // 32760 tiles pass the size test, so the picture is decoded, and its data is none.
+        {{"tiles", "--format", "vx", tallest.string()}, 2, tallest.string() + ": ..."},
         {{"tiles", "--format", "xp", b.string()}, 1,
          b.string() + ": a 512x512 picture is no RPG Maker XP tile sheet, which is 256 wide and a multiple of 32 "
                       "high, up to 131040 (an RPG Maker XP tileset)\n"},
