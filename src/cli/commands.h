@@ -60,7 +60,8 @@ struct ConvertOptions {
     InputNames inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
     // tiles: each picture's plain tiles (plain_sheets.h) instead of its sets, and of a chipset the rest
-    // of it; `animate` then holds the timing of the chipset's deep water. Takes no sheet, set or -o.
+    // of it; `animate`, when given, then holds the timing of the chipset's deep water (none: the
+    // editors'). Takes no sheet, set or -o.
     bool plainTiles = false;
 };
 

@@ -184,7 +184,6 @@ private:
 // What convert writes of each picture: the tilesets of its sets, then the animated tiles of its groups.
 constexpr std::array<const OutputFormat *, 2> ConvertFormats{&Tilesets, &AnimatedTiles};
 
-
 // One run over all inputs. Workers load and write inputs side by side, but each input claims its
 // targets in input order, so which of two inputs with the same target wins does not depend on timing.
 class ConvertRun {
@@ -368,7 +367,7 @@ private:
                                      std::make_shared<const std::vector<Raster>>(plainSheetTiles(sheet, intake.flattened)))};
         }
         return chipsetRestFiles(intake.flattened, intake.baseName, m_guide,
-                                playbackOf(*m_options.animate, intake, DeepWaterGroup));
+                                playbackOf(m_options.animate.value_or(AnimateOptions{}), intake, DeepWaterGroup));
     }
 
     // A picture whose files are written, waiting to be made durable and put in place.
@@ -802,10 +801,7 @@ int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err
         err << "tiles writes every tile of each picture under its proposed name; it takes no --set, -o or --sheet\n";
         return ExitUsage;
     }
-    ConvertOptions withTiming = options;
-    if (!withTiming.animate)
-        withTiming.animate.emplace();
-    return runPictures(withTiming, out, err);
+    return runPictures(options, out, err);
 }
 
 } // namespace tessaroll::cli
