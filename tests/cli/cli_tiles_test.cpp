@@ -297,6 +297,29 @@ TEST_F(CliTiles, AnExistingTargetRefusesTheWholePicture)
     EXPECT_EQ(readText(out / "autotiles_chip-f20.tst").size(), 165894u);
 }
 
+// A file of a chipset's rest that cannot be put in place leaves none of its 56 files, and a file put
+// in place before it is taken away again; the next picture is written.
+TEST_F(CliTiles, AFailureLeavesNothingOfThePicture)
+{
+    const fs::path chip = picture("chip.png", 480, 256);
+    const fs::path sheet = picture("sheet.png", 256, 32);
+    const fs::path out = folder("out");
+    for (const std::string &fault : {std::string("put=tiles_chip-upper.tst"), std::string("put=autotiles_chip-f19-52.tan"),
+                                     std::string("create-after-30")}) {
+        SCOPED_TRACE(fault);
+        RunOptions options;
+        options.faults = {fault};
+        const Outcome outcome = run({"tiles", "--force", "--output-dir", out.string(), chip.string(), sheet.string()}, options);
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_NE(outcome.err.find("nothing of " + chip.string() + " was written"), std::string::npos) << outcome.err;
+        if (fault.starts_with("put=")) {
+            EXPECT_EQ(outcome.out, (out / "tiles_sheet.tst").string() + "\n");
+        }
+        for (const std::string &entry : entries(out))
+            EXPECT_EQ(entry.find("chip"), std::string::npos) << entry;
+    }
+}
+
 // A frame time that no speed and repetition give is warned of once a run, with the time it gives;
 // on a sheet that does not animate the timing options do nothing.
 TEST_F(CliTiles, FrameTimesAndSheetsThatDoNotAnimate)
