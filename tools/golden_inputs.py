@@ -22,6 +22,9 @@ PICTURES = {
     "vx_A3.png": (512, 256),   # RPG Maker VX/Ace A3 sheet
     "vx_A4.png": (512, 480),   # RPG Maker VX/Ace A4 sheet
     "mv_A1.png": (768, 576),   # RPG Maker MV/MZ A1 sheet
+    "xp_tileset.png": (256, 256),   # RPG Maker XP tileset of 8 x 8 plain tiles
+    "vx_B.png": (512, 512),    # RPG Maker VX/Ace B sheet
+    "mv_B.png": (768, 768),    # RPG Maker MV/MZ B sheet
 }
 
 

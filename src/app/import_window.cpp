@@ -493,6 +493,23 @@ void ImportWindow::importAsAnimatedTiles()
                        QDir::toNativeSeparators(m_lastSaveFolder)));
 }
 
+void ImportWindow::importChipsetRest()
+{
+    const std::vector<OutputFile> files = m_importer.chipsetRestFiles();
+    if (files.empty()
+        || !exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), files, "files",
+                             [](int existing) { return replaceQuestion(existing, "file", "files"); }))
+        return;
+    int tilesets = 0;
+    for (const OutputFile &file : files)
+        tilesets += file.format == &Tilesets ? 1 : 0;
+    m_ui->StaticText1->setText(QString::fromLatin1(window_texts::ChipsetRestExported));
+    showSaved(QStringLiteral("%1 and %2 in %3")
+                  .arg(counted(tilesets, "tileset", "tilesets"),
+                       counted(int(files.size()) - tilesets, "animated tile", "animated tiles"),
+                       QDir::toNativeSeparators(m_lastSaveFolder)));
+}
+
 void ImportWindow::showSaved(const QString &what)
 {
     m_status->hold(QStringLiteral("Saved ") + what);
@@ -591,7 +608,7 @@ std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
     SetMenuEntry reduce = reduceMenu(readingSettings());
     reduce.enabled = [this](int) { return formatInfo(m_importer.format()).reducedToTwoThirds; };
-    return {
+    std::vector<SetMenuEntry> entries{
         {.text = QStringLiteral("&Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
         {.text = QStringLiteral("Import &every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
         {.text = QStringLiteral("Import as &animated tiles…"),
@@ -601,11 +618,14 @@ std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
              return QString::fromLatin1(formatInfo(m_importer.format()).animation.animates() ? window_texts::NotAFrame
                                                                                             : window_texts::NoAnimatedSets);
          }},
-        {},
-        transparencyMenu(readingSettings()),
-        reduce,
-        sheetMenu(sheetSetting()),
     };
+    // Only a 2000/2003 chipset has parts beside its sets.
+    if (m_importer.hasChipsetRest()) {
+        entries.push_back({.text = QStringLiteral("Import the rest of the &chipset…"),
+                           .command = [this](int) { m_guard.run([this] { importChipsetRest(); }); }});
+    }
+    entries.insert(entries.end(), {{}, transparencyMenu(readingSettings()), reduce, sheetMenu(sheetSetting())});
+    return entries;
 }
 
 void ImportWindow::popupSetMenu(const QPoint &screenPos)

@@ -66,6 +66,10 @@ public:
     // "Import as animated tiles…": the frames of the selected set's animation group and the 47
     // animated tiles that play them, into one folder.
     void importAsAnimatedTiles();
+    // "Import the rest of the chipset…": the lower, upper and animated tiles of a 2000/2003 chipset,
+    // the animated tiles that play those, and the deep water's tilesets and animated tiles, into one
+    // folder.
+    void importChipsetRest();
     // A press on the strip at x selects the set there.
     void stripPressed(int x);
 

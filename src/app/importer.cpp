@@ -70,7 +70,9 @@ void Importer::closeGate()
 IntakeRequest Importer::request(bool formatFromSize) const
 {
     const std::optional<SourceFormat> format = formatFromSize ? std::nullopt : std::optional(m_format);
-    return {format, m_intake, IndexKeyRule::Drop, m_sheetChoice, SheetRule::WhereItFits};
+    IntakeRequest request{format, m_intake, IndexKeyRule::Drop, m_sheetChoice, SheetRule::WhereItFits};
+    request.keepChipset = true;
+    return request;
 }
 
 void Importer::taken(const Intake &intake)
@@ -98,6 +100,7 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
     m_format = intake.format;
     m_sheet = intake.sheet;
     m_setStrip = std::move(intake.strip);
+    m_chipset = std::move(intake.chipset);
     m_setCount = intake.setCount;
     m_loadState = lsReady;
     m_selectedSet = keep ? *keepSelection : 0;
@@ -108,6 +111,7 @@ void Importer::dropStrip()
 {
     m_loadState = lsEmpty;
     m_setStrip = Raster();
+    m_chipset = Raster();
     m_selectedSet = -1;
 }
 
@@ -173,6 +177,14 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
     const AnimationGroup groups[] = {*group};
     return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
                        {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format)});
+}
+
+std::vector<OutputFile> Importer::chipsetRestFiles() const
+{
+    if (!hasChipsetRest())
+        return {};
+    return tessaroll::chipsetRestFiles(m_chipset, m_baseName, m_guidePicture,
+                                       {defaultCycle(sfRpgMaker2k), defaultSpeed(sfRpgMaker2k)});
 }
 
 std::string Importer::proposedName(int set) const

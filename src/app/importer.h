@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/raster.h"
 #include "tileset/animated_tile_output.h"
+#include "tileset/chipset_rest_output.h"
 #include "tileset/tileset_output.h"
 
 #include <functional>
@@ -94,6 +95,11 @@ public:
     std::vector<OutputFile> animationFiles(int set) const;
     // The group that holds `set`, if any.
     std::optional<AnimationGroup> groupOf(int set) const;
+    // The files of the rest of the chipset shown: its lower, upper and animated tiles and its deep
+    // water, the deep water played as the chipset's waters are; none unless a 2000/2003 picture is
+    // ready.
+    std::vector<OutputFile> chipsetRestFiles() const;
+    bool hasChipsetRest() const { return ready() && m_format == sfRpgMaker2k && !m_chipset.isEmpty(); }
     // The name the selected set's tileset is proposed under.
     std::string proposedName(int set) const;
 
@@ -139,6 +145,7 @@ private:
 
     Raster m_guidePicture;
     Raster m_setStrip;
+    Raster m_chipset;        // the flattened picture shown, when it is a 2000/2003 chipset
     OutputBuffer m_output;   // holds the tile sheet
     IntakeOptions m_intake;
     std::optional<SheetKind> m_sheetChoice;

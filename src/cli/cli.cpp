@@ -89,6 +89,15 @@ std::string speedHelp()
            + " ms" + (others.empty() ? "" : "; " + others) + ")";
 }
 
+std::string frameMsHelp()
+{
+    return "The time each frame is shown, in milliseconds, in place of --speed (the RPG Maker 2000/2003 editors "
+           "step every 200 or 400 ms): the speed 1000 / N when that is a whole number from 1 to 200; otherwise the "
+           "smallest repetition k from 2 to " + std::to_string(MostFrameRepeats) + " for which 1000 k / N is one, "
+           "each frame listed k times in a row (400: speed 5, each frame twice); otherwise the nearest speed, "
+           "with a warning of the time it gives";
+}
+
 // "a1 (sea, deep sea, water and waterfalls), a2 (ground), ..." and what the default is.
 std::string sheetHelp()
 {
@@ -112,6 +121,24 @@ constexpr const char *ExitFooter =
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
     "written); 64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
     "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
+
+constexpr const char *TilesDescription =
+    "Tile n of each tileset is the editors' tile n: RPG Maker XP tilesets and VX/Ace A5 sheets (256 x 32 n) row "
+    "by row, VX/Ace B-E sheets (512x512) the left half first, MV/MZ A5 (384x768) and B-E sheets (768x768) "
+    "reduced to two thirds and then as VX/Ace's, each as tiles_<base>.tst, without a badge. Of an RPG Maker "
+    "2000/2003 chipset (480x256): tiles_<base>-lower.tst and -upper.tst (144 tiles each), the animated tiles "
+    "C1-C3 as tiles_<base>-animated.tst (12 tiles) with tiles_<base>-animated-1.tan to -3.tan (speed 10, in a "
+    "loop), and the deep water as the autotile sets autotiles_<base>-f19.tst to -f21.tst with their 47 animated "
+    "tiles. An existing file without --force refuses the whole picture.";
+
+constexpr const char *TilesFooter =
+    "Exit status: 0 when every input was written, with or without warnings; otherwise the largest of 1 (a "
+    "picture of a size that no sheet has, or whose sheet would give more than 32767 tiles, refused by --key "
+    "index:N without a palette, or by a name that no file can be named after), 2 (a picture that cannot be read, "
+    "or too large for the memory), 3 (a file that cannot be written, would replace a file without --force, or "
+    "standard output that cannot be written; nothing of that picture is written); 64 for a usage error; 128 + "
+    "the signal's number when stopped by SIGINT (130), SIGTERM (143), SIGHUP (129), SIGQUIT (131) or SIGPIPE "
+    "(141).";
 
 constexpr const char *RenderFooter =
     "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "
@@ -149,7 +176,18 @@ std::string checkSpeed(std::string &value)
     return {};
 }
 
+// A frame time: a whole number of milliseconds from 1.
+std::string checkFrameTime(std::string &value)
+{
+    int milliseconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), milliseconds);
+    if (error != std::errc() || end != value.data() + value.size() || milliseconds < 1)
+        return "the time a frame is shown is a whole number of milliseconds from 1, not " + value;
+    return {};
+}
+
 const CLI::Validator SetNumber(checkSetNumber, "", "SET");
+const CLI::Validator FrameTime(checkFrameTime, "", "MS");
 const CLI::Validator NotEmpty(checkNotEmpty, "", "NOT_EMPTY");
 const CLI::Validator Speed(checkSpeed, "", "SPEED");
 const CLI::Validator AlphaRuleText([](std::string &value) { return parseAlphaRule(value).error; }, "", "ALPHA");
@@ -247,6 +285,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         IntakeTexts intake;
         bool animate = false;
         int speed = DefaultAnimationSpeed;
+        int frameMs = 0;
         std::string cycle;
     };
     auto parsed = std::make_shared<Parsed>();
@@ -278,6 +317,12 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->type_name("N")
         ->check(Speed)
         ->needs(animate);
+    CLI::Option *frameMs = command
+        ->add_option("--frame-ms", parsed->frameMs, frameMsHelp())
+        ->type_name("N")
+        ->check(FrameTime)
+        ->needs(animate)
+        ->excludes(speed);
     command
         ->add_option("--cycle", parsed->cycle, cycleHelp())
         ->type_name("NAME")
@@ -289,15 +334,127 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
     command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
     command->footer(ExitFooter);
-    return {command, [parsed, speed, streams] {
+    return {command, [parsed, speed, frameMs, streams] {
                 parsed->options.format = formatNamed(parsed->format);
                 parsed->options.sheet = sheetNamed(parsed->sheet);
                 parsed->options.intake = parsed->intake.options();
                 if (parsed->animate) {
                     parsed->options.animate = AnimateOptions{
-                        speed->count() > 0 ? std::optional<int>(parsed->speed) : std::nullopt, cycleNamed(parsed->cycle)};
+                        speed->count() > 0 ? std::optional<int>(parsed->speed) : std::nullopt, cycleNamed(parsed->cycle),
+                        frameMs->count() > 0 ? std::optional<int>(parsed->frameMs) : std::nullopt};
                 }
                 return runConvert(parsed->options, *streams.first, *streams.second);
+            },
+            &parsed->options.inputs};
+}
+
+// The layouts that have plain tile sheets, for tiles --format.
+std::vector<std::string> plainFormatNames()
+{
+    std::vector<std::string> names;
+    for (const SourceFormatInfo &info : SourceFormats)
+        if (formatHasPlainSheets(info.format))
+            names.emplace_back(info.name);
+    names.emplace_back(AutoFormat);
+    return names;
+}
+
+Command addTilesCommand(CLI::App &app, Streams streams)
+{
+    struct Parsed {
+        ConvertOptions options;
+        std::vector<std::string> firstInput;
+        std::string format = AutoFormat;
+        IntakeTexts intake;
+        int speed = DefaultAnimationSpeed;
+        int frameMs = 0;
+        std::string cycle;
+        // Options of convert that tiles does not take, read only to say so.
+        std::string output;
+        std::string set;
+        bool animate = false;
+        std::string sheet;
+    };
+    auto parsed = std::make_shared<Parsed>();
+    parsed->options.plainTiles = true;
+    CLI::App *command = app.add_subcommand(
+        "tiles", "Writes the plain tiles of tile sheets (.png, .bmp) into tilesets in the editors' order, and of a "
+                 "2000/2003 chipset the rest of it: its lower, upper and animated tiles and its deep water");
+    std::string formatText = "Sheet layout:";
+    for (const std::string &name : plainFormatNames()) {
+        if (name != AutoFormat)
+            formatText += " " + name + " (" + std::string(textsOf(*formatNamed(name)).label) + "),";
+    }
+    command->add_option("--format", parsed->format,
+                        formatText + " or auto: the sheet of the picture's size. xp takes 256 x 32 n; vx 256 x 32 n "
+                                     "(A5) and 512x512 (B-E); mv 384x768 (A5) and 768x768 (B-E); 2k 480x256")
+        ->type_name("NAME")
+        ->check(CLI::IsMember(plainFormatNames()))
+        ->default_str(AutoFormat);
+    command
+        ->add_option("--output-dir", parsed->options.outputDir,
+                     "Writes into DIR instead of each input's folder, creating it (and its parents) when missing")
+        ->type_name("DIR")
+        ->check(NotEmpty);
+    addIntakeOptions(*command, parsed->intake);
+    CLI::Option *speed =
+        command
+            ->add_option("--speed", parsed->speed,
+                         "Animation speed from 1 to 200 of a chipset's deep water: the RPG Toolkit shows each frame "
+                         "for 1000 / N ms (default: " + std::to_string(defaultSpeed(sfRpgMaker2k)) + ", "
+                             + std::to_string(frameMilliseconds(defaultSpeed(sfRpgMaker2k)))
+                             + " ms); the animated tiles C1-C3 keep speed 10. Other sheets do not animate")
+            ->type_name("N")
+            ->check(Speed);
+    CLI::Option *frameMs =
+        command->add_option("--frame-ms", parsed->frameMs, frameMsHelp() + "; for a chipset's deep water")
+            ->type_name("N")
+            ->check(FrameTime)
+            ->excludes(speed);
+    command
+        ->add_option("--cycle", parsed->cycle,
+                     "How a chipset's deep water plays: loop plays the frames 1, 2, 3 and repeats; pingpong plays 1, 2, "
+                     "3, 2 and repeats (default: pingpong, as the editors play the waters)")
+        ->type_name("NAME")
+        ->check(CLI::IsMember({std::string(cycleName(AnimationCycle::loop)),
+                               std::string(cycleName(AnimationCycle::pingpong))}));
+    command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
+        ->disable_flag_override();
+    command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
+    CLI::Option *output = command->add_option("-o,--output", parsed->output)->group("");
+    CLI::Option *set = command->add_option("--set", parsed->set)->group("");
+    CLI::Option *animate = command->add_flag("--animate", parsed->animate)->group("");
+    CLI::Option *sheet = command->add_option("--sheet", parsed->sheet)->group("");
+    command->add_option("INPUT", parsed->firstInput, "Tile sheets")->type_name("FILE")->required();
+    command->footer(std::string(TilesDescription) + "\n\n" + TilesFooter);
+    return {command, [parsed, speed, frameMs, output, set, animate, sheet, streams] {
+                std::ostream &err = *streams.second;
+                // Every tile of a picture is written under its proposed name, and the sheet is told by its
+                // size: these options of convert have nothing to choose here.
+                struct Unwanted {
+                    CLI::Option *option;
+                    const char *name;
+                    const char *why;
+                };
+                const Unwanted unwanted[] = {
+                    {output, "-o", "each picture gives its tilesets under their proposed names; use --output-dir"},
+                    {set, "--set", "every tile of a picture is written"},
+                    {animate, "--animate", "a chipset's animated tiles are always written, and no other sheet animates"},
+                    {sheet, "--sheet", "a tile sheet is told by its size"},
+                };
+                for (const Unwanted &entry : unwanted) {
+                    if (entry.option->count() > 0) {
+                        err << "tessaroll-cli: tiles takes no " << entry.name << ": " << entry.why
+                            << "\nRun with --help for more information.\n";
+                        return int(ExitUsage);
+                    }
+                }
+                parsed->options.format = formatNamed(parsed->format);
+                parsed->options.intake = parsed->intake.options();
+                parsed->options.animate = AnimateOptions{
+                    speed->count() > 0 ? std::optional<int>(parsed->speed) : std::nullopt, cycleNamed(parsed->cycle),
+                    frameMs->count() > 0 ? std::optional<int>(parsed->frameMs) : std::nullopt};
+                return runTiles(parsed->options, *streams.first, err);
             },
             &parsed->options.inputs};
 }
@@ -306,7 +463,7 @@ Command addInspectCommand(CLI::App &app, Streams streams)
 {
     auto options = std::make_shared<InspectOptions>();
     CLI::App *command = app.add_subcommand(
-        "inspect", "Says whether each file is a 54-tile tk3 tileset, and which of its records are blank; for an "
+        "inspect", "Says whether each file is a tk3 tileset and of how many tiles, and which of its records are blank; for an "
                    "animated tile (.tan), its speed and frames, and whether each frame's tileset holds its tile");
     command->add_option("FILE", options->files, "Tilesets (.tst) and animated tiles (.tan)")->type_name("FILE")->required();
     command
@@ -326,7 +483,8 @@ Command addRenderCommand(CLI::App &app, Streams streams)
 {
     auto options = std::make_shared<RenderOptions>();
     CLI::App *command =
-        app.add_subcommand("render", "Draws a tileset's 54 tiles as the 288x192 sheet they came from (PNG)");
+        app.add_subcommand("render", "Draws a tileset's tiles as a sheet (PNG): a set of 54 as the 288x192 sheet they "
+                                     "came from, any other count 8 tiles to a row");
     command->add_option("FILE", options->input, "Tileset file (.tst)")->type_name("FILE")->required();
     command->add_option("-o,--output", options->output, "The PNG to write")
         ->type_name("SHEET.png")
@@ -436,6 +594,7 @@ int runCli(std::span<const char *const> args, std::ostream &out, std::ostream &e
     const Streams streams{&out, &err};
     const Command commands[] = {
         addConvertCommand(app, streams),
+        addTilesCommand(app, streams),
         addInspectCommand(app, streams),
         addRenderCommand(app, streams),
         addPreviewCommand(app, streams),

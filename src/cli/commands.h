@@ -44,6 +44,7 @@ private:
 struct AnimateOptions {
     std::optional<int> speed;              // none: each picture's layout chooses, as for the cycle
     std::optional<AnimationCycle> cycle;
+    std::optional<int> frameMs;            // the time a frame is shown, in place of the speed
 };
 
 struct ConvertOptions {
@@ -58,6 +59,10 @@ struct ConvertOptions {
     bool quiet = false;
     InputNames inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
+    // tiles: each picture's plain tiles (plain_sheets.h) instead of its sets, and of a chipset the rest
+    // of it; `animate`, when given, then holds the timing of the chipset's deep water (none: the
+    // editors'). Takes no sheet, set or -o.
+    bool plainTiles = false;
 };
 
 struct InspectOptions {
@@ -84,6 +89,7 @@ struct PreviewOptions {
 // Each returns its exit status; one line per written or inspected file (and per frame of an
 // inspected animated tile) goes to `out`, messages naming the failing file to `err`.
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
+int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err);
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err);
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err);

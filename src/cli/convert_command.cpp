@@ -5,6 +5,7 @@
 #include "cli/intake_messages.h"
 #include "cli/output_target.h"
 #include "convert/intake.h"
+#include "convert/plain_sheets.h"
 #include "platform/atomic_file.h"
 #include "platform/error_text.h"
 #include "platform/file_group.h"
@@ -12,6 +13,7 @@
 #include "platform/unfinished_files.h"
 #include "tileset/guide_picture.h"
 #include "tileset/animated_tile_output.h"
+#include "tileset/chipset_rest_output.h"
 #include "tileset/tileset_output.h"
 
 #include <algorithm>
@@ -289,27 +291,17 @@ private:
         }
         try {
             if (refusal.empty()) {
-                takeInPicture(input, {.format = m_options.format, .options = m_options.intake, .sheet = m_options.sheet},
+                takeInPicture(input,
+                              {.format = m_options.format,
+                               .options = m_options.intake,
+                               .sheet = m_options.sheet,
+                               .purpose = m_options.plainTiles ? IntakePurpose::PlainTiles : IntakePurpose::Sets},
                               intake);
             }
-            const std::vector<int> sets = refusal.empty() ? planSets(input, intake, report) : std::vector<int>{};
-            if (!sets.empty() && intake.opaqueBlank > 0)
-                report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
-            picture.emplace(ConvertedPicture{intake.format, intake.baseName, intake.setCount, intake.strip, m_guide});
-            const std::vector<AnimationGroup> groups = planGroups(input, intake, report, sets);
-            if (!sets.empty() && namedAfterInput) {
-                for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
-                    report.err << input << ": " << warning << '\n';
-            }
-            plan.files = outputFiles(ConvertFormats, *picture, sets);
-            // Each group as its editor plays it, unless the options say otherwise.
-            for (const AnimationGroup &group : groups) {
-                const AnimationGroup one[] = {group};
-                std::vector<OutputFile> more =
-                    outputFiles(ConvertFormats, *picture, {}, one, playbackOf(*m_options.animate, intake, group));
-                plan.files.insert(plan.files.end(), std::make_move_iterator(more.begin()),
-                                  std::make_move_iterator(more.end()));
-            }
+            if (refusal.empty() && m_options.plainTiles)
+                plan.files = planPlainTiles(input, intake, report);
+            else if (!m_options.plainTiles)
+                plan.files = planSetFiles(input, intake, report, refusal.empty(), picture);
             for (const OutputFile &file : plan.files)
                 plan.targets.push_back(targetFor(input, file.name, plan));
             // Without --force only the first target is looked at: when it is free the others almost
@@ -361,6 +353,54 @@ private:
             }
         }
         report.err << groupFailureText(error, input) << '\n';
+    }
+
+    // The files of the sets of a picture taken in (none when it was refused, or not taken in at all),
+    // then those of its animation groups.
+    std::vector<OutputFile> planSetFiles(const std::string &input, const Intake &intake, InputReport &report,
+                                         bool takenIn, std::optional<ConvertedPicture> &picture) const
+    {
+        const std::vector<int> sets = takenIn ? planSets(input, intake, report) : std::vector<int>{};
+        if (!sets.empty() && intake.opaqueBlank > 0)
+            report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
+        picture.emplace(ConvertedPicture{intake.format, intake.baseName, intake.setCount, intake.strip, m_guide});
+        const std::vector<AnimationGroup> groups = planGroups(input, intake, report, sets);
+        if (!sets.empty() && m_options.output.empty()) {
+            for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
+                report.err << input << ": " << warning << '\n';
+        }
+        std::vector<OutputFile> files = outputFiles(ConvertFormats, *picture, sets);
+        // Each group as its editor plays it, unless the options say otherwise.
+        for (const AnimationGroup &group : groups) {
+            const AnimationGroup one[] = {group};
+            std::vector<OutputFile> more =
+                outputFiles(ConvertFormats, *picture, {}, one, playbackOf(*m_options.animate, intake, group));
+            files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
+        return files;
+    }
+
+    // The files of a picture taken in for its plain tiles: one tileset of them, or of a chipset the
+    // rest of it (chipset_rest_output.h), its deep water played as the options or the editors say.
+    std::vector<OutputFile> planPlainTiles(const std::string &input, const Intake &intake, InputReport &report) const
+    {
+        if (!intake.accepted()) {
+            report.err << input << ": " << plainRefusalText(intake) << '\n';
+            report.status = ExitRefused;
+            return {};
+        }
+        if (intake.opaqueBlank > 0)
+            report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
+        const PlainSheet sheet = *intake.plainSheet;
+        const bool chipset = sheet == PlainSheet::Chipset;
+        for (const std::string &warning : nameWarnings(input, chipset ? 2 : 1, chipset, "tiles_"))
+            report.err << input << ": " << warning << '\n';
+        if (!chipset) {
+            return {plainTilesetFile("tiles_" + intake.baseName + ".tst",
+                                     std::make_shared<const std::vector<Raster>>(plainSheetTiles(sheet, intake.flattened)))};
+        }
+        return chipsetRestFiles(intake.flattened, intake.baseName, m_guide,
+                                playbackOf(m_options.animate.value_or(AnimateOptions{}), intake, DeepWaterGroup));
     }
 
     // A picture whose files are written, waiting to be made durable and put in place.
@@ -590,8 +630,14 @@ private:
     // The options' cycle and speed, or the layout's own for the group where they give none.
     static Playback playbackOf(const AnimateOptions &animate, const Intake &intake, const AnimationGroup &group)
     {
-        return {animate.cycle.value_or(defaultCycle(intake.format, intake.sheet, group)),
-                animate.speed.value_or(defaultSpeed(intake.format))};
+        Playback playback{animate.cycle.value_or(defaultCycle(intake.format, intake.sheet, group)),
+                          animate.speed.value_or(defaultSpeed(intake.format))};
+        if (animate.frameMs) {
+            const FrameTiming timing = frameTiming(*animate.frameMs);
+            playback.speed = timing.speed;
+            playback.repeat = timing.repeat;
+        }
+        return playback;
     }
 
     // The target for a file of the proposed name: in --output-dir or beside the input, or -o.
@@ -723,18 +769,22 @@ std::string InputNames::operator[](std::size_t index) const
     return {};
 }
 
-int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err)
+namespace {
+
+// What convert and tiles share once their own options are checked: the output folder, the guide
+// picture, the warning of a frame time no speed gives, then the run.
+int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {
-    if (options.animate && (options.set > 0 || !options.output.empty())) {
-        err << "--animate writes every set under its proposed name; it cannot take --set or -o\n";
-        return ExitUsage;
-    }
     if (options.animate && options.animate->speed && !isAnimationSpeed(*options.animate->speed)) {
         err << "--speed " << *options.animate->speed << " is outside 1..200\n";
         return ExitUsage;
     }
-    if (!options.output.empty() && options.inputs.size() > 1) {
-        err << "-o names one file; it cannot take " << options.inputs.size() << " inputs (use --output-dir)\n";
+    if (options.animate && options.animate->speed && options.animate->frameMs) {
+        err << "--speed and --frame-ms both give the time of a frame; give one of them\n";
+        return ExitUsage;
+    }
+    if (options.animate && options.animate->frameMs && *options.animate->frameMs < 1) {
+        err << "--frame-ms " << *options.animate->frameMs << " is no time; it is a whole number from 1\n";
         return ExitUsage;
     }
     if (!options.outputDir.empty()) {
@@ -755,7 +805,37 @@ int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
         err << "tessaroll-cli: " << errorText(std::current_exception(), withSystemReason()) << '\n';
         return ExitUnwritable;
     }
+    if (options.animate && options.animate->frameMs && !frameTiming(*options.animate->frameMs).exact)
+        err << frameTimeWarning(*options.animate->frameMs) << '\n';
     return ConvertRun(options, guide, out, err).run();
+}
+
+} // namespace
+
+int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err)
+{
+    if (options.animate && (options.set > 0 || !options.output.empty())) {
+        err << "--animate writes every set under its proposed name; it cannot take --set or -o\n";
+        return ExitUsage;
+    }
+    if (!options.output.empty() && options.inputs.size() > 1) {
+        err << "-o names one file; it cannot take " << options.inputs.size() << " inputs (use --output-dir)\n";
+        return ExitUsage;
+    }
+    if (options.plainTiles) {
+        err << "convert writes sets; tiles writes plain tiles\n";
+        return ExitUsage;
+    }
+    return runPictures(options, out, err);
+}
+
+int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err)
+{
+    if (!options.plainTiles || options.set > 0 || !options.output.empty() || options.sheet) {
+        err << "tiles writes every tile of each picture under its proposed name; it takes no --set, -o or --sheet\n";
+        return ExitUsage;
+    }
+    return runPictures(options, out, err);
 }
 
 } // namespace tessaroll::cli

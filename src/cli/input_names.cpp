@@ -58,13 +58,14 @@ std::string nameRefusal(const std::string &input)
     return {};
 }
 
-std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles)
+std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles,
+                                      std::string_view prefix)
 {
     std::vector<std::string> warnings;
     const std::string name = fileNameOf(input);
     const std::string base = baseNameOf(input);
     if (name.find('.') != name.rfind('.')) {
-        const std::string named = "autotiles_" + base + (setCount >= 2 ? "-…" : ".tst");
+        const std::string named = std::string(prefix) + base + (setCount >= 2 ? "-…" : ".tst");
         warnings.push_back("its files are named " + named + ", after the name up to its first '.'");
     }
     std::string forbidden;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaroll::cli {
@@ -16,7 +17,9 @@ std::string nameRefusal(const std::string &input);
 // What the user should know of the names of a picture of `setCount` sets: that they are cut at the
 // first '.', that a Windows folder cannot hold a character of them, and, when animated tiles name
 // them, that Windows-1252 cannot spell them, so that the RPG Toolkit cannot find the tiles.
-std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles);
+// Files named otherwise ("tiles_<base>...") give their prefix.
+std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles,
+                                      std::string_view prefix = "autotiles_");
 
 // The name with its control bytes escaped ("\n", "\t", "\x1b"), to be shown without acting on a
 // terminal.

@@ -4,6 +4,11 @@
 #include "convert/layout_texts.h"
 #include "platform/error_text.h"
 
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace tessaroll::cli {
 
 namespace {
@@ -54,7 +59,74 @@ std::string largestOfShape(const Intake &intake)
     return {};
 }
 
+// The sizes of the plain sheets a layout takes, each with what it is.
+struct PlainSheetText {
+    PlainSheet sheet;
+    SourceFormat format;
+    std::string_view size;
+    std::string_view what;
+};
+constexpr std::string_view TilesetSize = "256 wide and a multiple of 32 high, up to 131040";
+static_assert(TallestTilesetSheet == 131040);
+constexpr std::array<PlainSheetText, 6> PlainSheetTexts{{
+    {PlainSheet::Tileset, sfRpgMakerXP, TilesetSize, "an RPG Maker XP tileset"},
+    {PlainSheet::Tileset, sfRpgMakerVX, TilesetSize, "a VX/Ace A5 sheet"},
+    {PlainSheet::VxB, sfRpgMakerVX, "512x512", "a VX/Ace B, C, D or E sheet"},
+    {PlainSheet::MvA5, sfRpgMakerMV, "384x768", "an MV/MZ A5 sheet"},
+    {PlainSheet::MvB, sfRpgMakerMV, "768x768", "an MV/MZ B, C, D or E sheet"},
+    {PlainSheet::Chipset, sfRpgMaker2k, "480x256", "an RPG Maker 2000/2003 chipset"},
+}};
+
+// "256 wide ... (an RPG Maker XP tileset or a VX/Ace A5 sheet), 512x512 (...) or 480x256 (...)": the
+// sizes of the sheets of the layout, or of every layout; a size two layouts share is named once.
+std::string plainSheetSizes(std::optional<SourceFormat> format)
+{
+    std::vector<std::pair<std::string, std::string>> sizes;
+    for (const PlainSheetText &text : PlainSheetTexts) {
+        if (format && text.format != *format)
+            continue;
+        if (!sizes.empty() && sizes.back().first == text.size)
+            sizes.back().second += " or " + std::string(text.what);
+        else
+            sizes.emplace_back(text.size, text.what);
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        joined += std::string(i == 0 ? "" : i + 1 == sizes.size() ? " or " : ", ") + sizes[i].first + " ("
+                  + sizes[i].second + ")";
+    }
+    return joined;
+}
+
 } // namespace
+
+std::string plainRefusalText(const Intake &intake)
+{
+    switch (intake.outcome) {
+    case IntakeOutcome::WrongSize:
+        return "a " + sizeOf(intake.width, intake.height) + " picture is no " + std::string(textsOf(intake.format).label)
+               + " tile sheet, which is " + plainSheetSizes(intake.format);
+    case IntakeOutcome::NoLayoutFits:
+        return "a " + sizeOf(intake.width, intake.height) + " picture is no tile sheet, which is "
+               + plainSheetSizes(std::nullopt);
+    default:
+        return refusalText(intake);
+    }
+}
+
+std::string frameTimeWarning(int milliseconds)
+{
+    const FrameTiming timing = frameTiming(milliseconds);
+    // 1000 / speed, in hundredths, without the zeros that end it.
+    const int hundredths = (100000 + timing.speed / 2) / timing.speed;
+    std::string shown = std::to_string(hundredths / 100);
+    if (hundredths % 100 != 0) {
+        shown += "." + std::to_string(hundredths % 100 / 10);
+        if (hundredths % 10 != 0)
+            shown += std::to_string(hundredths % 10);
+    }
+    return "--frame-ms " + std::to_string(milliseconds) + ": each frame is shown for " + shown + " ms";
+}
 
 std::string refusalText(const Intake &intake)
 {

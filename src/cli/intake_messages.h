@@ -13,6 +13,13 @@ namespace tessaroll::cli {
 // fits, or the key the picture cannot take.
 std::string refusalText(const Intake &intake);
 
+// The same for a picture taken in for its plain tiles: the sizes of the sheets that are accepted (of
+// the layout asked for, or of every layout).
+std::string plainRefusalText(const Intake &intake);
+
+// The warning for --frame-ms whose time no speed gives: "--frame-ms 123: each frame is shown for 125 ms".
+std::string frameTimeWarning(int milliseconds);
+
 // The warning (after "<file>: ") for `count` opaque BlankColour pixels that --keep-blank would keep.
 std::string opaqueBlankWarning(std::int64_t count);
 

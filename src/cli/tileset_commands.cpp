@@ -40,14 +40,16 @@ int inspectTileset(const std::string &file, std::ostream &out)
 {
     const TilesetContents contents = readTileset(file);
     if (!contents.valid) {
-        out << file << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
+        out << file << ": not a tk3 tileset: " << contents.problem << '\n';
         return ExitUnreadable;
     }
     // Records are numbered as tile references number them, from 1.
-    out << file << ": tk3 tileset, " << contents.tileCount << " tiles; blank records (numbered from 1):";
+    out << file << ": a tk3 tileset of " << contents.tileCount << (contents.tileCount == 1 ? " tile" : " tiles")
+        << "; blank records (numbered from 1):";
     bool any = false;
-    for (int record = 0; record < TilesetTileCount; ++record) {
-        if (isBlankCell(contents.sheet, record % SheetColumns, record / SheetColumns)) {
+    const int columns = tilesetSheetColumns(contents.tileCount);
+    for (int record = 0; record < contents.tileCount; ++record) {
+        if (isBlankCell(contents.sheet, record % columns, record / columns)) {
             out << ' ' << record + 1;
             any = true;
         }
@@ -182,7 +184,7 @@ int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err
         contents.problem = errorText(std::current_exception(), withSystemReason());
     }
     if (!contents.valid) {
-        err << options.input << ": not a 54-tile tk3 tileset: " << contents.problem << '\n';
+        err << options.input << ": not a tk3 tileset: " << contents.problem << '\n';
         return ExitUnreadable;
     }
     const OutputFile picture = SheetPictures.fileOfSheet(contents.sheet, fs::path(options.output).filename().string());

@@ -28,8 +28,9 @@ enum class AnimationCycle { loop, pingpong };
 std::string_view cycleName(AnimationCycle cycle);
 std::optional<AnimationCycle> cycleNamed(std::string_view name);
 
-// The group's sets in the order one round of the cycle shows them.
-std::vector<int> playOrder(const AnimationGroup &group, AnimationCycle cycle);
+// The group's sets in the order one round of the cycle shows them, each listed `repeat` times in a
+// row.
+std::vector<int> playOrder(const AnimationGroup &group, AnimationCycle cycle, int repeat = 1);
 
 // The RPG Toolkit shows each frame for 1000 / speed ms.
 inline constexpr int MinAnimationSpeed = 1;
@@ -41,6 +42,23 @@ constexpr bool isAnimationSpeed(std::int64_t speed)
     return speed >= MinAnimationSpeed && speed <= MaxAnimationSpeed;
 }
 constexpr int frameMilliseconds(int speed) { return 1000 / speed; }
+
+// How an animated tile shows each frame for a given time: at `speed`, each frame of the play order
+// listed `repeat` times in a row. `exact` is false when no speed and repetition give the time, and
+// the nearest speed stands in.
+struct FrameTiming {
+    int speed = DefaultAnimationSpeed;
+    int repeat = 1;
+    bool exact = true;
+    friend constexpr bool operator==(const FrameTiming &, const FrameTiming &) = default;
+};
+
+inline constexpr int MostFrameRepeats = 8;
+
+// The timing of a frame shown for `milliseconds` (from 1): the speed 1000 / ms when that is a whole
+// number from 1 to 200; else the smallest repetition k from 2 to MostFrameRepeats for which 1000 k /
+// ms is one; else the speed round(1000 / ms), halves up, kept within 1 to 200, not exact.
+FrameTiming frameTiming(std::int64_t milliseconds);
 
 // A group of one kind of sheet, and the cycle its editor plays it in.
 struct SheetGroup {

@@ -25,7 +25,8 @@ struct PieceCopy {
 };
 
 // The 35 copies that compose chipset set i, in order. Strip offsets are from X = 48 i, column
-// offsets from u = 16 i, fill offsets from f = 16 (i mod 3).
+// offsets from u = 16 i, fill offsets from f = 16 (i mod 3); the fill row is that of the water, and
+// the deep water's sets take theirs from its own row instead.
 constexpr std::array<PieceCopy, 35> ComposedSetCopies{{
     //  destination          source                   size
     {At::Strip, 0, 0,      At::Column, 0, 0,        16, 16},  //  1
@@ -79,23 +80,26 @@ constexpr std::array<WholeSetCopy, 12> CopiedSets{{
 
 } // namespace
 
+void composeChipsetSet(const Raster &chipset, int set, int fillRow, Raster &half, int left)
+{
+    Raster scratch(16, 16);
+    const int u = 16 * set;
+    const int f = 16 * (set % 3);
+    for (const PieceCopy &c : ComposedSetCopies) {
+        const Raster &source = c.from == At::Scratch ? scratch : chipset;
+        const int sx = c.sx + (c.from == At::Column ? u : c.from == At::Fill ? f : 0);
+        const int sy = c.sy + (c.from == At::Fill ? fillRow - WaterFillRow : 0);
+        Raster &destination = c.to == At::Strip ? half : scratch;
+        const int dx = c.dx + (c.to == At::Strip ? left : 0);
+        blockCopy(source, sx, sy, c.w, c.h, destination, dx, c.dy);
+    }
+}
+
 Raster convertRpgMaker2k(Raster chipset)
 {
     Raster half(HalfSetWidth * ChipsetSetCount, HalfSetHeight);
-    Raster scratch(16, 16);
-
-    for (int i = 0; i < 6; ++i) {
-        const int X = 48 * i;
-        const int u = 16 * i;
-        const int f = 16 * (i % 3);
-        for (const PieceCopy &c : ComposedSetCopies) {
-            const Raster &source = c.from == At::Scratch ? scratch : chipset;
-            const int sx = c.sx + (c.from == At::Column ? u : c.from == At::Fill ? f : 0);
-            Raster &destination = c.to == At::Strip ? half : scratch;
-            const int dx = c.dx + (c.to == At::Strip ? X : 0);
-            blockCopy(source, sx, c.sy, c.w, c.h, destination, dx, c.dy);
-        }
-    }
+    for (int i = 0; i < 6; ++i)
+        composeChipsetSet(chipset, i, WaterFillRow, half, HalfSetWidth * i);
     for (const WholeSetCopy &c : CopiedSets)
         blockCopy(chipset, c.sx, c.sy, HalfSetWidth, HalfSetHeight, half, HalfSetWidth * c.set, 0);
 

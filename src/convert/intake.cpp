@@ -12,6 +12,18 @@ namespace {
 // the size rule that takes the picture, which tells the kind of sheet it is.
 bool chooseLayout(Intake &intake, const IntakeRequest &request)
 {
+    if (request.purpose == IntakePurpose::PlainTiles) {
+        intake.plainSheet = plainSheetSized(request.format, intake.width, intake.height);
+        if (!intake.plainSheet) {
+            intake.outcome = request.format ? IntakeOutcome::WrongSize : IntakeOutcome::NoLayoutFits;
+            if (request.format)
+                intake.format = *request.format;
+            return false;
+        }
+        intake.format = request.format.value_or(plainSheetInfo(*intake.plainSheet).formats[0]);
+        intake.tileCount = plainTileCount(*intake.plainSheet, intake.width, intake.height);
+        return true;
+    }
     if (request.format) {
         intake.format = *request.format;
     } else if (const std::optional<SourceFormat> found = formatAccepting(intake.width, intake.height)) {
@@ -59,6 +71,8 @@ bool stopped(const IntakeRequest &request, Intake &intake)
         return false;
     intake.outcome = IntakeOutcome::Stopped;
     intake.strip = Raster();
+    intake.chipset = Raster();
+    intake.flattened = Raster();
     return true;
 }
 
@@ -87,7 +101,9 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
         return;
     const IntakeOptions options = optionsFor(picture, request, intake);
     // The picture's planes are freed once it is flattened, before the strip is built beside it.
-    PreparedPicture prepared = preparePicture(std::move(picture), intake.format, options);
+    PreparedPicture prepared = intake.plainSheet
+                                   ? preparePlainSheet(std::move(picture), *intake.plainSheet, options)
+                                   : preparePicture(std::move(picture), intake.format, options);
     if (prepared.outcome.refused) {
         intake.outcome = IntakeOutcome::KeyNeedsPalette;
         intake.refusedKey = prepared.outcome.refused;
@@ -96,15 +112,22 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.opaqueBlank = prepared.outcome.opaqueBlank;
     if (stopped(request, intake))
         return;
-    intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened), intake.sheet);
+    if (intake.plainSheet) {
+        intake.flattened = std::move(prepared.flattened);
+    } else {
+        if (request.keepChipset && intake.format == sfRpgMaker2k)
+            intake.chipset = prepared.flattened;
+        intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened), intake.sheet);
+    }
     intake.outcome = IntakeOutcome::Accepted;
     stopped(request, intake);
 }
 
-PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options)
+namespace {
+
+// The keys, keep-blank, the reduction when `reduce`, then the alpha rule.
+PreparedPicture prepare(LoadedPicture picture, bool reduce, const IntakeOptions &options)
 {
-    const bool reduce = formatInfo(format).reducedToTwoThirds
-                        && acceptedSetCount(format, picture.width(), picture.height()) > 0;
     if (!reduce) {
         FlattenedPicture flat = flattenWithOptions(std::move(picture), options.transparency);
         return {std::move(flat.flattened), flat.outcome};
@@ -118,6 +141,20 @@ PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const
     picture = reduceMvPicture(picture, options.scale);
     prepared.flattened = flattenOntoBlank(std::move(picture), options.transparency.alpha);
     return prepared;
+}
+
+} // namespace
+
+PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options)
+{
+    const bool reduce = formatInfo(format).reducedToTwoThirds
+                        && acceptedSetCount(format, picture.width(), picture.height()) > 0;
+    return prepare(std::move(picture), reduce, options);
+}
+
+PreparedPicture preparePlainSheet(LoadedPicture picture, PlainSheet sheet, const IntakeOptions &options)
+{
+    return prepare(std::move(picture), plainSheetInfo(sheet).reduced, options);
 }
 
 Raster buildSetStrip(SourceFormat format, Raster flattened, SheetKind sheet)

@@ -5,6 +5,7 @@
 // (keys, keep-blank, the MV/MZ reduction, the alpha rule), build the strip.
 
 #include "convert/mv_reduction.h"
+#include "convert/plain_sheets.h"
 #include "convert/source_format.h"
 #include "convert/transparency.h"
 #include "platform/file_identity.h"
@@ -34,6 +35,10 @@ enum class IndexKeyRule { Refuse, Drop };
 // name say (the window, whose setting holds for every picture it opens).
 enum class SheetRule { Refuse, WhereItFits };
 
+// What a picture is taken in for: the autotile or block sets of its layout's strip, or the plain
+// tiles of a tile sheet (plain_sheets.h), whose sizes are those of the sheets.
+enum class IntakePurpose { Sets, PlainTiles };
+
 struct IntakeRequest {
     std::optional<SourceFormat> format = {};   // none: the one layout whose size test the picture passes
     IntakeOptions options = {};
@@ -42,6 +47,10 @@ struct IntakeRequest {
     SheetRule sheetRule = SheetRule::Refuse;
     // Set from another thread to stop the intake between its phases.
     const std::atomic<bool> *stop = nullptr;
+    IntakePurpose purpose = IntakePurpose::Sets;
+    // An accepted RPG Maker 2000/2003 chipset is also kept as it was flattened, for the parts that
+    // its strip leaves out.
+    bool keepChipset = false;
 };
 
 enum class IntakeOutcome {
@@ -64,11 +73,17 @@ struct Intake {
     SheetKind sheet = SheetKind::None;   // the kind of sheet it was taken as, when accepted
     int setCount = 0;                    // when accepted
     Raster strip;                        // the SetStrip, when accepted
+    Raster chipset;                      // the flattened chipset, when accepted and asked with keepChipset
     std::int64_t opaqueBlank = 0;        // opaque BlankColour pixels left, that will show as transparent
     std::optional<TransparencyKey> refusedKey;   // with KeyNeedsPalette
     std::optional<SheetKind> refusedSheet;       // with WrongSheet
     bool indexKeysDropped = false;       // IndexKeyRule::Drop took index keys out for this picture
     bool hasPalette = false;             // the decoded picture stores palette indices
+    // For IntakePurpose::PlainTiles: the kind of sheet, once its size is known, the tiles it gives,
+    // and, when accepted, the flattened picture (reduced for an MV/MZ sheet) in place of a strip.
+    std::optional<PlainSheet> plainSheet;
+    int tileCount = 0;
+    Raster flattened;
 
     bool accepted() const { return outcome == IntakeOutcome::Accepted; }
 };
@@ -90,6 +105,9 @@ struct PreparedPicture {
 // thirds for a format that takes it (only when the format accepts the picture's size, so a refused
 // picture stays at its own size), then the alpha rule. The picture's planes are freed on the way.
 PreparedPicture preparePicture(LoadedPicture picture, SourceFormat format, const IntakeOptions &options);
+
+// The same for a plain tile sheet of that kind: reduced to two thirds when it is an MV/MZ sheet.
+PreparedPicture preparePlainSheet(LoadedPicture picture, PlainSheet sheet, const IntakeOptions &options);
 
 // Rearranges a flattened picture that passed the format's size test into its SetStrip, by the
 // conversion the format's row names; `sheet` is the kind of sheet its size rule took it as (None for a

@@ -81,14 +81,14 @@ std::string animatedTileFileName(const std::string &baseName, int setCount, cons
 }
 
 AnimatedTile groupAnimatedTile(const std::string &baseName, int setCount, const AnimationGroup &group,
-                               AnimationCycle cycle, int speed, int variant)
+                               AnimationCycle cycle, int speed, int variant, int repeat)
 {
     checkVariant(variant);
     const std::string tile = std::to_string(variantTileNumber(variant));
     AnimatedTile animated;
     animated.speed = speed;
     // As the RPG Toolkit reads them: in Windows-1252 where the name has only its characters.
-    for (const int set : playOrder(group, cycle))
+    for (const int set : playOrder(group, cycle, repeat))
         animated.references.push_back(toWindows1252(proposedFileName(baseName, setCount, set)).bytes + tile);
     return animated;
 }
@@ -253,7 +253,7 @@ std::vector<ReferenceResolution> resolveReferences(const AnimatedTileContents &t
             resolution.problemText = "there is no tileset " + name;
         } else if (!tileset.valid) {
             resolution.problem = ReferenceProblem::BadTileset;
-            resolution.problemText = name + " is not a 54-tile tk3 tileset: " + tileset.problem;
+            resolution.problemText = name + " is not a tk3 tileset: " + tileset.problem;
         } else if (split.tileNumber < 1 || split.tileNumber > tileset.tileCount) {
             resolution.problem = ReferenceProblem::NoSuchTile;
             resolution.problemText = name + " holds tiles 1 to " + std::to_string(tileset.tileCount) + ", not "

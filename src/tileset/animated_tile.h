@@ -32,10 +32,10 @@ struct AnimatedTile {
 };
 
 // The animated tile of one variant of a group: the frames' tilesets under the names proposedFileName
-// gives them, in play order, each in Windows-1252 where that has every character of the name
-// (windows_1252.h).
+// gives them, in play order with each frame listed `repeat` times in a row, each in Windows-1252
+// where that has every character of the name (windows_1252.h).
 AnimatedTile groupAnimatedTile(const std::string &baseName, int setCount, const AnimationGroup &group,
-                               AnimationCycle cycle, int speed, int variant);
+                               AnimationCycle cycle, int speed, int variant, int repeat = 1);
 
 // The .tan file, little-endian: "RPGTLKIT TILEANIM" and a 0 byte, the words 2 and 0 (version 2.0),
 // the 32-bit speed and frame count, then each reference followed by a 0 byte.

@@ -14,7 +14,8 @@ std::vector<OutputFile> AnimatedTileOutput::filesOfGroup(const ConvertedPicture 
     std::vector<OutputFile> files;
     for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(encodeAnimatedTile(
-            groupAnimatedTile(picture.baseName, picture.setCount, group, playback.cycle, playback.speed, variant)));
+            groupAnimatedTile(picture.baseName, picture.setCount, group, playback.cycle, playback.speed, variant,
+                              playback.repeat)));
         files.push_back({this, animatedTileFileName(picture.baseName, picture.setCount, group, variant),
                          [bytes](OutputBuffer &) -> std::span<const std::uint8_t> { return *bytes; }});
     }

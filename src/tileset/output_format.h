@@ -36,6 +36,7 @@ struct ConvertedPicture {
 struct Playback {
     AnimationCycle cycle = AnimationCycle::loop;
     int speed = DefaultAnimationSpeed;
+    int repeat = 1;   // each frame of the play order listed so many times in a row
 };
 
 // Memory that one writer reuses from file to file.

@@ -12,9 +12,9 @@ namespace tessaroll {
 
 namespace {
 
-std::uint16_t wordAt(const QByteArray &bytes, int offset)
+int wordAt(const QByteArray &bytes, int offset)
 {
-    return std::uint16_t(std::uint8_t(bytes[offset]) | (std::uint8_t(bytes[offset + 1]) << 8));
+    return std::uint8_t(bytes[offset]) | (std::uint8_t(bytes[offset + 1]) << 8);
 }
 
 TilesetContents problem(std::string text, int tileCount = 0)
@@ -39,47 +39,61 @@ TilesetContents readTileset(const std::string &path)
 
 TilesetContents readTileset(InputFile &file)
 {
-    // Never more than one byte past a whole tileset, so a huge file costs nothing.
-    const QByteArray bytes = file.read(TilesetFileSize + 1);
-    const std::int64_t length = file.size() > bytes.size() ? file.size() : bytes.size();
-    if (bytes.size() < TilesetHeaderSize) {
+    // The header first, then never more than one byte past the records it names, so that a huge file
+    // costs nothing.
+    const QByteArray header = file.read(TilesetHeaderSize);
+    const std::int64_t length = file.size() > header.size() ? file.size() : header.size();
+    if (header.size() < TilesetHeaderSize) {
         return problem("File is " + std::to_string(length) + " bytes long, shorter than the "
                        + std::to_string(TilesetHeaderSize) + "-byte tileset header");
     }
 
+    const int tileCount = wordAt(header, 2);
     struct Word {
         int offset;
         const char *name;
-        std::uint16_t expected;
+        bool good;
+        std::string expected;
     };
-    constexpr std::array<Word, 3> header{{
-        {0, "version", TilesetVersionWord},
-        {2, "tile count", std::uint16_t(TilesetTileCount)},
-        {4, "type", TilesetTypeWord},
+    const std::array<Word, 3> words{{
+        {0, "version", wordAt(header, 0) == TilesetVersionWord, std::to_string(TilesetVersionWord)},
+        {2, "tile count", tileCount >= 1 && tileCount <= MaxTilesetTileCount,
+         "1 to " + std::to_string(MaxTilesetTileCount)},
+        {4, "type", wordAt(header, 4) == TilesetTypeWord, std::to_string(TilesetTypeWord)},
     }};
-    const int tileCount = wordAt(bytes, 2);
-    for (const Word &w : header) {
-        const std::uint16_t found = wordAt(bytes, w.offset);
-        if (found != w.expected) {
+    for (const Word &w : words) {
+        if (!w.good) {
             return problem("Header word at offset " + std::to_string(w.offset) + " (" + w.name + ") is "
-                               + std::to_string(found) + ", expected " + std::to_string(w.expected),
+                               + std::to_string(wordAt(header, w.offset)) + ", expected " + w.expected,
                            tileCount);
         }
     }
-    if (length != TilesetFileSize) {
-        return problem("File is " + std::to_string(length) + " bytes long, expected "
-                           + std::to_string(TilesetFileSize) + " for 54 tiles",
+    // The length the file had when it was opened decides; the records are then read with one byte
+    // more, to see a file that changed meanwhile.
+    const std::int64_t expected = tilesetFileSize(tileCount);
+    QByteArray records;
+    std::int64_t found = length;
+    if (found == expected) {
+        records = file.read(expected - TilesetHeaderSize + 1);
+        found = TilesetHeaderSize + records.size();
+    }
+    if (found != expected) {
+        return problem("File is " + std::to_string(found) + " bytes long, expected " + std::to_string(expected)
+                           + " for " + std::to_string(tileCount) + (tileCount == 1 ? " tile" : " tiles"),
                        tileCount);
     }
 
     TilesetContents contents;
     contents.valid = true;
     contents.tileCount = tileCount;
-    contents.sheet = newTileSheet();
-    for (int t = 0; t < TilesetTileCount; ++t) {
-        const char *in = bytes.constData() + TilesetHeaderSize + std::size_t(t) * TilesetRecordSize;
-        const int cellX = TileSize * (t % SheetColumns);
-        const int cellY = TileSize * (t / SheetColumns);
+    const int columns = tilesetSheetColumns(tileCount);
+    contents.sheet = Raster(columns * TileSize, tilesetSheetRows(tileCount) * TileSize);
+    contents.sheet.setFillColour(BlankColour);
+    contents.sheet.fill(0, 0, contents.sheet.width(), contents.sheet.height());
+    for (int t = 0; t < tileCount; ++t) {
+        const char *in = records.constData() + std::size_t(t) * TilesetRecordSize;
+        const int cellX = TileSize * (t % columns);
+        const int cellY = TileSize * (t / columns);
         for (int x = 0; x < TileSize; ++x) {
             for (int y = 0; y < TileSize; ++y) {
                 std::uint8_t *p = contents.sheet.scanLine(cellY + y) + std::size_t(cellX + x) * 3;

@@ -2,6 +2,8 @@
 // three exports and the folder export's one question.
 #include "app/importer.h"
 
+#include "platform/picture_loader.h"
+
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/pictures.h"
@@ -19,6 +21,12 @@ using namespace tessaroll;
 using namespace tessaroll::test;
 
 namespace {
+
+// The picture as the 2000/2003 layout flattens it with the default settings, read apart from the intake.
+Raster flattenedChipset(const std::string &path)
+{
+    return preparePicture(loadPicture(path), sfRpgMaker2k, {}).flattened;
+}
 
 class ImporterTest : public ::testing::Test {
 protected:
@@ -165,6 +173,51 @@ TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)
     const Importer::FolderExport second = importer.prepareFolderExport(later.toStdString(), files);
     EXPECT_FALSE(importer.writeFolderExport(second, files, [](int done) { return done < Sets / 2; }));
     EXPECT_EQ(QDir(later).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// The rest of a chipset is there only while a 2000/2003 picture is ready, made of that picture as
+// the reading settings flattened it, and its deep water played as the chipset's waters.
+TEST_F(ImporterTest, TheRestOfAChipsetFollowsThePictureShown)
+{
+    EXPECT_TRUE(importer.chipsetRestFiles().empty());
+    open(picture("water.png", 288, 128));
+    EXPECT_FALSE(importer.hasChipsetRest());
+    EXPECT_TRUE(importer.chipsetRestFiles().empty());
+
+    ASSERT_TRUE(importer.chooseFormat(sfRpgMaker2k));
+    const std::string chips = picture("chips.png", 480, 256, 4);
+    open(chips);
+    ASSERT_TRUE(importer.hasChipsetRest());
+    IntakeRequest request{sfRpgMaker2k};
+    request.keepChipset = true;
+    Intake intake;
+    takeInPicture(chips, request, intake);
+    ASSERT_EQ(intake.chipset.width(), 480);
+    EXPECT_EQ(intake.chipset, flattenedChipset(chips));
+    const std::vector<OutputFile> expected = chipsetRestFiles(intake.chipset, "chips", importer.guidePicture(),
+                                                              {AnimationCycle::pingpong, 3});
+    const std::vector<OutputFile> files = importer.chipsetRestFiles();
+    ASSERT_EQ(namesOf(files), namesOf(expected));
+    OutputBuffer buffer;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::span<const std::uint8_t> written = files[i].write(buffer);
+        const std::vector<std::uint8_t> bytes(written.begin(), written.end());
+        const std::span<const std::uint8_t> wanted = expected[i].write(buffer);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), wanted.begin(), wanted.end())) << files[i].name;
+    }
+
+    // Only what is asked for is kept: no chipset without keepChipset, nor of another layout.
+    Intake plain;
+    takeInPicture(chips, IntakeRequest{sfRpgMaker2k}, plain);
+    EXPECT_TRUE(plain.accepted());
+    EXPECT_TRUE(plain.chipset.isEmpty());
+
+    importer.dropStrip();
+    EXPECT_TRUE(importer.chipsetRestFiles().empty());
+    open(chips);
+    EXPECT_FALSE(importer.chipsetRestFiles().empty());
+    ASSERT_TRUE(importer.chooseFormat(sfRpgMakerXP));
+    EXPECT_TRUE(importer.chipsetRestFiles().empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The strip's context menu: how it is built for a set, its entries for each kind of strip, and its
-// commands "Import this set…", "Import every set…" and "Import as animated tiles…", whose files are
-// compared byte for byte with the library's.
+// commands "Import this set…", "Import every set…", "Import as animated tiles…" and "Import the rest of
+// the chipset…", whose files are compared byte for byte with the library's.
 #include "window_fixture.h"
 
 #include "app/set_menu.h"
@@ -8,6 +8,7 @@
 #include "convert/intake.h"
 #include "platform/picture_loader.h"
 #include "tileset/animated_tile.h"
+#include "tileset/chipset_rest_output.h"
 #include "tileset/tile_sheet.h"
 #include "view/scroll_box.h"
 
@@ -335,11 +336,14 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(state().SelectedSet, row.set);
         // Reducing applies to MV/MZ art only.
-        EXPECT_EQ(entriesOf(*menu),
-                  QStringList({"Import this set…", "Import every set…",
-                               row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)", "-",
-                               DefaultTransparency, row.format == sfRpgMakerMV ? DefaultReduce : DefaultReduce + " (off)",
-                               DefaultSheet}));
+        // Only a 2000/2003 chipset has a rest beside its sets, for every set.
+        QStringList expected{"Import this set…", "Import every set…",
+                             row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)"};
+        if (row.format == sfRpgMaker2k)
+            expected << "Import the rest of the chipset…";
+        expected << "-" << DefaultTransparency << (row.format == sfRpgMakerMV ? DefaultReduce : DefaultReduce + " (off)")
+                 << DefaultSheet;
+        EXPECT_EQ(entriesOf(*menu), expected);
         menu->hide();
     }
 }
@@ -375,7 +379,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed, DefaultSheet}));
     form->previewMenu()->hide();
     openChipset();
-    EXPECT_EQ(entriesOf(*rightPress(10)).mid(4), QStringList({changed, DefaultReduce + " (off)", DefaultSheet}));
+    EXPECT_EQ(entriesOf(*rightPress(10)).mid(5), QStringList({changed, DefaultReduce + " (off)", DefaultSheet}));
     form->setMenu()->hide();
 
     // Unchecking takes a key out again.
@@ -680,4 +684,113 @@ TEST_F(AnimatedExportTest, DoesNothingForASetOutsideEveryGroup)
     form->importAsAnimatedTiles();
     EXPECT_TRUE(dialogs->calls.empty());
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).isEmpty());
+}
+
+class ChipsetRestExportTest : public SetMenuTest {
+protected:
+    static constexpr const char *Entry = "Import the rest of the chipset…";
+
+    // What the library writes of the rest of the picture, taken in with the window's reading settings.
+    std::vector<std::pair<QString, QByteArray>> libraryFiles(const QString &picture)
+    {
+        IntakeRequest request{sfRpgMaker2k, form->importer().intakeOptions()};
+        request.keepChipset = true;
+        Intake intake;
+        takeInPicture(picture.toStdString(), request, intake);
+        EXPECT_TRUE(intake.accepted());
+        std::vector<std::pair<QString, QByteArray>> files;
+        OutputBuffer buffer;
+        for (const OutputFile &file : chipsetRestFiles(intake.chipset, QFileInfo(picture).completeBaseName().toStdString(),
+                                                       form->importer().guidePicture(), {AnimationCycle::pingpong, 3})) {
+            const std::span<const std::uint8_t> bytes = file.write(buffer);
+            files.emplace_back(QString::fromStdString(file.name),
+                               QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+        }
+        return files;
+    }
+
+    static QStringList sortedNames(const std::vector<std::pair<QString, QByteArray>> &files)
+    {
+        QStringList names;
+        for (const auto &file : files)
+            names << file.first;
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(ChipsetRestExportTest, WritesEveryPartWithTheTransparencySettingsAsTheLibraryDoes)
+{
+    // The first lower tile holds the picture's top-left colour, which the settings make transparent.
+    QImage art = test::uniqueImage(480, 256);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 192; x < 208; ++x)
+            art.setPixel(x, y, art.pixel(0, 0));
+    chooseFormat(sfRpgMaker2k);
+    const QString picture = writePicture("chips.png", art);
+    open(picture);
+    choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("out"));
+    const QString out = folder.filePath("out");
+    dialogs->answers.push_back(out);
+    dialogs->calls.clear();
+    choose(rightPress(7 * 96 + 10), Entry);
+
+    ASSERT_EQ(dialogs->calls.size(), 1u);
+    EXPECT_TRUE(dialogs->calls[0].forFolder);
+    EXPECT_EQ(dialogs->calls[0].offered, QStringLiteral("Import the rest of the chipset into…"));
+    EXPECT_TRUE(questions->asked.empty());
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+    const auto expected = libraryFiles(picture);
+    ASSERT_EQ(expected.size(), 9u + 47u);
+    QStringList names = sortedNames(expected);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
+    for (const char *name : {"tiles_chips-lower.tst", "tiles_chips-upper.tst", "tiles_chips-animated.tst",
+                                "tiles_chips-animated-1.tan", "tiles_chips-animated-3.tan", "autotiles_chips-f19.tst",
+                                "autotiles_chips-f21.tst", "autotiles_chips-f19-01.tan", "autotiles_chips-f19-52.tan"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    for (const auto &[name, bytes] : expected)
+        EXPECT_EQ(fileBytes(out + "/" + name), bytes) << name.toStdString();
+    // The first record of the lower tiles is blank throughout.
+    const QByteArray lower = fileBytes(out + "/tiles_chips-lower.tst");
+    ASSERT_EQ(lower.size(), 6 + 144 * 3072);
+    QByteArray blank;
+    for (int i = 0; i < 1024; ++i)
+        blank += QByteArray::fromHex("000102");
+    EXPECT_EQ(lower.mid(6, 3072), blank);
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("The rest of the chipset exported successfully!"));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Saved 6 tilesets and 50 animated tiles in ") + out);
+    EXPECT_EQ(state().SelectedSet, 7);
+}
+
+TEST_F(ChipsetRestExportTest, AsksOnceBeforeReplacingFilesAndNoWritesNothing)
+{
+    openChipset();
+    const QString picture = folder.filePath("chips.png");
+    expectDeclining(Entry, {"tiles_chips-lower.tst", "autotiles_chips-f20.tst", "autotiles_chips-f19-52.tan"},
+                    "Replace 3 existing files in this folder?");
+
+    // Yes: everything is written, the three replaced, with one question only.
+    dialogs->answers.push_back(folder.path());
+    questions->answers.push_back(true);
+    choose(rightPress(10), Entry);
+    EXPECT_EQ(questions->asked.size(), 2u);
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+    const auto expected = libraryFiles(picture);
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name), sortedNames(expected));
+    for (const auto &[name, bytes] : expected)
+        EXPECT_EQ(fileBytes(folder.filePath(name)), bytes) << name.toStdString();
+}
+
+TEST_F(ChipsetRestExportTest, CancellingTheFolderOrRefusingATargetWritesNothing)
+{
+    openChipset();
+    dialogs->answers.push_back(std::nullopt);
+    choose(rightPress(10), Entry);
+    EXPECT_TRUE(questions->asked.empty());
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).isEmpty());
+
+    // The second animated tile's name is taken by something that is not a file; the upper tiles' file is there.
+    expectRefusedBeforeAsking(Entry, "tiles_chips-animated-2.tan", "tiles_chips-upper.tst");
 }

@@ -382,7 +382,7 @@ TEST_F(CliInspectAnimated, ListsAndChecksEveryFrame)
         {"apart/moved.tan", "", {"--tiles", path("tiles").string()}, 0,
          {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}},
         {"bad/water.tan", good, {}, 1,
-         {header, frameLine(1, "autotiles_water-f1.tst is not a 54-tile tk3 tileset: File is 4 bytes long, shorter "
+         {header, frameLine(1, "autotiles_water-f1.tst is not a tk3 tileset: File is 4 bytes long, shorter "
                                "than the 6-byte tileset header"),
           frameLine(2), frameLine(3, "there is no tileset autotiles_water-f3.tst"),
           frameLine(4, "there is no tileset autotiles_water-f4.tst")}},
@@ -437,7 +437,7 @@ TEST_F(CliInspectAnimated, TilesetsAndAnimatedTilesTogether)
     const Outcome outcome = run({"inspect", tst.string(), tan.string(), cut.string()});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(lines(outcome.out),
-              (std::vector<std::string>{tst.string() + ": tk3 tileset, 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53",
+              (std::vector<std::string>{tst.string() + ": a tk3 tileset of 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53",
                                         tan.string() + ": tk3 animated tile, speed 3 (333 ms a frame), 4 frames",
                                         frameLine(1), frameLine(2), frameLine(3), frameLine(4),
                                         cut.string() + ": not a tk3 animated tile: File is 29 bytes long, shorter "

@@ -158,8 +158,8 @@ TEST_F(CliFiles, FifoInputsAreRefusedWithoutBlocking)
     ASSERT_FALSE(inspected.timedOut);
     EXPECT_EQ(inspected.status, 2);
     EXPECT_EQ(lines(inspected.out).at(0),
-              pipeTst + ": not a 54-tile tk3 tileset: Cannot open file " + pipeTst + NotRegular);
-    EXPECT_EQ(lines(inspected.out).at(1).rfind(tst.string() + ": tk3 tileset", 0), 0u);
+              pipeTst + ": not a tk3 tileset: Cannot open file " + pipeTst + NotRegular);
+    EXPECT_EQ(lines(inspected.out).at(1).rfind(tst.string() + ": a tk3 tileset", 0), 0u);
 }
 
 TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
@@ -556,7 +556,7 @@ TEST_F(CliFiles, ALinkLoopIsReportedInItsOwnWords)
          png.string() + ": Cannot create file " + loop + "/x.tst " + reason},
         {{"convert", loopPicture}, 2, loopPicture + ": Cannot open file " + loopPicture + " " + reason},
         {{"render", loop, "-o", path("sheet.png").string()}, 2,
-         loop + ": not a 54-tile tk3 tileset: Cannot open file " + loop + " " + reason},
+         loop + ": not a tk3 tileset: Cannot open file " + loop + " " + reason},
         {{"inspect", "--tiles", loop, path("any.tan").string()}, 2,
          "tessaroll-cli: --tiles " + loop + ": Too many levels of symbolic links"},
     };

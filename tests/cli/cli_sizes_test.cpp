@@ -63,6 +63,22 @@ TEST_F(CliSizes, TheLargestAcceptedSizeOfEveryLayoutConverts)
     }
 }
 
+// The tallest XP tileset or A5 sheet gives the most whole rows of tiles a tileset holds, 32760, and
+// is read back whole.
+TEST_F(CliSizes, TheTallestTileSheetGivesItsTilesetWhole)
+{
+    const fs::path input = path("tall.png");
+    writeBlackPng(input, 256, 131040);
+    const Outcome outcome = run({"tiles", "--quiet", input.string()});
+    EXPECT_EQ(outcome.signal, 0);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const fs::path tileset = path("tiles_tall.tst");
+    EXPECT_EQ(fs::file_size(tileset), std::uintmax_t(tilesetFileSize(32760)));
+    const Outcome inspected = run({"inspect", tileset.string()});
+    EXPECT_EQ(inspected.status, 0) << inspected.err;
+    EXPECT_EQ(inspected.out, tileset.string() + ": a tk3 tileset of 32760 tiles; blank records (numbered from 1): none\n");
+}
+
 TEST_F(CliSizes, OneStepBeyondIsRefusedFromTheHeaderWithTheLayoutsText)
 {
     struct Case {

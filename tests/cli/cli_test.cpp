@@ -311,14 +311,14 @@ TEST_F(CliTest, InspectTellsGoodTilesetsFromBadOnes)
     };
     const std::vector<Case> cases = {
         // An autotile set leaves column 8 and cell (7, 5) blank; a block set fills cell 47 (record 52).
-        {out / "auto.tst", 0, "tk3 tileset, 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53"},
-        {out / "block.tst", 0, "tk3 tileset, 54 tiles; blank records (numbered from 1): 9 18 27 36 45"},
-        {textFile("short.tst", good.substr(0, 4)), 2, "not a 54-tile tk3 tileset: "},
-        {textFile("truncated.tst", good.substr(0, 1000)), 2, "not a 54-tile tk3 tileset: "},
-        {textFile("long.tst", good + "x"), 2, "not a 54-tile tk3 tileset: "},
-        {textFile("header.tst", wrongHeader), 2, "not a 54-tile tk3 tileset: "},
-        {textFile("count.tst", wrongCount), 2, "not a 54-tile tk3 tileset: "},
-        {path("missing.tst"), 2, "not a 54-tile tk3 tileset: "},
+        {out / "auto.tst", 0, "a tk3 tileset of 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53"},
+        {out / "block.tst", 0, "a tk3 tileset of 54 tiles; blank records (numbered from 1): 9 18 27 36 45"},
+        {textFile("short.tst", good.substr(0, 4)), 2, "not a tk3 tileset: "},
+        {textFile("truncated.tst", good.substr(0, 1000)), 2, "not a tk3 tileset: "},
+        {textFile("long.tst", good + "x"), 2, "not a tk3 tileset: "},
+        {textFile("header.tst", wrongHeader), 2, "not a tk3 tileset: "},
+        {textFile("count.tst", wrongCount), 2, "not a tk3 tileset: "},
+        {path("missing.tst"), 2, "not a tk3 tileset: "},
     };
     std::vector<std::string> all{"inspect"};
     std::vector<std::string> reports;
@@ -370,7 +370,7 @@ TEST_F(CliTest, InspectSeesOneStrayPixelInABlankRecord)
         const fs::path file = textFile("stray.tst", bytes);
         const Outcome outcome = run({"inspect", file.string()});
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(outcome.out, file.string() + ": tk3 tileset, 54 tiles; blank records (numbered from 1): " + c.blank + "\n");
+        EXPECT_EQ(outcome.out, file.string() + ": a tk3 tileset of 54 tiles; blank records (numbered from 1): " + c.blank + "\n");
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(CliTest, RenderDrawsTheSheetBack)
 
     outcome = run({"render", textFile("bad.tst", "short").string(), "-o", path("bad.png").string()});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err.rfind(path("bad.tst").string() + ": not a 54-tile tk3 tileset: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind(path("bad.tst").string() + ": not a tk3 tileset: ", 0), 0u) << outcome.err;
     EXPECT_FALSE(fs::exists(path("bad.png")));
 
     const std::string unwritable = path("no-such-folder/sheet.png").string();

@@ -149,6 +149,60 @@ TEST(AnimationCycles, PlayOrderOfEachCycle)
     }
 }
 
+// Each frame of the play order is listed `repeat` times in a row; a time a frame is shown becomes a
+// speed and such a repetition where one gives it exactly, the nearest speed otherwise.
+TEST(AnimationCycles, FrameTimesAsSpeedAndRepetition)
+{
+    struct Case {
+        std::int64_t milliseconds;
+        FrameTiming timing;
+    };
+    const Case cases[] = {
+        {200, {5, 1, true}},      // the editors' short step
+        {400, {5, 2, true}},      // the editors' long step: 1000 * 2 / 400
+        {5, {200, 1, true}},      // the fastest speed
+        {1000, {1, 1, true}},
+        {2000, {1, 2, true}},
+        {8000, {1, 8, true}},     // the most repetitions
+        {9000, {1, 1, false}},    // 0.11 comes up to speed 1
+        {150, {20, 3, true}},
+        {300, {10, 3, true}},
+        {700, {10, 7, true}},
+        {16, {125, 2, true}},     // 62.5 is no speed; twice 16 ms is 125
+        {123, {8, 1, false}},     // round(8.13): 125 ms
+        {3, {200, 1, false}},     // 333 is beyond 200 at any repetition
+        {7, {143, 1, false}},     // 142.86 rounds up; 7 repetitions would be speed 1000
+        {1, {200, 1, false}},
+        {1600, {5, 8, true}},     // 0.625 is no speed until 8 repetitions
+        {2400, {1, 1, false}},    // 5 k / 12 is whole only from k = 12
+    };
+    for (const Case &c : cases) {
+        const FrameTiming timing = frameTiming(c.milliseconds);
+        EXPECT_EQ(timing.speed, c.timing.speed) << c.milliseconds << " ms";
+        EXPECT_EQ(timing.repeat, c.timing.repeat) << c.milliseconds << " ms";
+        EXPECT_EQ(timing.exact, c.timing.exact) << c.milliseconds << " ms";
+    }
+
+    struct Order {
+        AnimationCycle cycle;
+        AnimationGroup group;
+        int repeat;
+        std::vector<int> sets;
+    };
+    const Order orders[] = {
+        {AnimationCycle::pingpong, {0, 3}, 2, {0, 0, 1, 1, 2, 2, 1, 1}},
+        {AnimationCycle::loop, {3, 3}, 2, {3, 3, 4, 4, 5, 5}},
+        {AnimationCycle::loop, {0, 2}, 3, {0, 0, 0, 1, 1, 1}},
+        {AnimationCycle::pingpong, {18, 3}, 1, {18, 19, 20, 19}},
+    };
+    for (const Order &o : orders)
+        EXPECT_EQ(playOrder(o.group, o.cycle, o.repeat), o.sets) << cycleName(o.cycle) << " x" << o.repeat;
+    EXPECT_EQ(groupAnimatedTile("water", 18, {0, 3}, AnimationCycle::pingpong, 5, 0, 2).references,
+              (std::vector<std::string>{"autotiles_water-f1.tst1", "autotiles_water-f1.tst1", "autotiles_water-f2.tst1",
+                                        "autotiles_water-f2.tst1", "autotiles_water-f3.tst1", "autotiles_water-f3.tst1",
+                                        "autotiles_water-f2.tst1", "autotiles_water-f2.tst1"}));
+}
+
 TEST(AnimationCycles, DefaultsAndNames)
 {
     EXPECT_EQ(defaultCycle(sfRpgMakerXP), AnimationCycle::loop);
@@ -466,7 +520,7 @@ TEST(ReferenceResolution, NamesEachFault)
         {"good.tst0", P::NoSuchTile, "good.tst holds tiles 1 to 54, not 0"},
         {"gone.tst3", P::MissingTileset, "there is no tileset gone.tst"},
         {"bad.tst2", P::BadTileset,
-         "bad.tst is not a 54-tile tk3 tileset: File is 10 bytes long, expected 165894 for 54 tiles"},
+         "bad.tst is not a tk3 tileset: File is 10 bytes long, expected 165894 for 54 tiles"},
         {"good.b.tst1", P::Unsplittable, nullptr},
         {"../good.tst1", P::Unsplittable, nullptr},
     };

@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -211,7 +213,11 @@ TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
     };
     const Case cases[] = {
         {patched(0, "1500"), "Header word at offset 0 (version) is 21, expected 20", 54},
-        {patched(2, "3000"), "Header word at offset 2 (tile count) is 48, expected 54", 48},
+        {patched(2, "3000"), "File is 165894 bytes long, expected 147462 for 48 tiles", 48},
+        {patched(2, "0100"), "File is 165894 bytes long, expected 3078 for 1 tile", 1},
+        {patched(2, "0000"), "Header word at offset 2 (tile count) is 0, expected 1 to 32767", 0},
+        {patched(2, "0080"), "Header word at offset 2 (tile count) is 32768, expected 1 to 32767", 32768},
+        {patched(2, "ffff"), "Header word at offset 2 (tile count) is 65535, expected 1 to 32767", 65535},
         {patched(4, "0200"), "Header word at offset 4 (type) is 2, expected 1", 54},
         {good.left(165893), "File is 165893 bytes long, expected 165894 for 54 tiles", 54},
         {good + "x", "File is 165895 bytes long, expected 165894 for 54 tiles", 54},
@@ -226,6 +232,146 @@ TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
     }
     const std::string missing = local(path("missing.tst"));
     EXPECT_EQ(readTileset(missing).problem, "Cannot open file " + missing + " (No such file or directory)");
+}
+
+// A tk3 file of `count` records, record t filled with a colour that names t, written by hand.
+QByteArray recordsNamingThemselves(int count)
+{
+    QByteArray bytes;
+    for (const int word : {20, count, 1}) {
+        bytes.append(char(word & 0xff));
+        bytes.append(char(word >> 8));
+    }
+    for (int t = 0; t < count; ++t) {
+        for (int pixel = 0; pixel < 32 * 32; ++pixel) {
+            bytes.append(char(t & 0xff));
+            bytes.append(char(t >> 8));
+            bytes.append(char(pixel % 32));   // the pixel's row: records run column by column
+        }
+    }
+    return bytes;
+}
+
+TEST_F(TilesetFile, ReaderTakesEveryCountAndDrawsItsSheet)
+{
+    struct Case {
+        int count;
+        int sheetWidth;
+        int sheetHeight;
+        int columns;
+    };
+    const Case cases[] = {
+        {1, 256, 32, 8}, {8, 256, 32, 8}, {9, 256, 64, 8}, {12, 256, 64, 8},
+        {54, 288, 192, 9}, {55, 256, 224, 8}, {144, 256, 576, 8}, {32767, 256, 131072, 8},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes = recordsNamingThemselves(c.count);
+        writeFile(path("any.tst"), bytes);
+        TilesetContents contents = readTileset(local(path("any.tst")));
+        EXPECT_TRUE(contents.valid) << c.count << ": " << contents.problem;
+        EXPECT_EQ(contents.tileCount, c.count);
+        EXPECT_EQ(contents.sheet.width(), c.sheetWidth) << c.count;
+        EXPECT_EQ(contents.sheet.height(), c.sheetHeight) << c.count;
+        if (!contents.valid || contents.sheet.width() != c.sheetWidth || contents.sheet.height() != c.sheetHeight)
+            continue;
+        // Each record in its cell, its rows from top to bottom; cells past the last record blank.
+        int wrong = 0;
+        const int cells = c.columns * (c.sheetHeight / 32);
+        for (int cell = 0; cell < cells; ++cell) {
+            for (const auto &[x, y] : {std::pair{0, 0}, std::pair{31, 5}, std::pair{7, 31}}) {
+                const Rgb want = cell < c.count ? Rgb{std::uint8_t(cell & 0xff), std::uint8_t(cell >> 8), std::uint8_t(y)}
+                                                : BlankColour;
+                wrong += contents.sheet.pixel(32 * (cell % c.columns) + x, 32 * (cell / c.columns) + y) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.count;
+        writeFile(path("any.tst"), bytes.left(bytes.size() - 1));
+        EXPECT_FALSE(readTileset(local(path("any.tst"))).valid) << c.count << " one byte short";
+        writeFile(path("any.tst"), bytes + "x");
+        EXPECT_FALSE(readTileset(local(path("any.tst"))).valid) << c.count << " one byte long";
+    }
+}
+
+// The tiles of the sheet's cells in record order: what encodeTiles must lay out as encodeTileset does.
+std::vector<Raster> cellsOf(const Raster &sheet)
+{
+    std::vector<Raster> tiles;
+    for (int t = 0; t < TilesetTileCount; ++t) {
+        tiles.emplace_back(TileSize, TileSize);
+        blockCopy(sheet, TileSize * (t % SheetColumns), TileSize * (t / SheetColumns), TileSize, TileSize,
+                  tiles.back(), 0, 0);
+    }
+    return tiles;
+}
+
+// The message of the std::invalid_argument that encodeTiles throws for `tiles`, or "no error".
+std::string refusalOf(std::span<const Raster> tiles)
+{
+    TilesetBytes bytes;
+    try {
+        encodeTiles(tiles, bytes);
+    } catch (const std::invalid_argument &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(AnyCountTileset, FiftyFourTilesGiveTheBytesOfTheSheet)
+{
+    const Raster sheet = uniquePicture(SheetWidth, SheetHeight, 3);
+    TilesetBytes ofSheet;
+    TilesetBytes ofTiles;
+    encodeTileset(sheet, ofSheet);
+    encodeTiles(cellsOf(sheet), ofTiles);
+    EXPECT_EQ(ofTiles.size(), std::size_t(TilesetFileSize));
+    EXPECT_TRUE(ofTiles == ofSheet);
+}
+
+TEST(AnyCountTileset, HeaderCountsTheTilesAndRecordsFollowInOrder)
+{
+    struct Case {
+        int count;
+        const char *header;
+    };
+    for (const Case c : {Case{1, "140001000100"}, Case{2, "140002000100"}, Case{144, "140090000100"},
+                         Case{300, "14002c010100"}}) {
+        std::vector<Raster> tiles;
+        for (int t = 0; t < c.count; ++t)
+            tiles.push_back(uniquePicture(TileSize, TileSize, t % 256));
+        // Tiles past 255 repeat a salt; a mark in one corner still tells every record apart.
+        for (int t = 0; t < c.count; ++t)
+            tiles[std::size_t(t)].setPixel(31, 31, {std::uint8_t(t & 0xff), std::uint8_t(t >> 8), 7});
+        TilesetBytes bytes{9, 9, 9};   // what was there before is replaced, whatever its length
+        encodeTiles(tiles, bytes);
+        ASSERT_EQ(bytes.size(), std::size_t(tilesetFileSize(c.count))) << c.count;
+        const QByteArray file(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+        EXPECT_EQ(file.left(6).toHex(), QByteArray(c.header)) << c.count;
+        int wrong = 0;
+        for (int t = 0; t < c.count; ++t)
+            for (int x = 0; x < 32; ++x)
+                for (int y = 0; y < 32; ++y)
+                    wrong += !(pixelAt(file, 6 + 3072 * qint64(t) + 96 * x + 3 * y) == tiles[std::size_t(t)].pixel(x, y));
+        EXPECT_EQ(wrong, 0) << c.count;
+    }
+}
+
+TEST(AnyCountTileset, RefusesNoTilesTooManyAndTilesOfAnotherSize)
+{
+    const std::vector<Raster> tooMany(32768);   // refused by their count before any is read
+    std::vector<Raster> oddOne(3, Raster(32, 32));
+    oddOne[2] = Raster(16, 16);
+    struct Case {
+        std::span<const Raster> tiles;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {{}, "a tileset holds 1 to 32767 tiles, not 0"},
+        {tooMany, "a tileset holds 1 to 32767 tiles, not 32768"},
+        {oddOne, "tile 2 of a tileset is 16 x 16, not 32 x 32"},
+        {std::span(oddOne).first(2), "no error"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(refusalOf(c.tiles), c.refusal);
 }
 
 } // namespace
