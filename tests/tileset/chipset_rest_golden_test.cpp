@@ -1,6 +1,5 @@
-// The rest of the golden chipset tests/data/golden/2k/2k.png against the files committed under
-// tests/data/golden_library/2k/, byte for byte: every committed file must be one the library makes of
-// that picture, and hold the same bytes.
+// The rest of the golden chipset tests/data/golden/2k/2k.png, made by the library itself, against the
+// files of it that the golden case pins (tests/data/golden/2k/expected/), byte for byte.
 #include "tileset/chipset_rest_output.h"
 
 #include "convert/intake.h"
@@ -20,7 +19,7 @@ using namespace tessaroll::test;
 namespace {
 
 const std::string Picture = TESSAROLL_TEST_DATA "/golden/2k/2k.png";
-const QString Expected = QStringLiteral(TESSAROLL_TEST_DATA "/golden_library/2k");
+const QString Expected = QStringLiteral(TESSAROLL_TEST_DATA "/golden/2k/expected");
 
 // Where two files first differ: the byte's offset, and for a tileset its record.
 std::string firstDifference(const std::vector<std::uint8_t> &want, const std::vector<std::uint8_t> &got)
@@ -51,7 +50,9 @@ TEST(ChipsetRestGolden, TheGoldenChipsetGivesTheCommittedFiles)
         made[file.name].assign(bytes.begin(), bytes.end());
     }
 
-    const QStringList committed = QDir(Expected).entryList(QDir::Files, QDir::Name);
+    // Every pinned file of the chipset's rest: those of its plain tiles, and the deep water's.
+    QStringList committed = QDir(Expected).entryList({"tiles_*", "autotiles_2k-f19*", "autotiles_2k-f2[01]*"},
+                                                     QDir::Files, QDir::Name);
     EXPECT_EQ(committed,
               QStringList({"autotiles_2k-f19-01.tan", "autotiles_2k-f19-26.tan", "autotiles_2k-f19-52.tan",
                            "autotiles_2k-f19.tst", "tiles_2k-animated-1.tan", "tiles_2k-animated-2.tan",
