@@ -17,7 +17,7 @@
 # step and, when Qt's GTK platform theme is installed, of Adwaita's dark palette, and the window
 # manager's view of the window and of the save dialog (xprop).
 #   then Enter on the strip, which imports the selected set, a change of layout with a picture open, a
-#   long export with its progress and Cancel, and a second run that starts at the layout the first one
+#   long export with its progress and Cancel (where it lasts long enough to show it), and a second run that starts at the layout the first one
 #   left;
 #   4. a dark palette, where Qt's GTK platform theme is installed;
 #   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI
@@ -261,16 +261,30 @@ export_every_set() {   # the first set's menu, "Import every set…" by its mnem
     xdotool key Return
 }
 export_every_set
-find_window '^Tessaroll$' >/dev/null
-import -window root "$out/export-progress.png"
-xdotool key Escape
-sleep 1
-[ -z "$(ls "$out/every")" ] || { echo "a cancelled export left $(ls "$out/every" | wc -l) files" >&2; exit 1; }
-export_every_set
+# The progress shows after half a second; on a machine that writes the 1041 files sooner, the export is
+# done before it is due (the offscreen tests cancel one through the progress's seam).
+progress=""
+for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name '^Tessaroll$' >/dev/null 2>&1; then progress=yes; break; fi
+    [ "$(ls "$out/every" | wc -l)" -ge 1041 ] && break
+    sleep 0.1
+done
+if [ -n "$progress" ]; then
+    import -window root "$out/export-progress.png"
+    xdotool key Escape
+    sleep 1
+    [ -z "$(ls -A "$out/every")" ] || { echo "a cancelled export left $(ls -A "$out/every" | wc -l) files" >&2; exit 1; }
+    export_every_set
+fi
 for _ in $(seq 100); do [ "$(ls "$out/every" | wc -l)" -ge 1041 ] && break; sleep 0.1; done
-[ "$(ls "$out/every" | wc -l)" -eq 1041 ] || { echo "the export wrote $(ls "$out/every" | wc -l) files, not 1041" >&2; exit 1; }
+sleep 0.5
+[ "$(ls -A "$out/every" | wc -l)" -eq 1041 ] || { echo "the export left $(ls -A "$out/every" | wc -l) entries, not 1041" >&2; exit 1; }
 close
-echo "a long export showed its progress; cancelled it wrote nothing, let run it wrote its 1041 tilesets"
+if [ -n "$progress" ]; then
+    echo "a long export showed its progress; cancelled it wrote nothing, let run it wrote its 1041 tilesets"
+else
+    echo "the export of 1041 tilesets was done before its progress was due, and wrote all of them"
+fi
 picture=$out/plasma.png
 
 # Enter on the strip imports the selected set; a change of layout opens the picture again in it.
