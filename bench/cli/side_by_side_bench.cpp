@@ -17,8 +17,10 @@
 // The converter and the script run as programs, as a user runs them. Before each timed run the file
 // system is synced, so that no run pays for what an earlier one left unwritten. Each iteration lets
 // the runs take turns at going first. Iteration time is the converter's wall-clock time; the counters
-// hold every run's wall-clock seconds (_s), processor seconds of the programs (_cpu_s), and ratios:
-// A/B is A's time over B's (script/cli 2 means the converter is twice as fast as the script).
+// hold every run's best wall-clock seconds of the iterations (_s: the machine is shared, and the best
+// is the least disturbed), the programs' mean processor seconds (_cpu_s), ratios of the best times
+// (A/B is A's over B's: script/cli 2 means the converter is twice as fast as the script), and
+// others_cpus, the processors that other work on the machine kept busy meanwhile.
 #include "bare_writes.h"
 #include "batch_pictures.h"
 
@@ -222,8 +224,9 @@ std::size_t fileCount(const std::string &folder)
     return std::size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// The folders of a memory file system go after each iteration (RAM is short, and it reuses no inodes
-// lazily); those on disk when the benchmark is over, as in the other batch benchmarks.
+// The folders of a memory file system go after each iteration (its files take memory, and it has no
+// lazy reuse of inodes to avoid); those on disk when the benchmark is over, as in the other batch
+// benchmarks.
 void afterIteration(Where where)
 {
     if (where == Memory)
@@ -262,10 +265,40 @@ struct Contender {
     std::function<Timing(const std::string &folder)> run;
     std::size_t files;
     Timing total;
+    double best = 0;   // the least wall-clock time of the iterations
 };
 
+// Processor seconds the whole machine spent busy so far, from /proc/stat.
+double machineBusySeconds()
+{
+    std::FILE *stat = std::fopen("/proc/stat", "r");
+    if (!stat)
+        return 0;
+    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    const int read = std::fscanf(stat, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle,
+                                 &iowait, &irq, &softirq, &steal);
+    std::fclose(stat);
+    if (read != 8)
+        return 0;
+    return double(user + nice + system + irq + softirq + steal) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Processor seconds of this process and of the programs it has waited for.
+double ownSeconds()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage {};
+        ::getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    }
+    return seconds;
+}
+
 // Runs every contender once an iteration, taking turns at going first; sets the iteration time to
-// the first contender's wall-clock time and the counters NAME_s (and NAME_cpu_s for programs).
+// the first contender's wall-clock time, the counters NAME_s to each one's best wall-clock time and
+// NAME_cpu_s to a program's mean processor time.
 // Returns false after reporting an error.
 bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> &contenders,
                    const std::function<bool(const Contender &, const std::string &)> &check = {})
@@ -275,6 +308,9 @@ bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> 
         state.SkipWithError("there is no /dev/shm");
         return false;
     }
+    const double busyAtStart = machineBusySeconds();
+    const double ownAtStart = ownSeconds();
+    const auto start = std::chrono::steady_clock::now();
     std::size_t first = 0;
     for (auto _ : state) {
         double lead = 0;
@@ -286,6 +322,7 @@ bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> 
             try {
                 const Timing timing = contender.run(folder);
                 contender.total.wall += timing.wall;
+                contender.best = contender.best > 0 ? std::min(contender.best, timing.wall) : timing.wall;
                 if (which == 0)
                     lead = timing.wall;
                 contender.total.cpu += timing.cpu;
@@ -302,13 +339,14 @@ bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> 
         first = (first + 1) % contenders.size();
         afterIteration(where);
     }
-    // Other work on the machine shows here: the load average over the last minute, as the row ends.
-    double load[1] = {0};
-    if (::getloadavg(load, 1) == 1)
-        state.counters["load"] = load[0];
+    // Other work on the machine shows here: the processors that others kept busy, on average, while
+    // the row ran.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["others_cpus"] =
+        std::max(0.0, (machineBusySeconds() - busyAtStart) - (ownSeconds() - ownAtStart)) / wall;
     const double iterations = double(state.iterations());
     for (const Contender &contender : contenders) {
-        state.counters[contender.name + "_s"] = contender.total.wall / iterations;
+        state.counters[contender.name + "_s"] = contender.best;
         if (contender.total.cpu > 0)
             state.counters[contender.name + "_cpu_s"] = contender.total.cpu / iterations;
     }
@@ -316,11 +354,12 @@ bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> 
     return true;
 }
 
+// The best wall-clock time of the contender of that name, 0 when there is none.
 double wallOf(const std::vector<Contender> &contenders, const std::string &name)
 {
     for (const Contender &contender : contenders) {
         if (contender.name == name)
-            return contender.total.wall;
+            return contender.best;
     }
     return 0;
 }
@@ -330,10 +369,6 @@ void setRatio(benchmark::State &state, const std::vector<Contender> &contenders,
 {
     state.counters[a + "/" + b] = wallOf(contenders, a) / wallOf(contenders, b);
 }
-
-} // namespace
-
-namespace {
 
 constexpr int TallSets = 4000;
 constexpr int TallParts = 8;
@@ -415,12 +450,27 @@ const TallPictures &tallPictures()
 
 constexpr std::size_t TilesetCount = std::size_t(PictureCount) * FramesPerPicture;
 
-// The converter's throughput on one processor, by where, for the speed-up of the later rows.
-std::map<int, std::pair<double, double>> oneCoreWall;   // converter, script
+// The wall-clock times of the converter and the script on one processor, by where, for the speed-up
+// of the later rows.
+std::map<int, std::pair<double, double>> oneCoreWall;
+
+// The files a reference run of the converter wrote, or none after reporting why.
+const std::vector<FileBytes> *referenceFiles(benchmark::State &state, bool animate)
+{
+    try {
+        return &convertedFiles(animate);
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return nullptr;
+    }
+}
 
 void BM_Batch(benchmark::State &state, Where where, unsigned cores)
 {
-    const std::vector<FileBytes> &files = convertedFiles(false);
+    const std::vector<FileBytes> *reference = referenceFiles(state, false);
+    if (!reference)
+        return;
+    const std::vector<FileBytes> &files = *reference;
     std::vector<Contender> contenders{
         {"cli", [&](const std::string &folder) { return runConverter(folder, batch().pictures, cores); }, TilesetCount, {}},
         {"plain", [&](const std::string &folder) { return runBare(folder, files, BareWrite::Plain, cores); },
@@ -457,12 +507,15 @@ void BM_Batch(benchmark::State &state, Where where, unsigned cores)
         if (script > 0)
             state.counters["script_speedup"] = one->second.second / script;
     }
-    state.counters["cli_tilesets/s"] = double(TilesetCount) * double(state.iterations()) / cli;
+    state.counters["cli_tilesets/s"] = double(TilesetCount) / cli;
 }
 
 void BM_Animate(benchmark::State &state, Where where)
 {
-    const std::vector<FileBytes> &files = convertedFiles(true);
+    const std::vector<FileBytes> *reference = referenceFiles(state, true);
+    if (!reference)
+        return;
+    const std::vector<FileBytes> &files = *reference;
     const unsigned cores = allCores();
     std::vector<Contender> contenders{
         {"animate",
@@ -483,7 +536,14 @@ void BM_Animate(benchmark::State &state, Where where)
 
 void BM_Tall(benchmark::State &state, Where where)
 {
-    const TallPictures &pictures = tallPictures();
+    const TallPictures *made = nullptr;
+    try {
+        made = &tallPictures();
+    } catch (const std::exception &error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const TallPictures &pictures = *made;
     const unsigned cores = allCores();
     const std::vector<std::string> options{"--format", "other"};
     std::vector<Contender> contenders{
