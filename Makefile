@@ -21,6 +21,8 @@ BUILD_PACKAGES = cmake ninja-build g++ pkg-config dpkg-dev file \
     libgtest-dev libgmock-dev libbenchmark-dev python3 \
     fonts-dejavu-core fonts-wine fonts-liberation2 desktop-file-utils appstream
 FUZZ_PACKAGES = clang libclang-rt-14-dev
+# The benchmarks add the Python script the converter is measured against (bench/cli/script_converter.py).
+BENCH_PACKAGES = python3-pil python3-numpy
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -76,6 +78,7 @@ fuzz-smoke:
 	$(MAKE) fuzz FUZZ_SECONDS=60
 
 bench: build
+	$(call install_missing,$(BENCH_PACKAGES))
 	./bench/run.sh $(BUILD_DIR)
 
 # Installs under DESTDIR/PREFIX, through sudo only when that folder is not writable.

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace tessaroll::bench {
 
@@ -12,29 +13,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Autotile-like artwork: 8x8 blocks of their own colour with a little per-pixel grain, so the PNGs
-// compress about as well as drawn tiles do, and an alpha channel that is opaque, clear and half-clear
-// by block, so that flattening composites for real.
 QImage artwork(int seed)
 {
     QImage image(96 * FramesPerPicture, 128, QImage::Format_ARGB32);
-    std::uint32_t noise = 2463534242u + std::uint32_t(seed);
+    ArtworkPainter painter(image.width(), seed);
+    std::vector<std::uint8_t> rgba(std::size_t(image.width()) * 4);
     for (int y = 0; y < image.height(); ++y) {
+        painter.paintRow(y, rgba.data());
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int block = (y / 8) * 48 + x / 8 + seed;
-            const int alpha = block % 5 == 0 ? 0 : block % 5 == 1 ? 128 : 255;
-            row[x] = qRgba(std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
-                           std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7)), alpha);
+            const std::uint8_t *p = &rgba[std::size_t(x) * 4];
+            row[x] = qRgba(p[0], p[1], p[2], p[3]);
         }
     }
     return image;
 }
 
 } // namespace
+
+ArtworkPainter::ArtworkPainter(int width, int seed)
+    : m_width(width), m_seed(seed), m_noise(2463534242u + std::uint32_t(seed))
+{
+}
+
+void ArtworkPainter::paintRow(int y, std::uint8_t *rgba)
+{
+    for (int x = 0; x < m_width; ++x, rgba += 4) {
+        m_noise ^= m_noise << 13;
+        m_noise ^= m_noise >> 17;
+        m_noise ^= m_noise << 5;
+        const int block = (y / 8) * (m_width / 8) + x / 8 + m_seed;
+        rgba[0] = std::uint8_t(block * 5 + (m_noise & 7));
+        rgba[1] = std::uint8_t(block * 11 + ((m_noise >> 3) & 7));
+        rgba[2] = std::uint8_t(120 + (block & 63) + ((m_noise >> 6) & 7));
+        rgba[3] = block % 5 == 0 ? 0 : block % 5 == 1 ? 128 : 255;
+    }
+}
 
 Batch::Batch()
 {
@@ -50,7 +64,12 @@ Batch::Batch()
 
 std::string Batch::newFolder(const char *name)
 {
-    const fs::path out = fs::path(root()) / (name + std::to_string(++serial));
+    return newFolderIn(root(), name);
+}
+
+std::string Batch::newFolderIn(const std::string &base, const char *name)
+{
+    const fs::path out = fs::path(base) / (name + std::to_string(++serial));
     made.push_back(out);
     return out.string();
 }

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,21 @@ namespace tessaroll::bench {
 
 inline constexpr int PictureCount = 1000;
 inline constexpr int FramesPerPicture = 4;
+
+// Autotile-like artwork, painted row by row from the top: 8x8 blocks of their own colour with a little
+// per-pixel grain, so the PNGs compress about as well as drawn tiles do, and an alpha channel that is
+// opaque, clear and half-clear by block, so that flattening composites for real.
+class ArtworkPainter {
+public:
+    ArtworkPainter(int width, int seed);
+    // The next row, `width` RGBA pixels of four bytes; rows must come in order.
+    void paintRow(int y, std::uint8_t *rgba);
+
+private:
+    int m_width;
+    int m_seed;
+    std::uint32_t m_noise;
+};
 
 struct Batch {
     QTemporaryDir dir;
@@ -31,6 +47,8 @@ struct Batch {
     std::string root() const { return dir.path().toStdString(); }
     // A folder that does not exist yet: the converter creates it, as it does for a new batch.
     std::string newFolder(const char *name);
+    // The same in another folder, as on another file system; removed with the others.
+    std::string newFolderIn(const std::string &base, const char *name);
     // Removes the folders of finished runs, outside any timing.
     void removeFolders();
 
