@@ -1,11 +1,13 @@
 // The window's start as a user meets it: from launching the program to its first frame, on the
 // offscreen platform, beside a bare Qt dialog with a list and two buttons started the same way by the
-// same program. Each iteration starts both; the ratio compares starts made side by side.
+// same program. Each iteration starts both; the ratios compare the median and the fastest starts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,21 +58,31 @@ void BM_WindowStartAgainstBareDialog(benchmark::State &state)
         return;
     }
     setenv("XDG_CONFIG_HOME", config, 1);
-    double window = 0;
-    double bare = 0;
+    std::vector<double> window;
+    std::vector<double> bare;
     for (auto _ : state) {
-        bare += startSeconds("bare");
-        const double one = startSeconds("window");
-        window += one;
-        state.SetIterationTime(one);
+        bare.push_back(startSeconds("bare"));
+        window.push_back(startSeconds("window"));
+        state.SetIterationTime(window.back());
     }
-    const double n = double(state.iterations());
-    state.counters["window_ms"] = window / n * 1e3;
-    state.counters["bare_ms"] = bare / n * 1e3;
-    state.counters["ratio"] = window / bare;
+    // Starts on a shared machine spread widely; the median and the fastest of each say more than
+    // the mean, which one slow start moves.
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    };
+    const double windowMedian = median(window);
+    const double bareMedian = median(bare);
+    const double windowBest = *std::min_element(window.begin(), window.end());
+    const double bareBest = *std::min_element(bare.begin(), bare.end());
+    state.counters["window_ms"] = windowMedian * 1e3;
+    state.counters["bare_ms"] = bareMedian * 1e3;
+    state.counters["ratio"] = windowMedian / bareMedian;
+    state.counters["best_ratio"] = windowBest / bareBest;
     rmdir(config);
 }
-BENCHMARK(BM_WindowStartAgainstBareDialog)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStartAgainstBareDialog)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
