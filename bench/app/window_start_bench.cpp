@@ -3,10 +3,14 @@
 // same program. Each iteration starts both; the ratios compare the median and the fastest starts.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,8 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds from spawning the child in `mode` to the first paint it reports on descriptor 3.
-double startSeconds(const char *mode)
+// Seconds from spawning the child in `mode` to the first paint it reports on descriptor 3; what it
+// prints goes to the file `output`.
+double startSeconds(const char *mode, const std::string &output)
 {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0)
@@ -29,8 +34,8 @@ double startSeconds(const char *mode)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, channel[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     char *argv[] = {const_cast<char *>(WINDOW_START_CHILD), const_cast<char *>(mode), nullptr};
     const auto start = Clock::now();
     pid_t child = 0;
@@ -52,17 +57,18 @@ void BM_WindowStartAgainstBareDialog(benchmark::State &state)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The window reads the settings a run left; the children read none of the user's.
-    char config[] = "/tmp/tessaroll-start-XXXXXX";
-    if (!mkdtemp(config)) {
+    const QTemporaryDir config;
+    if (!config.isValid()) {
         state.SkipWithError("no settings folder");
         return;
     }
-    setenv("XDG_CONFIG_HOME", config, 1);
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
+    const std::string output = QFile::encodeName(config.filePath("output")).toStdString();
     std::vector<double> window;
     std::vector<double> bare;
     for (auto _ : state) {
-        bare.push_back(startSeconds("bare"));
-        window.push_back(startSeconds("window"));
+        bare.push_back(startSeconds("bare", output));
+        window.push_back(startSeconds("window", output));
         state.SetIterationTime(window.back());
     }
     // Starts on a shared machine spread widely; the median and the fastest of each say more than
@@ -80,7 +86,6 @@ void BM_WindowStartAgainstBareDialog(benchmark::State &state)
     state.counters["bare_ms"] = bareMedian * 1e3;
     state.counters["ratio"] = windowMedian / bareMedian;
     state.counters["best_ratio"] = windowBest / bareBest;
-    rmdir(config);
 }
 BENCHMARK(BM_WindowStartAgainstBareDialog)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 

@@ -42,8 +42,11 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <linux/magic.h>
 
 extern char **environ;
 
@@ -105,9 +108,9 @@ struct Timing {
     double cpu = 0;   // of a program and its children; 0 for the bare loop
 };
 
-// Runs a program on the first `cores` processors, its standard output thrown away; throws unless it
-// exits with status 0.
-Timing runProgram(const std::vector<std::string> &args, unsigned cores)
+// Runs a program on the first `cores` processors, its standard output (and with `quiet` its standard
+// error too) written to a file in the batch's own folder; throws unless it exits with status 0.
+Timing runProgram(const std::vector<std::string> &args, unsigned cores, bool quiet = false)
 {
     std::vector<char *> argv;
     for (const std::string &arg : args)
@@ -115,7 +118,10 @@ Timing runProgram(const std::vector<std::string> &args, unsigned cores)
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string output = batch().root() + "/program-output";
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (quiet)
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const PinnedTo pinned(cores);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = -1;
@@ -171,8 +177,12 @@ Timing runBare(const std::string &folder, const std::vector<FileBytes> &files, B
 bool scriptCanRun()
 {
     static const bool can = [] {
-        const std::string command = std::string(TESSAROLL_PYTHON) + " -c 'import PIL, numpy' 2>/dev/null";
-        return std::system(command.c_str()) == 0;
+        try {
+            runProgram({TESSAROLL_PYTHON, "-c", "import PIL, numpy"}, 1, true);
+            return true;
+        } catch (const std::runtime_error &) {
+            return false;
+        }
     }();
     return can;
 }
@@ -182,12 +192,15 @@ bool scriptCanRun()
 enum Where { Disk = 0, Memory = 1 };
 const char *const WhereNames[] = {"disk", "shm"};
 
-// A folder of this process's own under /dev/shm, removed when the process ends; empty without one.
+// A folder of this process's own under /dev/shm, removed when the process ends; empty unless
+// /dev/shm is a memory file system's folder itself, not a link or anything else.
 struct MemoryFolder {
     std::string path;
     MemoryFolder()
     {
-        if (!fs::is_directory("/dev/shm"))
+        struct statfs about {};
+        if (!fs::is_directory(fs::symlink_status("/dev/shm")) || ::statfs("/dev/shm", &about) != 0
+            || static_cast<unsigned long>(about.f_type) != TMPFS_MAGIC)
             return;
         char name[] = "/dev/shm/tessaroll-bench-XXXXXX";
         if (::mkdtemp(name))
