@@ -3,13 +3,12 @@
 #include "app/file_names.h"
 #include "platform/file_group.h"
 #include "platform/platform_error.h"
+#include "tileset/group_writing.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -227,51 +226,24 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
     FileGroup group(files.size());
     // The files are made and written on several threads, each with memory of its own; the group puts
     // them in place in their order. `going` is asked under a lock, with the files written so far.
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> givenUp{false};
+    GroupWriting writing(group, plan.targets, files, [](const AtomicFile &target) {
+        return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+    });
     std::mutex mutex;
-    int done = 0;
-    std::size_t failedAt = files.size();
-    std::exception_ptr failure;
-    const auto write = [&](OutputBuffer &buffer) {
-        for (std::size_t i; !givenUp && (i = next++) < files.size();) {
-            {
-                // A group given up before its commit leaves nothing behind.
-                const std::lock_guard lock(mutex);
-                if (!going(done)) {
-                    givenUp = true;
-                    return;
-                }
-            }
-            const AtomicFile &target = plan.targets[i];
-            const Replace replace = target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
-            try {
-                group.add(target, files[i].write(buffer), replace, i);
-            } catch (...) {
-                // The first file in order that failed is the one reported.
-                const std::lock_guard lock(mutex);
-                if (i < failedAt) {
-                    failedAt = i;
-                    failure = std::current_exception();
-                }
-                givenUp = true;
-                return;
-            }
-            const std::lock_guard lock(mutex);
-            ++done;
-        }
+    const auto goingOn = [&] {
+        const std::lock_guard lock(mutex);
+        return going(int(writing.done()));
     };
     {
         const std::size_t helpers = std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread);
         std::vector<OutputBuffer> buffers(helpers);
         std::vector<std::jthread> threads;
         for (OutputBuffer &buffer : buffers)
-            threads.emplace_back([&write, &buffer] { write(buffer); });
-        write(m_output);
+            threads.emplace_back([&, &buffer = buffer] { writing.write(buffer, goingOn); });
+        writing.write(m_output, goingOn);
     }
-    if (failure)
-        std::rethrow_exception(failure);
-    if (givenUp || !going(int(files.size())))
+    writing.rethrowFailure();
+    if (writing.givenUp() || !going(int(files.size())))
         return false;
     group.commit(AtomicFile::FolderSync::Now);
     return true;

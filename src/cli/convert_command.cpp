@@ -14,6 +14,7 @@
 #include "tileset/guide_picture.h"
 #include "tileset/animated_tile_output.h"
 #include "tileset/chipset_rest_output.h"
+#include "tileset/group_writing.h"
 #include "tileset/tileset_output.h"
 
 #include <algorithm>
@@ -470,19 +471,12 @@ private:
     // The files of one large picture, which every free worker helps to write.
     struct SharedWrite {
         SharedWrite(const std::vector<OutputFile> &files, Written &written, Replace replace)
-            : files(files), written(written), replace(replace)
+            : writing(*written.group, written.targets, files, [replace](const AtomicFile &) { return replace; })
         {
         }
 
-        const std::vector<OutputFile> &files;
-        Written &written;
-        Replace replace;
-        std::atomic<std::size_t> next{0};
-        std::atomic<bool> failed{false};
+        GroupWriting writing;
         int writers = 0;   // under m_sharingMutex
-        std::mutex failureMutex;
-        std::size_t failedAt = std::size_t(-1);
-        std::exception_ptr failure;   // of the first file, in their order, that failed
     };
 
     // Writes the picture's files into its group, with the help of the free workers when there are many.
@@ -495,31 +489,13 @@ private:
             m_shared.push_back(&share);
             m_sharingChanged.notify_all();
         }
-        writeShare(share, buffer);
+        share.writing.write(buffer);
         if (shared) {
             std::unique_lock lock(m_sharingMutex);
             std::erase(m_shared, &share);
             m_sharingChanged.wait(lock, [&] { return share.writers == 0; });
         }
-        if (share.failure)
-            std::rethrow_exception(share.failure);
-    }
-
-    static void writeShare(SharedWrite &share, OutputBuffer &buffer)
-    {
-        for (std::size_t file = share.next++; file < share.files.size() && !share.failed; file = share.next++) {
-            try {
-                share.written.group->add(share.written.targets[file], share.files[file].write(buffer), share.replace,
-                                         file);
-            } catch (...) {
-                const std::lock_guard lock(share.failureMutex);
-                if (file < share.failedAt) {
-                    share.failedAt = file;
-                    share.failure = std::current_exception();
-                }
-                share.failed = true;
-            }
-        }
+        share.writing.rethrowFailure();
     }
 
     // Helps with a picture's files that others are writing; false when there is none to help with.
@@ -529,7 +505,7 @@ private:
         {
             const std::lock_guard lock(m_sharingMutex);
             for (SharedWrite *open : m_shared) {
-                if (open->next < open->files.size() && !open->failed) {
+                if (open->writing.open()) {
                     share = open;
                     ++share->writers;
                     break;
@@ -538,7 +514,7 @@ private:
         }
         if (!share)
             return false;
-        writeShare(*share, buffer);
+        share->writing.write(buffer);
         const std::lock_guard lock(m_sharingMutex);
         --share->writers;
         m_sharingChanged.notify_all();
@@ -550,9 +526,8 @@ private:
     {
         std::unique_lock lock(m_sharingMutex);
         m_sharingChanged.wait(lock, [&] {
-            const bool open = std::any_of(m_shared.begin(), m_shared.end(), [](const SharedWrite *share) {
-                return share->next < share->files.size() && !share->failed;
-            });
+            const bool open = std::any_of(m_shared.begin(), m_shared.end(),
+                                          [](const SharedWrite *share) { return share->writing.open(); });
             return open || m_converting == 0;
         });
         return m_converting > 0;
