@@ -119,7 +119,11 @@ constexpr const char *ExitFooter =
     "the asked set, or by a name that no file can be named after), 2 (a picture that cannot be read, or too large "
     "for the memory), 3 (a file "
     "that cannot be written, would replace a file without --force, or standard output that cannot be "
-    "written); 64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
+    "written); ";
+
+// The end of the exit statuses of convert and tiles, which share their run.
+constexpr const char *UsageAndSignalStatuses =
+    "64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
     "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
 
 constexpr const char *TilesDescription =
@@ -136,9 +140,7 @@ constexpr const char *TilesFooter =
     "picture of a size that no sheet has, or whose sheet would give more than 32767 tiles, refused by --key "
     "index:N without a palette, or by a name that no file can be named after), 2 (a picture that cannot be read, "
     "or too large for the memory), 3 (a file that cannot be written, would replace a file without --force, or "
-    "standard output that cannot be written; nothing of that picture is written); 64 for a usage error; 128 + "
-    "the signal's number when stopped by SIGINT (130), SIGTERM (143), SIGHUP (129), SIGQUIT (131) or SIGPIPE "
-    "(141).";
+    "standard output that cannot be written; nothing of that picture is written); ";
 
 constexpr const char *RenderFooter =
     "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "
@@ -333,7 +335,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
         ->disable_flag_override();
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
     command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
-    command->footer(ExitFooter);
+    command->footer(std::string(ExitFooter) + UsageAndSignalStatuses);
     return {command, [parsed, speed, frameMs, streams] {
                 parsed->options.format = formatNamed(parsed->format);
                 parsed->options.sheet = sheetNamed(parsed->sheet);
@@ -426,7 +428,7 @@ Command addTilesCommand(CLI::App &app, Streams streams)
     CLI::Option *animate = command->add_flag("--animate", parsed->animate)->group("");
     CLI::Option *sheet = command->add_option("--sheet", parsed->sheet)->group("");
     command->add_option("INPUT", parsed->firstInput, "Tile sheets")->type_name("FILE")->required();
-    command->footer(std::string(TilesDescription) + "\n\n" + TilesFooter);
+    command->footer(std::string(TilesDescription) + "\n\n" + TilesFooter + UsageAndSignalStatuses);
     return {command, [parsed, speed, frameMs, output, set, animate, sheet, streams] {
                 std::ostream &err = *streams.second;
                 // Every tile of a picture is written under its proposed name, and the sheet is told by its
