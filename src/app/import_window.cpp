@@ -69,9 +69,9 @@ ImportWindow::ImportWindow(QWidget *parent)
     placeOnScreen();
     setAcceptDrops(true);
 
-    // The pictures stored with the window: the icons drawn transparent, the speed buttons' two-image
-    // glyphs, and the platform's OK and Cancel glyphs.
-    // The hidden guide picture is the importer's, read once.
+    // The pictures stored with the window: the hidden guide picture (the importer's, read once), the
+    // icons drawn transparent, the speed buttons' two-image glyphs, and the platform's OK and Cancel
+    // glyphs.
     m_ui->Image1->setPixmap(QPixmap::fromImage(imageFromRaster(m_importer.guidePicture())));
     m_ui->Image3->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image3->pixmap().toImage())));
     m_ui->Image4->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image4->pixmap().toImage())));

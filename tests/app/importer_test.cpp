@@ -198,13 +198,8 @@ TEST_F(ImporterTest, TheRestOfAChipsetFollowsThePictureShown)
                                                               {AnimationCycle::pingpong, 3});
     const std::vector<OutputFile> files = importer.chipsetRestFiles();
     ASSERT_EQ(namesOf(files), namesOf(expected));
-    OutputBuffer buffer;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::span<const std::uint8_t> written = files[i].write(buffer);
-        const std::vector<std::uint8_t> bytes(written.begin(), written.end());
-        const std::span<const std::uint8_t> wanted = expected[i].write(buffer);
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), wanted.begin(), wanted.end())) << files[i].name;
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(outputBytes(files[i]), outputBytes(expected[i])) << files[i].name;
 
     // Only what is asked for is kept: no chipset without keepChipset, nor of another layout.
     Intake plain;

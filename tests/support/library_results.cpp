@@ -39,6 +39,13 @@ std::vector<std::uint8_t> libraryTileset(SourceFormat format, const Raster &stri
     return {bytes->begin(), bytes->end()};
 }
 
+std::vector<std::uint8_t> outputBytes(const OutputFile &file)
+{
+    OutputBuffer buffer;
+    const std::span<const std::uint8_t> bytes = file.write(buffer);
+    return {bytes.begin(), bytes.end()};
+}
+
 std::vector<std::uint8_t> libraryTileset(const std::string &picture, SourceFormat format, int set,
                                          const IntakeOptions &options)
 {

@@ -6,6 +6,7 @@
 #include "convert/intake.h"
 #include "convert/source_format.h"
 #include "platform/raster.h"
+#include "tileset/output_format.h"
 
 #include <cstdint>
 #include <string>
@@ -23,5 +24,8 @@ Raster librarySheet(const std::string &picture, SourceFormat format, int set, co
 std::vector<std::uint8_t> libraryTileset(SourceFormat format, const Raster &strip, int set);
 std::vector<std::uint8_t> libraryTileset(const std::string &picture, SourceFormat format, int set,
                                          const IntakeOptions &options = {});
+
+// The bytes an output file writes.
+std::vector<std::uint8_t> outputBytes(const OutputFile &file);
 
 } // namespace tessaroll::test

@@ -4,6 +4,7 @@
 
 #include "convert/intake.h"
 #include "support/files.h"
+#include "support/library_results.h"
 #include "tileset/guide_picture.h"
 
 #include <QDir>
@@ -43,12 +44,9 @@ TEST(ChipsetRestGolden, TheGoldenChipsetGivesTheCommittedFiles)
     takeInPicture(Picture, request, intake);
     ASSERT_TRUE(intake.accepted());
     std::map<std::string, std::vector<std::uint8_t>> made;
-    OutputBuffer buffer;
     for (const OutputFile &file : chipsetRestFiles(intake.chipset, intake.baseName, guidePictureRaster(),
-                                                   {AnimationCycle::pingpong, DefaultAnimationSpeed})) {
-        const std::span<const std::uint8_t> bytes = file.write(buffer);
-        made[file.name].assign(bytes.begin(), bytes.end());
-    }
+                                                   {AnimationCycle::pingpong, DefaultAnimationSpeed}))
+        made[file.name] = outputBytes(file);
 
     // Every pinned file of the chipset's rest: those of its plain tiles, and the deep water's.
     QStringList committed = QDir(Expected).entryList({"tiles_*", "autotiles_2k-f19*", "autotiles_2k-f2[01]*"},

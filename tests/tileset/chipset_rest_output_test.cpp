@@ -21,13 +21,6 @@ using namespace tessaroll::test;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const OutputFile &file)
-{
-    OutputBuffer buffer;
-    const std::span<const std::uint8_t> bytes = file.write(buffer);
-    return {bytes.begin(), bytes.end()};
-}
-
 std::vector<std::uint8_t> tilesetOf(const std::vector<Raster> &tiles)
 {
     TilesetBytes bytes;
@@ -73,11 +66,11 @@ TEST_F(ChipsetRestFiles, NamesInOrder)
 TEST_F(ChipsetRestFiles, PlainTilesetsHoldTheTilesWithoutABadge)
 {
     ASSERT_GE(files.size(), 3u);
-    EXPECT_EQ(bytesOf(files[0]), tilesetOf(chipsetLowerTiles(chipset)));
-    EXPECT_EQ(bytesOf(files[1]), tilesetOf(chipsetUpperTiles(chipset)));
-    EXPECT_EQ(bytesOf(files[2]), tilesetOf(chipsetAnimatedTiles(chipset)));
-    EXPECT_EQ(bytesOf(files[0]).size(), std::size_t(tilesetFileSize(144)));
-    EXPECT_EQ(bytesOf(files[2]).size(), std::size_t(tilesetFileSize(12)));
+    EXPECT_EQ(outputBytes(files[0]), tilesetOf(chipsetLowerTiles(chipset)));
+    EXPECT_EQ(outputBytes(files[1]), tilesetOf(chipsetUpperTiles(chipset)));
+    EXPECT_EQ(outputBytes(files[2]), tilesetOf(chipsetAnimatedTiles(chipset)));
+    EXPECT_EQ(outputBytes(files[0]).size(), std::size_t(tilesetFileSize(144)));
+    EXPECT_EQ(outputBytes(files[2]).size(), std::size_t(tilesetFileSize(12)));
 }
 
 TEST_F(ChipsetRestFiles, AnimatedTilesLoopTheirFourFramesAtSpeedTen)
@@ -93,7 +86,7 @@ TEST_F(ChipsetRestFiles, AnimatedTilesLoopTheirFourFramesAtSpeedTen)
         {5, {"tiles_chips-animated.tst9", "tiles_chips-animated.tst10", "tiles_chips-animated.tst11", "tiles_chips-animated.tst12"}},
     };
     for (const Case &c : cases) {
-        const AnimatedTileContents tile = decodeAnimatedTile(bytesOf(files[c.file]));
+        const AnimatedTileContents tile = decodeAnimatedTile(outputBytes(files[c.file]));
         ASSERT_TRUE(tile.valid) << tile.problemText;
         EXPECT_EQ(tile.speed, 10u) << files[c.file].name;
         EXPECT_EQ(tile.references, c.references) << files[c.file].name;
@@ -108,7 +101,7 @@ TEST_F(ChipsetRestFiles, DeepWaterIsTheWaterTilesetOfTheDeepFillWithItsPlayback)
     blockCopy(chipset, 0, DeepWaterFillRow, 48, 16, deepAsWater, 0, WaterFillRow);
     const Raster water = convertRpgMaker2k(deepAsWater);
     for (int set = 0; set < 3; ++set)
-        EXPECT_EQ(bytesOf(files[std::size_t(6 + set)]), libraryTileset(sfRpgMaker2k, water, set)) << "set " << set + 19;
+        EXPECT_EQ(outputBytes(files[std::size_t(6 + set)]), libraryTileset(sfRpgMaker2k, water, set)) << "set " << set + 19;
 
     struct Case {
         std::size_t file;
@@ -119,7 +112,7 @@ TEST_F(ChipsetRestFiles, DeepWaterIsTheWaterTilesetOfTheDeepFillWithItsPlayback)
         {55, {"autotiles_chips-f19.tst52", "autotiles_chips-f20.tst52", "autotiles_chips-f21.tst52", "autotiles_chips-f20.tst52"}},
     };
     for (const Case &c : cases) {
-        const AnimatedTileContents tile = decodeAnimatedTile(bytesOf(files[c.file]));
+        const AnimatedTileContents tile = decodeAnimatedTile(outputBytes(files[c.file]));
         ASSERT_TRUE(tile.valid) << tile.problemText;
         EXPECT_EQ(tile.speed, 4u);
         EXPECT_EQ(tile.references, c.references);

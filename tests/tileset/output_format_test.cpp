@@ -22,13 +22,6 @@ using namespace tessaroll::test;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const OutputFile &file)
-{
-    OutputBuffer buffer;
-    const std::span<const std::uint8_t> bytes = file.write(buffer);
-    return {bytes.begin(), bytes.end()};
-}
-
 TEST(OutputFormats, FilesComeFormatByFormatSetsBeforeGroups)
 {
     const Raster strip = uniquePicture(96 * 3, 128);
@@ -47,8 +40,8 @@ TEST(OutputFormats, FilesComeFormatByFormatSetsBeforeGroups)
     EXPECT_EQ(files[0].format, &Tilesets);
     EXPECT_EQ(files[2].format, &AnimatedTiles);
 
-    EXPECT_EQ(bytesOf(files[0]), libraryTileset(sfRpgMakerXP, strip, 2));
-    const AnimatedTileContents tile = decodeAnimatedTile(bytesOf(files[2]));
+    EXPECT_EQ(outputBytes(files[0]), libraryTileset(sfRpgMakerXP, strip, 2));
+    const AnimatedTileContents tile = decodeAnimatedTile(outputBytes(files[2]));
     ASSERT_TRUE(tile.valid) << tile.problemText;
     EXPECT_EQ(tile.speed, 7u);
     EXPECT_EQ(tile.references, (std::vector<std::string>{"autotiles_water-f1.tst1", "autotiles_water-f2.tst1",
@@ -80,9 +73,9 @@ TEST(OutputFormats, PicturesArePngsOfThePreviewAndOfTheSheet)
     EXPECT_EQ(Tilesets.pattern(), "*.tst");
     EXPECT_EQ(SheetPictures.pattern(), "*.png");
 
-    const std::vector<std::uint8_t> preview = bytesOf(previews[0]);
+    const std::vector<std::uint8_t> preview = outputBytes(previews[0]);
     EXPECT_EQ(loadPictureFromMemory(preview.data(), preview.size(), "png").colour, composePreview(sfOtherImage, strip, 1));
-    const std::vector<std::uint8_t> sheet = bytesOf(sheets[0]);
+    const std::vector<std::uint8_t> sheet = outputBytes(sheets[0]);
     EXPECT_EQ(loadPictureFromMemory(sheet.data(), sheet.size(), "png").colour, librarySheet(sfOtherImage, strip, 1));
 }
 
