@@ -96,6 +96,16 @@ TEST(SetMenu, CheckItemsShowTheirStateAndExclusiveNeighboursAreAChoiceOfOne)
 
 class SetMenuTest : public WindowTest {
 protected:
+    // The names of files written, sorted.
+    static QStringList namesOf(const std::vector<std::pair<QString, QByteArray>> &files)
+    {
+        QStringList names;
+        for (const auto &file : files)
+            names << file.first;
+        names.sort();
+        return names;
+    }
+
     // Opens a picture of the 2000/2003 layout, "chips.png": 18 sets.
     void openChipset()
     {
@@ -484,15 +494,6 @@ protected:
         EXPECT_TRUE(QDir(folder.path()).mkdir(name));
         return folder.filePath(name);
     }
-
-    static QStringList namesOf(const std::vector<std::pair<QString, QByteArray>> &files)
-    {
-        QStringList names;
-        for (const auto &file : files)
-            names << file.first;
-        names.sort();
-        return names;
-    }
 };
 
 TEST_F(AnimatedExportTest, WritesTheGroupsFramesAndItsAnimatedTilesAsTheLibraryDoes)
@@ -708,15 +709,6 @@ protected:
         }
         return files;
     }
-
-    static QStringList sortedNames(const std::vector<std::pair<QString, QByteArray>> &files)
-    {
-        QStringList names;
-        for (const auto &file : files)
-            names << file.first;
-        names.sort();
-        return names;
-    }
 };
 
 TEST_F(ChipsetRestExportTest, WritesEveryPartWithTheTransparencySettingsAsTheLibraryDoes)
@@ -743,7 +735,7 @@ TEST_F(ChipsetRestExportTest, WritesEveryPartWithTheTransparencySettingsAsTheLib
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
     const auto expected = libraryFiles(picture);
     ASSERT_EQ(expected.size(), 9u + 47u);
-    QStringList names = sortedNames(expected);
+    QStringList names = namesOf(expected);
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
     for (const char *name : {"tiles_chips-lower.tst", "tiles_chips-upper.tst", "tiles_chips-animated.tst",
                                 "tiles_chips-animated-1.tan", "tiles_chips-animated-3.tan", "autotiles_chips-f19.tst",
@@ -777,7 +769,7 @@ TEST_F(ChipsetRestExportTest, AsksOnceBeforeReplacingFilesAndNoWritesNothing)
     EXPECT_EQ(questions->asked.size(), 2u);
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
     const auto expected = libraryFiles(picture);
-    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name), sortedNames(expected));
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files, QDir::Name), namesOf(expected));
     for (const auto &[name, bytes] : expected)
         EXPECT_EQ(fileBytes(folder.filePath(name)), bytes) << name.toStdString();
 }
