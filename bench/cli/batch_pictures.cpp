@@ -50,6 +50,25 @@ void ArtworkPainter::paintRow(int y, std::uint8_t *rgba)
     }
 }
 
+QImage sheetArtwork(int width, int height, int blockSize, int seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    std::uint32_t noise = 2463534242u + std::uint32_t(seed);
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const int block = (y / blockSize) * 64 + x / blockSize + seed;
+            const int alpha = block % 7 == 0 ? 0 : block % 7 == 1 ? 128 : 255;
+            row[x] = qRgba(std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
+                           std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7)), alpha);
+        }
+    }
+    return image;
+}
+
 Batch::Batch()
 {
     if (!dir.isValid())

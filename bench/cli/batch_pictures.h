@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -36,6 +37,10 @@ private:
     int m_seed;
     std::uint32_t m_noise;
 };
+
+// Sheet-like artwork: square blocks of `blockSize` pixels, each of its own colour with a little grain,
+// opaque, clear or half-clear by block.
+QImage sheetArtwork(int width, int height, int blockSize, int seed);
 
 struct Batch {
     QTemporaryDir dir;

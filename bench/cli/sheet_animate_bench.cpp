@@ -24,27 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using tessaroll::bench::processorSeconds;
 
-// Sheet-like artwork: 8x8 blocks of their own colour with a little grain, partly transparent, as in
-// the batch the other converter benchmarks use.
-QImage sheetArtwork(int seed)
-{
-    QImage image(512, 384, QImage::Format_ARGB32);
-    std::uint32_t noise = 2463534242u + std::uint32_t(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int block = (y / 8) * 64 + x / 8 + seed;
-            const int alpha = block % 7 == 0 ? 0 : block % 7 == 1 ? 128 : 255;
-            row[x] = qRgba(std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
-                           std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7)), alpha);
-        }
-    }
-    return image;
-}
-
 struct Run {
     const char *name;
     std::string input;
@@ -71,8 +50,8 @@ void BM_A1SheetAnimatedAgainstA2Sheet(benchmark::State &state)
     const std::string root = dir.path().toStdString();
     const std::string a1 = root + "/World_A1.png";
     const std::string a2 = root + "/World_A2.png";
-    if (!dir.isValid() || !sheetArtwork(1).save(QString::fromStdString(a1), "PNG")
-        || !sheetArtwork(2).save(QString::fromStdString(a2), "PNG")) {
+    if (!dir.isValid() || !tessaroll::bench::sheetArtwork(512, 384, 8, 1).save(QString::fromStdString(a1), "PNG")
+        || !tessaroll::bench::sheetArtwork(512, 384, 8, 2).save(QString::fromStdString(a2), "PNG")) {
         state.SkipWithError("cannot write the sheets");
         return;
     }

@@ -27,27 +27,6 @@ constexpr int SheetCount = 100;
 constexpr double TilesPerBSheet = 256;
 constexpr double TilesPerA2Sheet = 32 * 54;
 
-// Sheet-like artwork: 12x12 blocks of their own colour with a little grain, partly transparent, as in
-// the batches of the other converter benchmarks.
-QImage artwork(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    std::uint32_t noise = 2463534242u + std::uint32_t(seed);
-    for (int y = 0; y < height; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int block = (y / 12) * 64 + x / 12 + seed;
-            const int alpha = block % 7 == 0 ? 0 : block % 7 == 1 ? 128 : 255;
-            row[x] = qRgba(std::uint8_t(block * 5 + (noise & 7)), std::uint8_t(block * 11 + ((noise >> 3) & 7)),
-                           std::uint8_t(120 + (block & 63) + ((noise >> 6) & 7)), alpha);
-        }
-    }
-    return image;
-}
-
 struct Sheets {
     QTemporaryDir dir;
     std::vector<std::string> bSheets;
@@ -60,8 +39,8 @@ struct Sheets {
         if (!dir.isValid())
             throw std::runtime_error("no temporary folder");
         for (int i = 0; i < SheetCount; ++i) {
-            bSheets.push_back(save(artwork(768, 768, i), "Outside_B" + std::to_string(i) + ".png"));
-            a2Sheets.push_back(save(artwork(768, 576, i), "Outside_A2_" + std::to_string(i) + ".png"));
+            bSheets.push_back(save(tessaroll::bench::sheetArtwork(768, 768, 12, i), "Outside_B" + std::to_string(i) + ".png"));
+            a2Sheets.push_back(save(tessaroll::bench::sheetArtwork(768, 576, 12, i), "Outside_A2_" + std::to_string(i) + ".png"));
         }
     }
 
