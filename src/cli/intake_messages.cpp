@@ -121,7 +121,8 @@ std::string frameTimeWarning(int milliseconds)
     const int hundredths = (100000 + timing.speed / 2) / timing.speed;
     std::string shown = std::to_string(hundredths / 100);
     if (hundredths % 100 != 0) {
-        shown += "." + std::to_string(hundredths % 100 / 10);
+        shown += '.';
+        shown += std::to_string(hundredths % 100 / 10);
         if (hundredths % 10 != 0)
             shown += std::to_string(hundredths % 10);
     }
