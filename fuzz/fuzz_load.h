@@ -2,7 +2,7 @@
 
 #include "convert/flatten.h"
 #include "convert/transparency.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "platform/platform_error.h"
 
 #include <cstdint>

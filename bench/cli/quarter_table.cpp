@@ -7,7 +7,7 @@
 //   blank colour and the badge), zero elsewhere.
 // The quarters are found by composing the sheet of a frame whose every pixel tells its own place.
 #include "convert/source_format.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "tileset/guide_picture.h"
 #include "tileset/tile_sheet.h"
 

@@ -6,7 +6,7 @@
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "convert/transparency.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // memory of the reduction against the picture it reduces.
 #include "convert/intake.h"
 #include "convert/mv_reduction.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 #include "process_status.h"
 

@@ -1,8 +1,8 @@
 // Export of one set (compose + write) against the bare cost of writing a tileset's bytes the same way.
-#include "platform/atomic_file.h"
-#include "tileset/tileset_output.h"
+#include "platform/files/atomic_file.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
+#include "tileset/tileset_output.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // What a paint of the strip view costs: the same visible area of a block strip of 1 set and of
 // 2000 sets, painted through the paint box as the window paints it. The two should cost the same.
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "view/paint_box.h"
 #include "view/strip_view.h"
 

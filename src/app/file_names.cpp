@@ -1,6 +1,6 @@
 #include "file_names.h"
 
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -13,7 +13,7 @@
 #include "app/window_texts.h"
 #include "convert/layout_texts.h"
 #include "platform/error_text.h"
-#include "platform/qimage_bridge.h"
+#include "platform/pictures/qimage_bridge.h"
 #include "tileset/animated_tile.h"
 #include "view/preview_view.h"
 #include "view/strip_view.h"

@@ -1,7 +1,7 @@
 #include "importer.h"
 
 #include "app/file_names.h"
-#include "platform/file_group.h"
+#include "platform/files/file_group.h"
 #include "platform/platform_error.h"
 #include "tileset/group_writing.h"
 #include "tileset/guide_picture.h"

@@ -2,8 +2,8 @@
 
 #include "convert/intake.h"
 #include "convert/source_format.h"
-#include "platform/atomic_file.h"
-#include "platform/raster.h"
+#include "platform/files/atomic_file.h"
+#include "platform/raster/raster.h"
 #include "tileset/animated_tile_output.h"
 #include "tileset/chipset_rest_output.h"
 #include "tileset/tileset_output.h"

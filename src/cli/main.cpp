@@ -1,7 +1,7 @@
 #include "cli/cli.h"
 #include "cli/exit_status.h"
 #include "cli/standard_output.h"
-#include "platform/unfinished_files.h"
+#include "platform/files/unfinished_files.h"
 
 #include <algorithm>
 #include <csignal>

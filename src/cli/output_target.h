@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/atomic_file.h"
-#include "platform/file_group.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_group.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "cli/exit_status.h"
 #include "cli/output_target.h"
-#include "platform/atomic_file.h"
 #include "platform/error_text.h"
+#include "platform/files/atomic_file.h"
 
 namespace tessaroll::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/input_names.h"
 #include "cli/picture_output.h"
 #include "platform/error_text.h"
-#include "platform/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/platform_error.h"
 #include "tileset/animated_tile.h"
 #include "tileset/picture_outputs.h"

@@ -4,7 +4,7 @@
 // lower and upper tiles, the three animated tiles and the deep water. Each takes the flattened chipset
 // that convertRpgMaker2k takes, and draws its 16-pixel tiles doubled to 32 as that conversion does.
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/picture_loader.h"
-#include "platform/raster.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/raster/raster.h"
 
 #include <cstdint>
 

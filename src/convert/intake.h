@@ -8,9 +8,9 @@
 #include "convert/plain_sheets.h"
 #include "convert/source_format.h"
 #include "convert/transparency.h"
-#include "platform/file_identity.h"
-#include "platform/picture_loader.h"
-#include "platform/raster.h"
+#include "platform/files/file_identity.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/raster/raster.h"
 
 #include <atomic>
 #include <cstdint>

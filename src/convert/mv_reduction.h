@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 namespace tessaroll {
 

@@ -4,7 +4,7 @@
 // tileset made of a sheet is the editors' tile n.
 
 #include "convert/source_format.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 #include <array>
 #include <cstdint>

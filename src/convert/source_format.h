@@ -6,7 +6,7 @@
 #include "convert/sheet_kind.h"
 #include "convert/vx_autotiles.h"
 #include "convert/vx_sheets.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "convert/flatten.h"
-#include "platform/picture_loader.h"
-#include "platform/raster.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/raster/raster.h"
 
 #include <cstdint>
 #include <optional>

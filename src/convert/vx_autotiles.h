@@ -2,7 +2,7 @@
 
 #include "convert/sheet_kind.h"
 #include "convert/vx_sheets.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace tessaroll {
 

@@ -1,6 +1,6 @@
 #include "error_text.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <cerrno>
 #include <new>

@@ -4,7 +4,7 @@
 // lower and upper tiles, the animated tiles C1 to C3, and the deep water as three more autotile sets.
 
 #include "convert/animation.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "tileset/output_format.h"
 
 #include <memory>

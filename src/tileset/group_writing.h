@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_group.h"
+#include "platform/files/file_group.h"
 #include "tileset/output_format.h"
 
 #include <atomic>

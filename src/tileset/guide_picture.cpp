@@ -1,7 +1,7 @@
 #include "guide_picture.h"
 
+#include "platform/pictures/qimage_bridge.h"
 #include "platform/platform_error.h"
-#include "platform/qimage_bridge.h"
 
 namespace tessaroll {
 

@@ -8,7 +8,7 @@
 
 #include "convert/animation.h"
 #include "convert/source_format.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "tileset/autotile_expansion.h"
 #include "tileset/tileset_file.h"
 

@@ -1,6 +1,6 @@
 #include "picture_outputs.h"
 
-#include "platform/png_writer.h"
+#include "platform/pictures/png_writer.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 

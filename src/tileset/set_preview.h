@@ -1,7 +1,7 @@
 #pragma once
 
 #include "convert/source_format.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace tessaroll {
 

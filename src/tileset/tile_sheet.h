@@ -2,7 +2,7 @@
 
 #include "autotile_expansion.h"
 #include "convert/source_format.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 #include <string>
 

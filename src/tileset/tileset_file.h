@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/atomic_file.h"
-#include "platform/file_identity.h"
-#include "platform/raster.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_identity.h"
+#include "platform/raster/raster.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 #include "tile_sheet.h"
 
 #include "platform/error_text.h"
-#include "platform/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/platform_error.h"
 
 #include <array>

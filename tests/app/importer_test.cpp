@@ -2,7 +2,7 @@
 // three exports and the folder export's one question.
 #include "app/importer.h"
 
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 #include "support/files.h"
 #include "support/library_results.h"

@@ -1,7 +1,7 @@
 #include "app/pictures/window_pictures.h"
 #include "tileset/guide_picture.h"
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/import_window.h"
-#include "platform/raster.h"
-#include "view/paint_box.h"
-#include "view/scroll_box.h"
+#include "platform/raster/raster.h"
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/pictures.h"
 #include "support/texts.h"
+#include "view/paint_box.h"
+#include "view/scroll_box.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "window_fixture.h"
 
 #include "app/hints.h"
-#include "platform/qimage_bridge.h"
+#include "platform/pictures/qimage_bridge.h"
 #include "tileset/set_preview.h"
 #include "view/paint_box.h"
 #include "view/scroll_box.h"

@@ -6,7 +6,7 @@
 #include "app/set_menu.h"
 #include "convert/intake.h"
 #include "convert/intake.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "tileset/animated_tile.h"
 #include "tileset/chipset_rest_output.h"
 #include "tileset/tile_sheet.h"

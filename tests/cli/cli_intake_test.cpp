@@ -2,10 +2,10 @@
 // the MV/MZ reduction) and the VX and MV layouts, through the built program, against the library.
 #include "cli_support.h"
 
+#include "platform/pictures/picture_loader.h"
 #include "support/files.h"
 #include "support/pictures.h"
 #include "support/png_builder.h"
-#include "platform/picture_loader.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 

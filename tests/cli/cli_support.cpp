@@ -1,8 +1,8 @@
 #include "cli_support.h"
 
 #include "convert/intake.h"
-#include "platform/picture_loader.h"
-#include "platform/qimage_bridge.h"
+#include "platform/pictures/picture_loader.h"
+#include "platform/pictures/qimage_bridge.h"
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/pictures.h"

@@ -5,7 +5,7 @@
 
 #include "convert/intake.h"
 #include "convert/source_format.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "support/files.h"
 #include "support/library_results.h"
 

@@ -3,7 +3,7 @@
 
 #include "convert/flatten.h"
 #include "convert/intake.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 

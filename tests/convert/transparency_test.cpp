@@ -4,7 +4,7 @@
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "convert/transparency.h"
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "tileset/tile_sheet.h"
 
 #include <QBuffer>

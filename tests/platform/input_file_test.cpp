@@ -1,5 +1,5 @@
 // InputFile: the bytes of regular files, and nothing but a refusal for anything else, at once.
-#include "platform/input_file.h"
+#include "platform/files/input_file.h"
 #include "platform/platform_error.h"
 
 #include <gtest/gtest.h>

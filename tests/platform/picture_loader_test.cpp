@@ -2,7 +2,7 @@
 #include "support/files.h"
 #include "support/png_builder.h"
 
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "platform/platform_error.h"
 
 #include <QDir>

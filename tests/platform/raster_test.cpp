@@ -1,5 +1,5 @@
 #include "platform/platform_error.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "support/pictures.h"
 
 #include <gtest/gtest.h>

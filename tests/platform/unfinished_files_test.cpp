@@ -1,4 +1,4 @@
-#include "platform/unfinished_files.h"
+#include "platform/files/unfinished_files.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 
 Usage: check_includes.py --qt-headers DIR SRC_DIR
 
-Every top-level folder of SRC_DIR is a room (a subfolder belongs to its top-level folder). A file
+Every top-level folder of SRC_DIR is a room, and so is a subfolder that ROOMS names (any other
+subfolder belongs to the room that holds it). A file
 may include its own room and the rooms below it, never one above or beside it; the library rooms
 include no Qt Widgets header; no header includes a uic-generated form. Prints every violation as
 `path:line: rule: message` (paths from SRC_DIR's parent) and exits 1 when there is one, 2 when it
@@ -19,7 +20,10 @@ from pathlib import Path
 # Each room and the rooms right below it, from the bottom up.
 ROOMS = {
     "platform": [],
-    "convert": ["platform"],
+    "platform/files": ["platform"],
+    "platform/raster": ["platform"],
+    "platform/pictures": ["platform/files", "platform/raster"],
+    "convert": ["platform/pictures"],
     "tileset": ["convert"],
     "view": ["tileset"],
     "app": ["view"],
@@ -27,7 +31,7 @@ ROOMS = {
 }
 
 # The library, which the command-line converter uses without Qt Widgets.
-LIBRARY = {"platform", "convert", "tileset"}
+LIBRARY = {"platform", "platform/files", "platform/raster", "platform/pictures", "convert", "tileset"}
 
 SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".cxx"}
 HEADER_SUFFIXES = {".h", ".hh", ".hpp"}
@@ -89,8 +93,14 @@ def resolve(name, including_dir, src):
 
 
 def room_of(relative):
-    """The top-level folder of a path under src, or None for a file in src itself."""
-    return relative.parts[0] if len(relative.parts) > 1 else None
+    """The room of a path under src: the deepest folder of ROOMS that holds it, else its top-level
+    folder; None for a file in src itself."""
+    folders = relative.parts[:-1]
+    for depth in range(len(folders), 1, -1):
+        nested = "/".join(folders[:depth])
+        if nested in ROOMS:
+            return nested
+    return folders[0] if folders else None
 
 
 def check_file(path, src, widgets):

@@ -1,6 +1,6 @@
 #include "support/pictures.h"
 
-#include "platform/qimage_bridge.h"
+#include "platform/pictures/qimage_bridge.h"
 
 namespace tessaroll::test {
 

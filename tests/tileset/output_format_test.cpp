@@ -4,7 +4,7 @@
 #include "tileset/picture_outputs.h"
 #include "tileset/tileset_output.h"
 
-#include "platform/picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 #include "support/library_results.h"
 #include "support/pictures.h"
 #include "tileset/guide_picture.h"

@@ -1,7 +1,7 @@
-#include "tileset/tileset_file.h"
 #include "tileset/tile_sheet.h"
+#include "tileset/tileset_file.h"
 
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 #include "platform/platform_error.h"
 #include "support/files.h"
 #include "support/pictures.h"

@@ -1,6 +1,6 @@
 // The strip view's drawing on its own: what a paint of part of the strip gives, and which set a
 // press names.
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "support/pictures.h"
 #include "view/strip_view.h"
 

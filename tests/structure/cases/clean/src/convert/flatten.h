@@ -1,3 +1,3 @@
 #pragma once
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"

@@ -1,4 +1,4 @@
 #pragma once
 
 #include "convert/flatten.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"

@@ -1,4 +1,4 @@
 #pragma once
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 #include "view/strip_view.h"

@@ -1,6 +1,6 @@
 #pragma once
 
 #include "app/window.h"
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 #include <QIcon>

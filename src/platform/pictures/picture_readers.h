@@ -2,7 +2,7 @@
 
 // The readers behind loadPicture and loadPictureFromMemory; not part of the library's interface.
 
-#include "picture_loader.h"
+#include "platform/pictures/picture_loader.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "input_file.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <algorithm>
 #include <cerrno>

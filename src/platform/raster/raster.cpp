@@ -1,6 +1,6 @@
 #include "raster.h"
 
-#include "platform_error.h"
+#include "platform/platform_error.h"
 
 #include <algorithm>
 #include <cassert>

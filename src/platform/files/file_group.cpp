@@ -1,6 +1,6 @@
 #include "file_group.h"
 
-#include "unfinished_files.h"
+#include "platform/files/unfinished_files.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "picture_readers.h"
-#include "platform_error.h"
+#include "platform/pictures/picture_readers.h"
+#include "platform/platform_error.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 #include "picture_loader.h"
 
-#include "picture_readers.h"
-#include "platform_error.h"
+#include "platform/pictures/picture_readers.h"
+#include "platform/platform_error.h"
 
 #include <QBuffer>
 #include <QByteArray>

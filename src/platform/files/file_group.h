@@ -1,8 +1,8 @@
 #pragma once
 
-#include "atomic_file.h"
-#include "file_identity.h"
-#include "platform_error.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_identity.h"
+#include "platform/platform_error.h"
 
 #include <cstddef>
 #include <cstdint>

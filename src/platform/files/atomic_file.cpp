@@ -1,7 +1,7 @@
 #include "atomic_file.h"
 
-#include "file_group.h"
-#include "platform_error.h"
+#include "platform/files/file_group.h"
+#include "platform/platform_error.h"
 
 #include <cerrno>
 #include <system_error>

@@ -1,7 +1,7 @@
 #include "png_writer.h"
 
+#include "platform/pictures/qimage_bridge.h"
 #include "platform/platform_error.h"
-#include "platform/qimage_bridge.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "file_identity.h"
-#include "input_file.h"
-#include "raster.h"
+#include "platform/files/file_identity.h"
+#include "platform/files/input_file.h"
+#include "platform/raster/raster.h"
 
 #include <cstdint>
 #include <string>

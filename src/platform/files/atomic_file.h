@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file_identity.h"
+#include "platform/files/file_identity.h"
 
 #include <cstdint>
 #include <memory>
