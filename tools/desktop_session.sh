@@ -156,7 +156,7 @@ for shot in transparency:3 reduce:4 animated:2; do
     import -window root "$out/menu-${shot%:*}.png"
     dismiss
 done
-# The preview's menu: PaintBox2 lies at (325, 152) of the client area.
+# The preview's menu: previewView lies at (325, 152) of the client area.
 px=$((X + 325 + 48)); py=$((Y + 152 + 64))
 xdotool mousemove $px $py click 3
 sleep 0.5

@@ -60,10 +60,10 @@ ImportWindow::ImportWindow(QWidget *parent)
     // The style before the controls, which are then polished in it once.
     installWindowStyle(HintPause, HintHidePause);
     m_ui->setupUi(this);
-    m_status = std::make_unique<StatusLine>(*m_ui->StatusBar1);
+    m_status = std::make_unique<StatusLine>(*m_ui->statusBar);
     // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
     for (const LayoutTexts &texts : LayoutTextRows)
-        m_ui->ComboBox1->addItem(uiText(texts.label));
+        m_ui->formatList->addItem(uiText(texts.label));
 
     setFixedSize(589, 341);
     placeOnScreen();
@@ -72,26 +72,26 @@ ImportWindow::ImportWindow(QWidget *parent)
     // The pictures stored with the window: the hidden guide picture (the importer's, read once), the
     // icons drawn transparent, the speed buttons' two-image glyphs, and the platform's OK and Cancel
     // glyphs.
-    m_ui->Image1->setPixmap(QPixmap::fromImage(imageFromRaster(m_importer.guidePicture())));
-    m_ui->Image3->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image3->pixmap().toImage())));
-    m_ui->Image4->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->Image4->pixmap().toImage())));
-    m_ui->SpeedButton1->setIcon(glyphIcon(openGlyph()));
-    m_ui->SpeedButton2->setIcon(glyphIcon(importGlyph()));
-    m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->guidePictureLabel->setPixmap(QPixmap::fromImage(imageFromRaster(m_importer.guidePicture())));
+    m_ui->aboutIcon->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->aboutIcon->pixmap().toImage())));
+    m_ui->importIcon->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->importIcon->pixmap().toImage())));
+    m_ui->openButton->setIcon(glyphIcon(openGlyph()));
+    m_ui->importButton->setIcon(glyphIcon(importGlyph()));
+    m_ui->okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ui->cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     // The memo's text area keeps a text cursor of its own otherwise, and Qt's wider text margin would
     // wrap the information lines that are meant to fill the memo's width.
-    m_ui->Memo1->viewport()->setCursor(m_ui->Memo1->cursor());
-    m_ui->Memo1->document()->setDocumentMargin(2);
-    for (QWidget *heading : {static_cast<QWidget *>(m_ui->Label1), static_cast<QWidget *>(m_ui->Label2),
-                             static_cast<QWidget *>(m_ui->SpeedButton2)})
+    m_ui->aboutText->viewport()->setCursor(m_ui->aboutText->cursor());
+    m_ui->aboutText->document()->setDocumentMargin(2);
+    for (QWidget *heading : {static_cast<QWidget *>(m_ui->aboutHeading), static_cast<QWidget *>(m_ui->importHeading),
+                             static_cast<QWidget *>(m_ui->importButton)})
         drawTahomaBoldFromBitmaps(*heading);
-    showInHintColours(*m_ui->StaticText1);
-    describeStrip(*m_ui->PaintBox1, m_stripDescription);
+    showInHintColours(*m_ui->instructions);
+    describeStrip(*m_ui->stripView, m_stripDescription);
     connectControls();
 
     installHintDisplay(HintHidePause);
-    narrowToFitItems(*m_ui->ComboBox1);
+    narrowToFitItems(*m_ui->formatList);
     takeUpRememberedSettings();
 }
 
@@ -101,7 +101,7 @@ void ImportWindow::takeUpRememberedSettings()
     m_importer.changeIntake(m_settings.intake());
     m_importer.chooseSheet(m_settings.sheet());
     if (const std::optional<SourceFormat> format = m_settings.format())
-        m_ui->ComboBox1->setCurrentIndex(*format);
+        m_ui->formatList->setCurrentIndex(*format);
     m_openDialog.setFolder(m_settings.pictureFolder());
     m_lastSaveFolder = m_settings.saveFolder();
 }
@@ -117,47 +117,47 @@ ImportWindow::~ImportWindow()
 void ImportWindow::connectControls()
 {
     Ui::ImportWindow &ui = *m_ui;
-    connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, [this] { m_guard.run([this] { chooseFormat(); }); });
-    connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { close(); });
-    connect(ui.BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(ui.SpeedButton1, &QToolButton::clicked, this, [this] { m_guard.run([this] { openFromDialog(); }); });
-    connect(ui.SpeedButton2, &QToolButton::clicked, this, [this] { m_guard.run([this] { importSelectedSet(); }); });
-    connect(ui.PaintBox1, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintStrip(); }); });
-    connect(ui.PaintBox2, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintPreview(); }); });
-    connect(ui.PaintBox2, &PaintBox::contextPopup, this,
+    connect(ui.formatList, &QComboBox::currentIndexChanged, this, [this] { m_guard.run([this] { chooseFormat(); }); });
+    connect(ui.okButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(ui.cancelButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(ui.openButton, &QToolButton::clicked, this, [this] { m_guard.run([this] { openFromDialog(); }); });
+    connect(ui.importButton, &QToolButton::clicked, this, [this] { m_guard.run([this] { importSelectedSet(); }); });
+    connect(ui.stripView, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintStrip(); }); });
+    connect(ui.previewView, &PaintBox::paint, this, [this] { m_guard.runPaint([this] { paintPreview(); }); });
+    connect(ui.previewView, &PaintBox::contextPopup, this,
             [this](int, int, const QPoint &screenPos) { m_guard.run([&] { previewMenuRequested(screenPos); }); });
-    connect(ui.PaintBox1, &PaintBox::mouseDown, this,
+    connect(ui.stripView, &PaintBox::mouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int) { m_guard.run([&] { stripPressed(x); }); });
-    connect(ui.PaintBox1, &PaintBox::mouseMove, this, [this](int x, int y) { m_guard.run([&] { stripHovered(x, y); }); });
-    connect(ui.PaintBox1, &PaintBox::mouseLeave, this, [this] { m_guard.run([this] { stripHovered(-1, -1); }); });
-    connect(ui.PaintBox1, &PaintBox::hint, this,
+    connect(ui.stripView, &PaintBox::mouseMove, this, [this](int x, int y) { m_guard.run([&] { stripHovered(x, y); }); });
+    connect(ui.stripView, &PaintBox::mouseLeave, this, [this] { m_guard.run([this] { stripHovered(-1, -1); }); });
+    connect(ui.stripView, &PaintBox::hint, this,
             [this](int x, int, const QPoint &screenPos) { m_guard.run([&] { showStripHint(x, screenPos); }); });
-    connect(ui.PaintBox1, &PaintBox::contextPopup, this,
+    connect(ui.stripView, &PaintBox::contextPopup, this,
             [this](int x, int, const QPoint &screenPos) { m_guard.run([&] { stripMenuRequested(x, screenPos); }); });
-    connect(ui.ScrollBox1, &ScrollBox::keyDown, this, [this](QKeyEvent *key) {
+    connect(ui.stripArea, &ScrollBox::keyDown, this, [this](QKeyEvent *key) {
         bool taken = false;
         m_guard.run([&] { taken = stripKeyPressed(key->key(), key->modifiers()); });
         if (taken)
             key->accept();
     });
     // Scrolling moves another set under a resting pointer.
-    connect(ui.ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_ui->PaintBox1->underMouse())
+    connect(ui.stripArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_ui->stripView->underMouse())
             return;
-        const QPoint at = m_ui->PaintBox1->mapFromGlobal(QCursor::pos());
+        const QPoint at = m_ui->stripView->mapFromGlobal(QCursor::pos());
         m_guard.run([&] { stripHovered(at.x(), at.y()); });
     });
-    connect(ui.ScrollBox1, &ScrollBox::keyboardPopup, this, [this] { m_guard.run([this] { stripKeyboardMenu(); }); });
-    passFocusOn(*ui.Memo1, *this);
-    pressOnEnter(*ui.SpeedButton1);
-    pressOnEnter(*ui.SpeedButton2);
-    ignoreWheelWhileClosed(*ui.ComboBox1);
+    connect(ui.stripArea, &ScrollBox::keyboardPopup, this, [this] { m_guard.run([this] { stripKeyboardMenu(); }); });
+    passFocusOn(*ui.aboutText, *this);
+    pressOnEnter(*ui.openButton);
+    pressOnEnter(*ui.importButton);
+    ignoreWheelWhileClosed(*ui.formatList);
 
     // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
     auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(openKey, &QShortcut::activated, ui.SpeedButton1, &QToolButton::click);
+    connect(openKey, &QShortcut::activated, ui.openButton, &QToolButton::click);
     auto *importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(importKey, &QShortcut::activated, ui.SpeedButton2, &QToolButton::click);
+    connect(importKey, &QShortcut::activated, ui.importButton, &QToolButton::click);
 }
 
 void ImportWindow::setFileDialogRunner(std::unique_ptr<FileDialogRunner> runner)
@@ -197,19 +197,19 @@ void ImportWindow::placeOnScreen()
 
 void ImportWindow::repaintViews()
 {
-    m_ui->PaintBox1->repaint();
-    m_ui->PaintBox2->repaint();
+    m_ui->stripView->repaint();
+    m_ui->previewView->repaint();
 }
 
 void ImportWindow::describeViews(bool setsChanged)
 {
     const int selected = m_importer.ready() ? m_importer.selectedSet() : -1;
-    m_ui->PaintBox2->setAccessibleName(selected < 0 ? QStringLiteral("Preview")
+    m_ui->previewView->setAccessibleName(selected < 0 ? QStringLiteral("Preview")
                                                     : QStringLiteral("Preview of set %1").arg(selected + 1));
     if (setsChanged)
-        announceStripChanged(*m_ui->PaintBox1);
+        announceStripChanged(*m_ui->stripView);
     else
-        announceSelection(*m_ui->PaintBox1);
+        announceSelection(*m_ui->stripView);
 }
 
 int ImportWindow::StripDescription::count() const
@@ -240,15 +240,15 @@ void ImportWindow::StripDescription::select(int set)
 // Another layout drops the strip; the picture shown, if any, opens again in the new layout.
 void ImportWindow::chooseFormat()
 {
-    const int index = m_ui->ComboBox1->currentIndex();
+    const int index = m_ui->formatList->currentIndex();
     if (index < 0 || index >= SourceFormatCount || !m_importer.chooseFormat(SourceFormat(index)))
         return;
     m_settings.setFormat(SourceFormat(index));
     const QString current = std::exchange(m_currentFile, QString());
     forgetHoveredSet();
-    m_ui->StaticText1->setText(uiText(textsOf(SourceFormat(index)).instruction));
-    m_ui->SpeedButton2->setEnabled(false);
-    m_ui->PaintBox1->resize(0, 0);
+    m_ui->instructions->setText(uiText(textsOf(SourceFormat(index)).instruction));
+    m_ui->importButton->setEnabled(false);
+    m_ui->stripView->resize(0, 0);
     repaintViews();
     describeViews(true);
     if (!current.isEmpty())
@@ -262,7 +262,7 @@ void ImportWindow::forgetHoveredSet()
         return;
     m_hoveredSet = -1;
     QStatusTipEvent tip{QString()};
-    QApplication::sendEvent(m_ui->PaintBox1, &tip);
+    QApplication::sendEvent(m_ui->stripView, &tip);
 }
 
 void ImportWindow::openFromDialog()
@@ -281,7 +281,7 @@ void ImportWindow::openFromCommandLine(std::optional<SourceFormat> format, const
 {
     m_guard.run([&] {
         if (format)
-            m_ui->ComboBox1->setCurrentIndex(*format);
+            m_ui->formatList->setCurrentIndex(*format);
         if (!path.isEmpty())
             openPicture(path, !format);
     });
@@ -294,7 +294,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     m_openDialog.setFolder(QFileInfo(path).absolutePath());
     m_settings.setPictureFolder(m_openDialog.folder());
     m_importer.closeGate();
-    m_ui->SpeedButton2->setEnabled(false);
+    m_ui->importButton->setEnabled(false);
     const QString previousFile = std::exchange(m_currentFile, QString());
 
     // A large picture takes a while: it is read off the window's thread, and a cancelled Open leaves
@@ -313,18 +313,18 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
         m_progressDelay);
     if (!read || intake.outcome == IntakeOutcome::Stopped) {
         m_importer.cancelOpen();
-        m_ui->SpeedButton2->setEnabled(m_importer.ready());
+        m_ui->importButton->setEnabled(m_importer.ready());
         m_currentFile = previousFile;
         return;
     }
     m_importer.taken(intake);
     if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
-        m_ui->ComboBox1->setCurrentIndex(intake.format);
+        m_ui->formatList->setCurrentIndex(intake.format);
     m_currentFile = path;
     if (!keep)
         forgetHoveredSet();
-    m_ui->PaintBox1->resize(0, 0);
-    m_ui->StaticText1->setText(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
+    m_ui->stripView->resize(0, 0);
+    m_ui->instructions->setText(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
     showPictureStatus(intake);
     if (!intake.accepted()) {
         repaintViews();
@@ -334,14 +334,14 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
 
     const bool kept = m_importer.accept(std::move(intake), keep ? std::optional(keep->selectedSet) : std::nullopt);
     const Raster &strip = m_importer.setStrip();
-    m_ui->Image2->resize(strip.width(), strip.height());
-    m_ui->PaintBox1->resize(strip.width(), strip.height());
+    m_ui->loadedPictureLabel->resize(strip.width(), strip.height());
+    m_ui->stripView->resize(strip.width(), strip.height());
     // The ready tail. A reopened file that gives the same sets keeps the scrolling and the set hint.
     if (kept)
-        m_ui->ScrollBox1->horizontalScrollBar()->setValue(keep->scroll);
+        m_ui->stripArea->horizontalScrollBar()->setValue(keep->scroll);
     else
         forgetHoveredSet();
-    m_ui->SpeedButton2->setEnabled(true);
+    m_ui->importButton->setEnabled(true);
     repaintViews();
     describeViews(true);
 }
@@ -390,7 +390,7 @@ void ImportWindow::reopenPicture()
         return;
     std::optional<KeptView> keep;
     if (m_importer.ready())
-        keep = KeptView{m_importer.selectedSet(), m_ui->ScrollBox1->horizontalScrollBar()->value()};
+        keep = KeptView{m_importer.selectedSet(), m_ui->stripArea->horizontalScrollBar()->value()};
     const QString path = m_currentFile;
     try {
         openPicture(path, false, keep);
@@ -398,8 +398,8 @@ void ImportWindow::reopenPicture()
         // The picture cannot be read again (gone since, or changed): its sets cannot be imported, so
         // the strip goes and the window is back at the layout's start; the error box says why.
         m_importer.dropStrip();
-        m_ui->PaintBox1->resize(0, 0);
-        m_ui->StaticText1->setText(uiText(textsOf(m_importer.format()).instruction));
+        m_ui->stripView->resize(0, 0);
+        m_ui->instructions->setText(uiText(textsOf(m_importer.format()).instruction));
         repaintViews();
         throw;
     }
@@ -429,7 +429,7 @@ void ImportWindow::importSelectedSet()
     if (!m_saveDialog.execute(*m_dialogRunner, this))
         return;
     m_importer.write(files.front(), fileNameBytes(m_saveDialog.fileName()));
-    m_ui->StaticText1->setText(QString::fromLatin1(window_texts::Exported));
+    m_ui->instructions->setText(QString::fromLatin1(window_texts::Exported));
     rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
     showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
 }
@@ -474,7 +474,7 @@ void ImportWindow::importEverySet()
                              [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
         return;
     const int sets = m_importer.setCount();
-    m_ui->StaticText1->setText(exportedCountText(sets));
+    m_ui->instructions->setText(exportedCountText(sets));
     showSaved(QStringLiteral("%1 in %2").arg(counted(sets, "tileset", "tilesets"),
                                              QDir::toNativeSeparators(m_lastSaveFolder)));
 }
@@ -486,7 +486,7 @@ void ImportWindow::importAsAnimatedTiles()
         || !exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), m_importer.animationFiles(group->firstSet),
                              "files", [](int existing) { return replaceQuestion(existing, "file", "files"); }))
         return;
-    m_ui->StaticText1->setText(QString::fromLatin1(window_texts::AnimatedExported));
+    m_ui->instructions->setText(QString::fromLatin1(window_texts::AnimatedExported));
     showSaved(QStringLiteral("%1 and %2 in %3")
                   .arg(counted(group->frameCount, "tileset", "tilesets"),
                        counted(AnimatedVariantCount, "animated tile", "animated tiles"),
@@ -503,7 +503,7 @@ void ImportWindow::importChipsetRest()
     int tilesets = 0;
     for (const OutputFile &file : files)
         tilesets += file.format == &Tilesets ? 1 : 0;
-    m_ui->StaticText1->setText(QString::fromLatin1(window_texts::ChipsetRestExported));
+    m_ui->instructions->setText(QString::fromLatin1(window_texts::ChipsetRestExported));
     showSaved(QStringLiteral("%1 and %2 in %3")
                   .arg(counted(tilesets, "tileset", "tilesets"),
                        counted(int(files.size()) - tilesets, "animated tile", "animated tiles"),
@@ -519,7 +519,7 @@ void ImportWindow::paintStrip()
 {
     if (!m_importer.ready())
         return;
-    PaintBox &box = *m_ui->PaintBox1;
+    PaintBox &box = *m_ui->stripView;
     const StripPicture picture{m_importer.setStrip(), m_importer.format(), m_importer.setCount(),
                                m_importer.selectedSet()};
     StripFrameColours colours;
@@ -553,13 +553,13 @@ QString ImportWindow::setHint(int set) const
 // The status bar names the set under the pointer, as it shows the hint of any other control.
 void ImportWindow::stripHovered(int x, int y)
 {
-    const bool over = m_importer.ready() && y >= 0 && y < m_ui->PaintBox1->height();
+    const bool over = m_importer.ready() && y >= 0 && y < m_ui->stripView->height();
     const int set = over ? setAtX(m_importer.format(), m_importer.setCount(), x) : -1;
     if (set == m_hoveredSet)
         return;
     m_hoveredSet = set;
     QStatusTipEvent tip(set >= 0 ? setHint(set) : QString());
-    QApplication::sendEvent(m_ui->PaintBox1, &tip);
+    QApplication::sendEvent(m_ui->stripView, &tip);
 }
 
 void ImportWindow::showStripHint(int x, const QPoint &screenPos)
@@ -568,7 +568,7 @@ void ImportWindow::showStripHint(int x, const QPoint &screenPos)
         return;
     const int set = setAtX(m_importer.format(), m_importer.setCount(), x);
     if (set >= 0)
-        showHint(m_ui->PaintBox1, screenPos, setHint(set), setRect(m_importer.format(), set));
+        showHint(m_ui->stripView, screenPos, setHint(set), setRect(m_importer.format(), set));
 }
 
 void ImportWindow::stripMenuRequested(int x, const QPoint &screenPos)
@@ -585,10 +585,10 @@ void ImportWindow::stripKeyboardMenu()
         return;
     // At the selected set, or at the nearest part of it that the box shows.
     const QRect shown = setRect(m_importer.format(), m_importer.selectedSet())
-                            .translated(m_ui->PaintBox1->pos())
-                            .intersected(m_ui->ScrollBox1->viewport()->rect());
+                            .translated(m_ui->stripView->pos())
+                            .intersected(m_ui->stripArea->viewport()->rect());
     const QPoint at = shown.isEmpty() ? QPoint(0, 0) : shown.topLeft() + QPoint(8, 8);
-    popupSetMenu(m_ui->ScrollBox1->viewport()->mapToGlobal(at));
+    popupSetMenu(m_ui->stripArea->viewport()->mapToGlobal(at));
 }
 
 ReadingSettings ImportWindow::readingSettings()
@@ -647,11 +647,11 @@ bool ImportWindow::stripKeyPressed(int key, Qt::KeyboardModifiers modifiers)
         importSelectedSet();
         return true;
     }
-    const int page = m_ui->ScrollBox1->viewport()->width() / setPitch(m_importer.format());
+    const int page = m_ui->stripArea->viewport()->width() / setPitch(m_importer.format());
     const int set = setForKey(key, m_importer.selectedSet(), m_importer.setCount(), page);
     if (set < 0)
         return false;
-    m_ui->ScrollBox1->scrollIntoView(setRect(m_importer.format(), set));
+    m_ui->stripArea->scrollIntoView(setRect(m_importer.format(), set));
     selectSet(set);
     return true;
 }
@@ -660,7 +660,7 @@ void ImportWindow::paintPreview()
 {
     const PreviewPicture picture{m_importer.guidePicture(), m_importer.setStrip(), m_importer.format(),
                                  m_importer.ready(), m_importer.selectedSet()};
-    tessaroll::paintPreview(*m_ui->PaintBox2->canvas(), picture);
+    tessaroll::paintPreview(*m_ui->previewView->canvas(), picture);
 }
 
 // The preview's menu holds the transparency settings and the sheet kind, also before any picture is
@@ -700,8 +700,8 @@ bool ImportWindow::event(QEvent *event)
 void ImportWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (m_ui->BitBtn2->isVisible() && m_ui->BitBtn2->isEnabled())
-            m_ui->BitBtn2->click();
+        if (m_ui->cancelButton->isVisible() && m_ui->cancelButton->isEnabled())
+            m_ui->cancelButton->click();
         event->accept();
         return;
     }

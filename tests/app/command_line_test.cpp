@@ -104,7 +104,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
 // The version the program prints is the one the window shows.
 TEST_F(WindowTest, VersionIsTheWindowsOwn)
 {
-    EXPECT_EQ(form->findChild<QLabel *>("Label3")->text() + "\n", readCommandLine({"tessaroll", "--version"}).text);
+    EXPECT_EQ(form->findChild<QLabel *>("versionLabel")->text() + "\n", readCommandLine({"tessaroll", "--version"}).text);
 }
 
 TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
@@ -145,7 +145,7 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
         auto box = std::make_unique<RecordingErrorBox>();
         RecordingErrorBox *shown = box.get();
         window->setErrorBox(std::move(box));
-        window->findChild<QComboBox *>("ComboBox1")->setCurrentIndex(row.listBefore);
+        window->findChild<QComboBox *>("formatList")->setCurrentIndex(row.listBefore);
         const QString path = writePicture(QStringLiteral("picture%1.png").arg(n++),
                                           test::uniqueImage(row.picture.width(), row.picture.height()));
 
@@ -153,13 +153,13 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
         const tessaroll::Importer::WorkingState s = window->workingState();
         EXPECT_TRUE(shown->shown.empty());
         EXPECT_EQ(s.SourceFormat, row.formatAfter);
-        EXPECT_EQ(window->findChild<QComboBox *>("ComboBox1")->currentIndex(), int(row.formatAfter));
+        EXPECT_EQ(window->findChild<QComboBox *>("formatList")->currentIndex(), int(row.formatAfter));
         EXPECT_EQ(s.LoadState, row.ready ? lsReady : lsEmpty);
         if (row.ready) {
             EXPECT_EQ(s.SetCount, row.setCount);
             EXPECT_EQ(s.SelectedSet, 0);
         }
-        EXPECT_EQ(window->findChild<QLabel *>("StaticText1")->text(), row.text);
+        EXPECT_EQ(window->findChild<QLabel *>("instructions")->text(), row.text);
         // As if chosen in the Open dialog: the next one offers it, in its folder.
         EXPECT_EQ(window->openDialog().fileName(), path);
         EXPECT_EQ(window->openDialog().folder(), folder.path());

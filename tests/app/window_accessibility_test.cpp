@@ -22,7 +22,7 @@ TEST_F(WindowTest, TheControlsAndThePreviewHaveNames)
 {
     EXPECT_EQ(nameOf(speedButton1()), QStringLiteral("Open picture"));
     EXPECT_EQ(nameOf(speedButton2()), QStringLiteral("Import!"));
-    EXPECT_EQ(nameOf(form->findChild<QPlainTextEdit *>("Memo1")), QStringLiteral("What are AutoTiles?"));
+    EXPECT_EQ(nameOf(form->findChild<QPlainTextEdit *>("aboutText")), QStringLiteral("What are AutoTiles?"));
     EXPECT_EQ(nameOf(paintBox2()), QStringLiteral("Preview"));
     open(writePicture("water.png", test::uniqueImage(288, 128)));
     EXPECT_EQ(nameOf(paintBox2()), QStringLiteral("Preview of set 1"));

@@ -13,7 +13,7 @@ protected:
 
 TEST_F(FallbackFontsTest, EveryTextFitsItsBoxInTheStandIns)
 {
-    const QFontInfo drawn(form->findChild<QWidget *>("Label1")->font());
+    const QFontInfo drawn(form->findChild<QWidget *>("aboutHeading")->font());
     if (drawn.family() == QLatin1String("Tahoma"))
         GTEST_SKIP() << "this system lists Tahoma itself";
     EXPECT_EQ(drawn.family(), QStringLiteral("Liberation Sans")) << drawn.family().toStdString();

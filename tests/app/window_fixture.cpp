@@ -119,7 +119,7 @@ QAction *entryAt(const QMenu &menu, const QString &path)
 
 void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
 {
-    auto *text = form.findChild<QLabel *>("StaticText1");
+    auto *text = form.findChild<QLabel *>("instructions");
     const QRect box = text->contentsRect();
     const QStringList texts = {
         XpInstruction,
@@ -137,13 +137,13 @@ void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
         EXPECT_LE(needed.height(), box.height()) << t.toStdString();
         EXPECT_LE(needed.width(), box.width()) << t.toStdString();
     }
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4"}) {
+    for (const char *name : {"aboutHeading", "importHeading", "versionLabel", "creditLabel"}) {
         auto *label = form.findChild<QLabel *>(name);
         EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name;
         EXPECT_LE(QFontMetrics(label->font()).height(), label->height() + 1) << name;
     }
     // Every item of the format list within the closed list's text field, beside its arrow.
-    auto *formats = form.findChild<QComboBox *>("ComboBox1");
+    auto *formats = form.findChild<QComboBox *>("formatList");
     QStyleOptionComboBox option;
     option.initFrom(formats);
     option.editable = false;
@@ -155,10 +155,10 @@ void expectEveryTextFitsItsBox(tessaroll::ImportWindow &form)
         EXPECT_LE(QFontMetrics(formats->font()).horizontalAdvance(formats->itemText(i)), field.width())
             << formats->itemText(i).toStdString();
 
-    auto *import = form.findChild<QToolButton *>("SpeedButton2");
+    auto *import = form.findChild<QToolButton *>("importButton");
     EXPECT_LE(QFontMetrics(import->font()).horizontalAdvance(import->text()) + 16 + 8, import->width());
 
-    auto *memo = form.findChild<QPlainTextEdit *>("Memo1");
+    auto *memo = form.findChild<QPlainTextEdit *>("aboutText");
     ASSERT_EQ(memo->document()->blockCount(), 11);
     for (int i = 0; i < 11; ++i) {
         const QTextBlock block = memo->document()->findBlockByNumber(i);
@@ -276,11 +276,11 @@ void WindowTest::choose(QMenu *menu, const QString &path)
     action->trigger();
 }
 
-QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("ComboBox1"); }
-QLabel *WindowTest::staticText1() const { return form->findChild<QLabel *>("StaticText1"); }
-QToolButton *WindowTest::speedButton1() const { return form->findChild<QToolButton *>("SpeedButton1"); }
-QToolButton *WindowTest::speedButton2() const { return form->findChild<QToolButton *>("SpeedButton2"); }
-PaintBox *WindowTest::paintBox1() const { return form->findChild<PaintBox *>("PaintBox1"); }
-PaintBox *WindowTest::paintBox2() const { return form->findChild<PaintBox *>("PaintBox2"); }
-ScrollBox *WindowTest::scrollBox1() const { return form->findChild<ScrollBox *>("ScrollBox1"); }
-QStatusBar *WindowTest::statusBar1() const { return form->findChild<QStatusBar *>("StatusBar1"); }
+QComboBox *WindowTest::comboBox1() const { return form->findChild<QComboBox *>("formatList"); }
+QLabel *WindowTest::staticText1() const { return form->findChild<QLabel *>("instructions"); }
+QToolButton *WindowTest::speedButton1() const { return form->findChild<QToolButton *>("openButton"); }
+QToolButton *WindowTest::speedButton2() const { return form->findChild<QToolButton *>("importButton"); }
+PaintBox *WindowTest::paintBox1() const { return form->findChild<PaintBox *>("stripView"); }
+PaintBox *WindowTest::paintBox2() const { return form->findChild<PaintBox *>("previewView"); }
+ScrollBox *WindowTest::scrollBox1() const { return form->findChild<ScrollBox *>("stripArea"); }
+QStatusBar *WindowTest::statusBar1() const { return form->findChild<QStatusBar *>("statusBar"); }

@@ -71,7 +71,7 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndNeverTheMemo)
 {
     activate();
     // A click into the memo leaves no control focused; Tab then starts at the format list.
-    QTest::mouseClick(form->findChild<QPlainTextEdit *>("Memo1")->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(form->findChild<QPlainTextEdit *>("aboutText")->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_EQ(focused(), QString());
     auto tabs = [&](Qt::KeyboardModifiers modifiers) {
         std::vector<QString> visited;
@@ -83,14 +83,14 @@ TEST_F(WindowTest, TabVisitsTheControlsInOrderAndNeverTheMemo)
     };
     // "Import!" is skipped while it is disabled.
     EXPECT_EQ(tabs(Qt::NoModifier),
-              (std::vector<QString>{"ComboBox1", "SpeedButton1", "BitBtn1", "BitBtn2", "ScrollBox1", "ComboBox1"}));
+              (std::vector<QString>{"formatList", "openButton", "okButton", "cancelButton", "stripArea", "formatList"}));
 
     open(writePicture("water.png", test::uniqueImage(96, 128)));
     comboBox1()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(tabs(Qt::NoModifier),
-              (std::vector<QString>{"SpeedButton1", "SpeedButton2", "BitBtn1", "BitBtn2", "ScrollBox1", "ComboBox1"}));
+              (std::vector<QString>{"openButton", "importButton", "okButton", "cancelButton", "stripArea", "formatList"}));
     EXPECT_EQ(tabs(Qt::ShiftModifier),
-              (std::vector<QString>{"ScrollBox1", "BitBtn2", "BitBtn1", "SpeedButton2", "SpeedButton1", "ComboBox1"}));
+              (std::vector<QString>{"stripArea", "cancelButton", "okButton", "importButton", "openButton", "formatList"}));
 }
 
 TEST_F(WindowTest, SpaceOrEnterOnAFocusedButtonPressesIt)
@@ -104,11 +104,11 @@ TEST_F(WindowTest, SpaceOrEnterOnAFocusedButtonPressesIt)
         bool forSaving;
     };
     const Row rows[] = {
-        {"SpeedButton1", Qt::Key_Space, Qt::NoModifier, false},
-        {"SpeedButton1", Qt::Key_Return, Qt::NoModifier, false},
-        {"SpeedButton1", Qt::Key_Enter, Qt::KeypadModifier, false},
-        {"SpeedButton2", Qt::Key_Space, Qt::NoModifier, true},
-        {"SpeedButton2", Qt::Key_Return, Qt::NoModifier, true},
+        {"openButton", Qt::Key_Space, Qt::NoModifier, false},
+        {"openButton", Qt::Key_Return, Qt::NoModifier, false},
+        {"openButton", Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"importButton", Qt::Key_Space, Qt::NoModifier, true},
+        {"importButton", Qt::Key_Return, Qt::NoModifier, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.button) + " key " + std::to_string(row.key));
@@ -129,7 +129,7 @@ TEST_F(WindowTest, SpaceOrEnterOnAFocusedButtonPressesIt)
 
 TEST_F(WindowTest, EnterOnOtherControlsStillClosesTheWindow)
 {
-    for (const char *name : {"ComboBox1", "ScrollBox1", "BitBtn1"}) {
+    for (const char *name : {"formatList", "stripArea", "okButton"}) {
         auto window = std::make_unique<tessaroll::ImportWindow>();
         window->show();
         window->activateWindow();
@@ -210,7 +210,7 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
         // The whole selected set is in view.
         EXPECT_LE(across->value(), row.set * 96);
         EXPECT_GE(across->value() + visible, row.set * 96 + 96);
-        EXPECT_EQ(focused(), QStringLiteral("ScrollBox1"));
+        EXPECT_EQ(focused(), QStringLiteral("stripArea"));
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(WindowTest, HoveringASetNamesItInItsHintAndTheStatusBar)
     EXPECT_EQ(hints.shown[0].duration, tessaroll::ImportWindow::HintHidePause);
 
     // Leaving the strip for a control without a hint empties the status bar.
-    QTest::mouseMove(form->findChild<QLabel *>("Label2"), QPoint(5, 5));
+    QTest::mouseMove(form->findChild<QLabel *>("importHeading"), QPoint(5, 5));
     EXPECT_TRUE(statusBar1()->currentMessage().isEmpty());
 
     // A picture with one set has no set number in its name.

@@ -84,7 +84,7 @@ TEST_F(WindowTest, BoldTextsAreDrawnBold)
         const char *name;
         QString text;
     };
-    const Row rows[] = {{"Label1", "What are AutoTiles?"}, {"Label2", "Import..."}, {"SpeedButton2", "Import!"}};
+    const Row rows[] = {{"aboutHeading", "What are AutoTiles?"}, {"importHeading", "Import..."}, {"importButton", "Import!"}};
     for (const Row &row : rows) {
         const QFont font = form->findChild<QWidget *>(row.name)->font();
         QFont regular = font;
@@ -118,8 +118,8 @@ TEST_F(WindowTest, BevelsStayVisibleInADarkPalette)
     };
     const Edge edges[] = {
         {"strip area, top-left", {0, 100}, false},      {"strip area, bottom-right", {303, 100}, true},
-        {"Panel2, top-left", {307, 100}, true},         {"Panel2, bottom-right", {588, 100}, false},
-        {"Panel3 around the preview", {324, 200}, false}, {"Memo1, bottom-right", {316 + 264, 60}, true},
+        {"sidePanel, top-left", {307, 100}, true},         {"sidePanel, bottom-right", {588, 100}, false},
+        {"previewFrame around the preview", {324, 200}, false}, {"aboutText, bottom-right", {316 + 264, 60}, true},
     };
     for (const Edge &edge : edges) {
         const int grey = qGray(image.pixel(edge.at));

@@ -56,7 +56,7 @@ TEST(ScaledWindow, BoldHeadingsStayBold)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const qreal scale = window.devicePixelRatioF();
     ASSERT_EQ(scale, 2);
-    for (const char *name : {"Label1", "Label2"}) {
+    for (const char *name : {"aboutHeading", "importHeading"}) {
         auto *heading = window.findChild<QLabel *>(name);
         QFont regular = heading->font();
         regular.setBold(false);

@@ -26,8 +26,8 @@ TEST_F(WindowTest, ASecondRunStartsWhereTheFirstLeftOff)
 
     ImportWindow next;
     EXPECT_EQ(next.workingState().SourceFormat, sfRpgMaker2k);
-    EXPECT_EQ(next.findChild<QComboBox *>("ComboBox1")->currentIndex(), int(sfRpgMaker2k));
-    EXPECT_EQ(next.findChild<QLabel *>("StaticText1")->text(),
+    EXPECT_EQ(next.findChild<QComboBox *>("formatList")->currentIndex(), int(sfRpgMaker2k));
+    EXPECT_EQ(next.findChild<QLabel *>("instructions")->text(),
               QStringLiteral("Click Open to select an RPG Maker 2000/2003 Chipset."));
     const IntakeOptions &options = next.importer().intakeOptions();
     EXPECT_EQ(options.transparency.alpha, (AlphaRule{amCut, 128}));

@@ -315,7 +315,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
         EXPECT_EQ(s.BaseName, row.baseName);
         EXPECT_EQ(staticText1()->text(), row.text);
         EXPECT_EQ(paintBox1()->size(), row.strip);
-        EXPECT_EQ(form->findChild<QLabel *>("Image2")->size(), row.strip);
+        EXPECT_EQ(form->findChild<QLabel *>("loadedPictureLabel")->size(), row.strip);
         EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
 
         const SourceFormat format = SourceFormat(row.format);
@@ -584,8 +584,8 @@ TEST_F(WindowTest, EnterEscapeAndTheButtonsCloseTheWindow)
         {"Enter", [](tessaroll::ImportWindow &f) { QTest::keyClick(&f, Qt::Key_Return); }},
         {"keypad Enter", [](tessaroll::ImportWindow &f) { QTest::keyClick(&f, Qt::Key_Enter); }},
         {"Escape", [](tessaroll::ImportWindow &f) { QTest::keyClick(&f, Qt::Key_Escape); }},
-        {"OK", [](tessaroll::ImportWindow &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton); }},
-        {"Cancel", [](tessaroll::ImportWindow &f) { QTest::mouseClick(f.findChild<QPushButton *>("BitBtn2"), Qt::LeftButton); }},
+        {"OK", [](tessaroll::ImportWindow &f) { QTest::mouseClick(f.findChild<QPushButton *>("okButton"), Qt::LeftButton); }},
+        {"Cancel", [](tessaroll::ImportWindow &f) { QTest::mouseClick(f.findChild<QPushButton *>("cancelButton"), Qt::LeftButton); }},
         {"close box", [](tessaroll::ImportWindow &f) { f.close(); }},
     };
     for (const Row &row : rows) {
@@ -603,7 +603,7 @@ TEST_F(WindowTest, TheMemoNeverKeepsTheFocus)
 {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    auto *memo = form->findChild<QPlainTextEdit *>("Memo1");
+    auto *memo = form->findChild<QPlainTextEdit *>("aboutText");
     auto *combo = comboBox1();
 
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -760,11 +760,11 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         QRect rect;   // in the window's client area
     };
     const Place places[] = {
-        {"StatusBar1", {0, 322, 589, 19}}, {"Panel2", {307, 0, 282, 322}},    {"Bevel1", {304, 0, 3, 322}},
-        {"ScrollBox1", {0, 0, 304, 322}},  {"Memo1", {316, 24, 265, 89}},     {"Panel1", {316, 143, 265, 146}},
-        {"PaintBox2", {325, 152, 96, 128}}, {"ComboBox1", {428, 151, 120, 21}}, {"SpeedButton1", {551, 151, 21, 21}},
-        {"StaticText1", {428, 175, 145, 77}}, {"SpeedButton2", {474, 258, 98, 23}}, {"BitBtn1", {428, 292, 73, 25}},
-        {"BitBtn2", {508, 292, 73, 25}},   {"Label3", {317, 294, 104, 11}},   {"Label4", {317, 308, 104, 11}},
+        {"statusBar", {0, 322, 589, 19}}, {"sidePanel", {307, 0, 282, 322}},    {"divider", {304, 0, 3, 322}},
+        {"stripArea", {0, 0, 304, 322}},  {"aboutText", {316, 24, 265, 89}},     {"importPanel", {316, 143, 265, 146}},
+        {"previewView", {325, 152, 96, 128}}, {"formatList", {428, 151, 120, 21}}, {"openButton", {551, 151, 21, 21}},
+        {"instructions", {428, 175, 145, 77}}, {"importButton", {474, 258, 98, 23}}, {"okButton", {428, 292, 73, 25}},
+        {"cancelButton", {508, 292, 73, 25}},   {"versionLabel", {317, 294, 104, 11}},   {"creditLabel", {317, 308, 104, 11}},
     };
     for (const Place &place : places) {
         auto *widget = form->findChild<QWidget *>(place.name);
@@ -772,24 +772,24 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         const QRect rect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
         EXPECT_EQ(rect, place.rect) << place.name;
     }
-    EXPECT_FALSE(form->findChild<QWidget *>("Image1")->isVisible());
-    EXPECT_FALSE(form->findChild<QWidget *>("Image2")->isVisible());
-    EXPECT_EQ(form->findChild<QLabel *>("Image1")->size(), QSize(128, 128));
+    EXPECT_FALSE(form->findChild<QWidget *>("guidePictureLabel")->isVisible());
+    EXPECT_FALSE(form->findChild<QWidget *>("loadedPictureLabel")->isVisible());
+    EXPECT_EQ(form->findChild<QLabel *>("guidePictureLabel")->size(), QSize(128, 128));
 
     // Hints as tooltips and in the status bar; the labels, the memo and the views have none.
     const std::pair<const char *, QString> hints[] = {
-        {"ComboBox1", "Select AutoTile format to import"},
-        {"SpeedButton1", "Browse for the AutoTile image file"},
-        {"SpeedButton2", "Import into Tileset"},
-        {"BitBtn1", "Close the window"},
-        {"BitBtn2", "Cancel import"},
+        {"formatList", "Select AutoTile format to import"},
+        {"openButton", "Browse for the AutoTile image file"},
+        {"importButton", "Import into Tileset"},
+        {"okButton", "Close the window"},
+        {"cancelButton", "Cancel import"},
     };
     for (const auto &[name, hint] : hints) {
         auto *widget = form->findChild<QWidget *>(name);
         EXPECT_EQ(widget->toolTip(), hint) << name;
         EXPECT_EQ(widget->statusTip(), hint) << name;
     }
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Memo1", "PaintBox1", "PaintBox2", "StaticText1"}) {
+    for (const char *name : {"aboutHeading", "importHeading", "versionLabel", "creditLabel", "aboutText", "stripView", "previewView", "instructions"}) {
         EXPECT_TRUE(form->findChild<QWidget *>(name)->toolTip().isEmpty()) << name;
         EXPECT_TRUE(form->findChild<QWidget *>(name)->statusTip().isEmpty()) << name;
     }
@@ -801,7 +801,7 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         EXPECT_EQ(comboBox1()->itemText(i), items[i]);
     EXPECT_FALSE(comboBox1()->isEditable());
 
-    auto *memo = form->findChild<QPlainTextEdit *>("Memo1");
+    auto *memo = form->findChild<QPlainTextEdit *>("aboutText");
     const QString memoText = QStringLiteral(
         "AutoTiles are used by the newly released RPG \nMaker XP and several other RPG Makers. It \n"
         "spares tile artists and map designers a lot of \nmonkey work by automatically creating \n"
@@ -812,16 +812,16 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(form->findChild<QLabel *>("Label1")->text(), QStringLiteral("What are AutoTiles?"));
-    EXPECT_EQ(form->findChild<QLabel *>("Label2")->text(), QStringLiteral("Import..."));
-    EXPECT_EQ(form->findChild<QLabel *>("Label3")->text(), QStringLiteral("Tessaroll v1.0.0"));
-    EXPECT_FALSE(form->findChild<QLabel *>("Label3")->isEnabled());
-    EXPECT_FALSE(form->findChild<QLabel *>("Label4")->isEnabled());
+    EXPECT_EQ(form->findChild<QLabel *>("aboutHeading")->text(), QStringLiteral("What are AutoTiles?"));
+    EXPECT_EQ(form->findChild<QLabel *>("importHeading")->text(), QStringLiteral("Import..."));
+    EXPECT_EQ(form->findChild<QLabel *>("versionLabel")->text(), QStringLiteral("Tessaroll v1.0.0"));
+    EXPECT_FALSE(form->findChild<QLabel *>("versionLabel")->isEnabled());
+    EXPECT_FALSE(form->findChild<QLabel *>("creditLabel")->isEnabled());
     EXPECT_EQ(speedButton2()->text(), QStringLiteral("Import!"));
-    auto *ok = form->findChild<QPushButton *>("BitBtn1");
+    auto *ok = form->findChild<QPushButton *>("okButton");
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(form->findChild<QPushButton *>("BitBtn2")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form->findChild<QPushButton *>("cancelButton")->text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(ok->icon().isNull());
     EXPECT_FALSE(speedButton1()->icon().isNull());
     EXPECT_FALSE(form->windowIcon().isNull());
@@ -835,9 +835,9 @@ TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
         int pixelSize;
         bool bold;
     };
-    const Row rows[] = {{"Memo1", 11, false},       {"ComboBox1", 11, false}, {"Label1", 12, true},  {"Label2", 12, true},
-                        {"Label3", 9, false},       {"Label4", 9, false},     {"StaticText1", 11, false},
-                        {"SpeedButton2", 11, true}, {"BitBtn1", 11, false}};
+    const Row rows[] = {{"aboutText", 11, false},       {"formatList", 11, false}, {"aboutHeading", 12, true},  {"importHeading", 12, true},
+                        {"versionLabel", 9, false},       {"creditLabel", 9, false},     {"instructions", 11, false},
+                        {"importButton", 11, true}, {"okButton", 11, false}};
     for (const Row &row : rows) {
         const QFont font = form->findChild<QWidget *>(row.name)->font();
         EXPECT_EQ(font.pixelSize(), row.pixelSize) << row.name;
@@ -845,7 +845,7 @@ TEST_F(WindowTest, FontsAreThoseOfTheFormAndEveryTextFitsItsBox)
         // The face actually drawn: Tahoma, or for the serif text one with Times New Roman's widths.
         const QFontInfo drawn(font);
         EXPECT_EQ(drawn.bold(), row.bold) << row.name;
-        if (std::string(row.name) == "StaticText1")
+        if (std::string(row.name) == "instructions")
             EXPECT_TRUE(QStringList({"Times New Roman", "Liberation Serif", "Tinos", "Nimbus Roman"}).contains(drawn.family()))
                 << drawn.family().toStdString();
         else

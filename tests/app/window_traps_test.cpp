@@ -177,9 +177,9 @@ TEST_F(WindowTest, TheFocusIsVisibleFromTheStartAndOnEveryControl)
 {
     activate();
     QApplication::processEvents();
-    ASSERT_EQ(focused(), QStringLiteral("ComboBox1"));
+    ASSERT_EQ(focused(), QStringLiteral("formatList"));
     const QImage listFocused = grabbed(comboBox1());
-    auto *ok = form->findChild<QWidget *>("BitBtn1");
+    auto *ok = form->findChild<QWidget *>("okButton");
     ok->setFocus(Qt::MouseFocusReason);
     const QImage okFocused = grabbed(ok);
     EXPECT_NE(grabbed(comboBox1()), listFocused);
