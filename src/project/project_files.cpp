@@ -72,6 +72,10 @@ std::optional<QJsonDocument> readJsonFile(const std::string &path, ProjectProble
             return std::nullopt;
         }
         bytes.truncate(qsizetype(got));
+        if (bytes.isEmpty()) {
+            problems.error(path, "is empty, not JSON");
+            return std::nullopt;
+        }
 
         QJsonParseError parsed{};
         QJsonDocument document = QJsonDocument::fromJson(bytes, &parsed);

@@ -30,7 +30,7 @@ std::string mapFileName(int id);
 std::optional<std::string> sheetPicturePath(const std::string &projectFolder, const std::string &name);
 
 // The JSON document of a file, or none with an error naming `path` in `problems`: a file that cannot
-// be opened or read, is larger than MostDataFileBytes, or does not parse.
+// be opened or read, is empty or larger than MostDataFileBytes, or does not parse.
 std::optional<QJsonDocument> readJsonFile(const std::string &path, ProjectProblems &problems);
 
 } // namespace tessaroll

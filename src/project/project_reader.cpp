@@ -31,8 +31,12 @@ std::string valueText(const QJsonValue &value)
         return "null";
     case QJsonValue::Bool:
         return value.toBool() ? "true" : "false";
-    case QJsonValue::Double:
-        return QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toStdString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (number == std::floor(number) && std::fabs(number) < 0x1p53)
+            return std::to_string(std::int64_t(number));
+        return QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
+    }
     case QJsonValue::String: {
         std::string text = value.toString().toStdString();
         if (text.size() > LongestShownText)
@@ -469,9 +473,8 @@ ProjectRead<MapData> readMap(const std::string &projectFolder, int id)
     map.displayName = fields.textOr("displayName");
     map.parallaxName = fields.textOr("parallaxName");
     map.note = fields.textOr("note");
-    // Game_Map.isLoopHorizontal, isLoopVertical: scrollType 2 or 3, 1 or 3; any other does not loop.
-    const int scrollType = fields.wholeOr("scrollType", INT_MIN, INT_MAX, 0);
-    map.loop = scrollType >= 1 && scrollType <= 3 ? MapLoop(scrollType) : MapLoop::None;
+    // Game_Map.isLoopHorizontal, isLoopVertical: scrollType 2 or 3, 1 or 3; 0 does not loop.
+    map.loop = MapLoop(fields.wholeOr("scrollType", 0, 3, 0));
     countEvents(object->value(QLatin1String("events")), map);
     result.value = std::move(map);
     return result;
