@@ -50,10 +50,10 @@ void checkMapTiles(const MapData &map, const Tileset &tileset, const std::string
                 if (tile.kind == TileKind::NoTile) {
                     cellProblems.error(x, y, z, "tile id " + std::to_string(tileId) + " names no sheet's tile");
                 } else if (tile.kind != TileKind::Empty && !tileset.hasSheet(tile.slot)) {
-                    cellProblems.error(x, y, z, "tile id " + std::to_string(tileId) + " is on the "
-                                                    + std::string(sheetSlotName(tile.slot)) + " sheet, which tileset "
-                                                    + std::to_string(tileset.id) + " (" + tileset.name
-                                                    + ") leaves empty");
+                    cellProblems.error(x, y, z,
+                                       "tile id " + std::to_string(tileId) + " is on the "
+                                           + std::string(sheetSlotName(tile.slot)) + " sheet, which tileset "
+                                           + std::to_string(tileset.id) + " (" + tileset.name + ") leaves empty");
                 }
             }
         }

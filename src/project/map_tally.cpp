@@ -58,10 +58,9 @@ MapTally tallyMap(const MapData &map, const Tileset &tileset)
             tally.terrainTagged += terrainTag(map, tileset, x, y) > 0 ? 1 : 0;
             tally.boatPassable += checkPassage(map, tileset, x, y, BlocksBoat) ? 1 : 0;
             tally.shipPassable += checkPassage(map, tileset, x, y, BlocksShip) ? 1 : 0;
-            tally.airshipLandable += checkPassage(map, tileset, x, y, BlocksAirshipLanding)
-                                             && checkPassage(map, tileset, x, y, PassageBits)
-                                         ? 1
-                                         : 0;
+            const bool landable = checkPassage(map, tileset, x, y, BlocksAirshipLanding)
+                                  && checkPassage(map, tileset, x, y, PassageBits);
+            tally.airshipLandable += landable ? 1 : 0;
             if (const int region = regionId(map, x, y); region != 0) {
                 ++tally.regionCells;
                 if (!regions.test(std::size_t(region))) {

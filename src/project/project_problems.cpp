@@ -43,8 +43,7 @@ void CellProblems::error(int x, int y, int layer, const std::string &message)
 {
     if (m_count++ < ShownCells) {
         m_problems.error(m_file, "map " + std::to_string(m_mapId) + ", cell (" + std::to_string(x) + ", "
-                                     + std::to_string(y) + ") on layer " + std::to_string(layer + 1) + ": "
-                                     + message);
+                                     + std::to_string(y) + ") on layer " + std::to_string(layer + 1) + ": " + message);
     }
 }
 

@@ -201,12 +201,6 @@ std::optional<int> entryId(const QJsonValue &entry, qsizetype index, const std::
     return FieldReader(object, path, context, problems).whole("id", 1, INT_MAX);
 }
 
-template <typename Entry>
-void sortById(std::vector<Entry> &entries)
-{
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
-}
-
 // Tilesets.json "flags": a whole number from 0 to 65535 for each tile id; fewer read the rest as 0,
 // more are not read (no tile id names them).
 std::vector<std::uint16_t> readFlags(const QJsonArray &values, FieldReader &fields)
@@ -223,8 +217,8 @@ std::vector<std::uint16_t> readFlags(const QJsonArray &values, FieldReader &fiel
         }
     }
     if (bad > 0) {
-        fields.error(std::to_string(bad) + (bad == 1 ? " flag is" : " flags are") + " not " + rangeText(0, MostFlagValue)
-                     + ", the first that of tile id " + std::to_string(firstBad) + ": "
+        fields.error(std::to_string(bad) + (bad == 1 ? " flag is" : " flags are") + " not "
+                     + rangeText(0, MostFlagValue) + ", the first that of tile id " + std::to_string(firstBad) + ": "
                      + valueText(values.at(firstBad)) + "; read as 0");
     }
     return flags;
@@ -236,9 +230,10 @@ std::array<std::string, SheetSlotCount> readSheetNames(const QJsonArray &values,
 {
     std::array<std::string, SheetSlotCount> names;
     if (values.size() != SheetSlotCount) {
-        fields.warning("\"tilesetNames\" holds " + std::to_string(values.size()) + " names for the "
-                       + std::to_string(SheetSlotCount) + " slots A1 to E; "
-                       + (values.size() < SheetSlotCount ? "the slots without one are empty" : "those after E are not read"));
+        fields.warning(
+            "\"tilesetNames\" holds " + std::to_string(values.size()) + " names for the "
+            + std::to_string(SheetSlotCount) + " slots A1 to E; "
+            + (values.size() < SheetSlotCount ? "the slots without one are empty" : "those after E are not read"));
     }
     for (int slot = 0; slot < SheetSlotCount && slot < values.size(); ++slot) {
         const QJsonValue value = values.at(slot);
@@ -249,7 +244,8 @@ std::array<std::string, SheetSlotCount> readSheetNames(const QJsonArray &values,
         }
         std::string name = value.toString().toStdString();
         if (!name.empty() && !sheetPicturePath(projectFolder, name)) {
-            fields.error("the " + slotName + " sheet's name \"" + name + "\" leads out of img/tilesets; the slot is empty");
+            fields.error("the " + slotName + " sheet's name \"" + name
+                         + "\" leads out of img/tilesets; the slot is empty");
             continue;
         }
         names[std::size_t(slot)] = std::move(name);
@@ -290,10 +286,16 @@ void readLayers(const QJsonArray &values, const std::string &path, ProjectProble
     const std::string context = "map " + std::to_string(map.id) + ": \"data\" holds " + std::to_string(given)
                                 + " values for " + std::to_string(MapLayerCount) + " x "
                                 + cellsText(map.width, map.height) + " = " + std::to_string(expected);
-    if (given > expected)
-        problems.warning(path, context + "; the last " + std::to_string(given - expected) + " are not read");
-    else if (given < expected)
-        problems.warning(path, context + "; the missing " + std::to_string(expected - given) + " are read as 0");
+    if (given > expected) {
+        const std::int64_t extra = given - expected;
+        const std::string count = extra == 1 ? "the last is" : "the last " + std::to_string(extra) + " are";
+        problems.warning(path, context + "; " + count + " not read");
+    } else if (given < expected) {
+        const std::int64_t missing = expected - given;
+        const std::string count =
+            missing == 1 ? "the missing one is" : "the missing " + std::to_string(missing) + " are";
+        problems.warning(path, context + "; " + count + " read as 0");
+    }
 
     map.data.assign(std::size_t(expected), 0);
     CellProblems cellProblems(problems, path, map.id);
@@ -311,7 +313,8 @@ void readLayers(const QJsonArray &values, const std::string &path, ProjectProble
         if (z >= MapTileLayers)
             cellProblems.error(x, y, z, valueText(value) + " is not " + rangeText(0, most) + "; read as 0");
         else if (wholeNumber(value, TileIdMax, INT64_MAX))
-            cellProblems.error(x, y, z, "tile id " + valueText(value) + " is beyond " + std::to_string(most) + "; read as 0");
+            cellProblems.error(x, y, z,
+                               "tile id " + valueText(value) + " is beyond " + std::to_string(most) + "; read as 0");
         else
             cellProblems.error(x, y, z, valueText(value) + " is no tile id (" + rangeText(0, most) + "); read as 0");
     }
@@ -339,72 +342,70 @@ void countEvents(const QJsonValue &events, MapData &map)
     }
 }
 
+std::optional<MapInfo> readMapInfo(const QJsonObject &object, int id, const std::string &path,
+                                   ProjectProblems &problems)
+{
+    FieldReader fields(object, path, "map " + std::to_string(id), problems);
+    const std::optional<std::string> name = fields.text("name");
+    const std::optional<int> parentId = fields.whole("parentId", 0, INT_MAX);
+    const std::optional<int> order = fields.whole("order", INT_MIN, INT_MAX);
+    if (!name || !parentId || !order)
+        return std::nullopt;
+    return MapInfo{id, *name, *parentId, *order};
+}
+
+// The entries of a list of maps or tilesets, sorted by id: a null entry is an id no entry has; each
+// other is read by `readEntry(object, id, path, problems)`, which gives none for one it leaves out. An
+// id listed again after an entry that was read is left out.
+template <typename Entry, typename ReadEntry>
+ProjectRead<std::vector<Entry>> readEntries(const std::string &path, const char *ofWhat, const char *entryWhat,
+                                            const char *idWhat, ReadEntry readEntry)
+{
+    ProjectRead<std::vector<Entry>> result;
+    const std::optional<QJsonArray> entries =
+        topList(readJsonFile(path, result.problems), path, ofWhat, result.problems);
+    if (!entries)
+        return result;
+    std::vector<Entry> read;
+    std::set<int> seen;
+    for (qsizetype index = 0; index < entries->size(); ++index) {
+        const QJsonValue entry = entries->at(index);
+        if (entry.isNull())
+            continue;
+        const std::optional<int> id = entryId(entry, index, path, entryWhat, result.problems);
+        if (!id)
+            continue;
+        if (seen.count(*id) != 0) {
+            result.problems.error(path, std::string(idWhat) + " " + std::to_string(*id) + ": is listed again at entry "
+                                            + std::to_string(index) + "; that entry is left out");
+            continue;
+        }
+        if (std::optional<Entry> value = readEntry(entry.toObject(), *id, path, result.problems)) {
+            seen.insert(*id);
+            read.push_back(std::move(*value));
+        }
+    }
+    std::sort(read.begin(), read.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    result.value = std::move(read);
+    return result;
+}
+
 } // namespace
 
 ProjectRead<std::vector<MapInfo>> readMapInfos(const std::string &projectFolder)
 {
-    ProjectRead<std::vector<MapInfo>> result;
-    const std::string path = dataFilePath(projectFolder, "MapInfos.json");
-    const std::optional<QJsonArray> entries = topList(readJsonFile(path, result.problems), path, "maps", result.problems);
-    if (!entries)
-        return result;
-    std::vector<MapInfo> maps;
-    std::set<int> seen;
-    for (qsizetype index = 0; index < entries->size(); ++index) {
-        const QJsonValue entry = entries->at(index);
-        if (entry.isNull())
-            continue;
-        const std::optional<int> id = entryId(entry, index, path, "a map's entry", result.problems);
-        if (!id)
-            continue;
-        const QJsonObject object = entry.toObject();
-        FieldReader fields(object, path, "map " + std::to_string(*id), result.problems);
-        const std::optional<std::string> name = fields.text("name");
-        const std::optional<int> parentId = fields.whole("parentId", 0, INT_MAX);
-        const std::optional<int> order = fields.whole("order", INT_MIN, INT_MAX);
-        if (!name || !parentId || !order)
-            continue;
-        if (!seen.insert(*id).second) {
-            fields.error("is listed again at entry " + std::to_string(index) + "; that entry is left out");
-            continue;
-        }
-        maps.push_back({*id, *name, *parentId, *order});
-    }
-    sortById(maps);
-    result.value = std::move(maps);
-    return result;
+    return readEntries<MapInfo>(dataFilePath(projectFolder, "MapInfos.json"), "maps", "a map's entry", "map",
+                                [](const QJsonObject &object, int id, const std::string &path,
+                                   ProjectProblems &problems) { return readMapInfo(object, id, path, problems); });
 }
 
 ProjectRead<std::vector<Tileset>> readTilesets(const std::string &projectFolder)
 {
-    ProjectRead<std::vector<Tileset>> result;
-    const std::string path = dataFilePath(projectFolder, "Tilesets.json");
-    const std::optional<QJsonArray> entries =
-        topList(readJsonFile(path, result.problems), path, "tilesets", result.problems);
-    if (!entries)
-        return result;
-    std::vector<Tileset> tilesets;
-    std::set<int> seen;
-    for (qsizetype index = 0; index < entries->size(); ++index) {
-        const QJsonValue entry = entries->at(index);
-        if (entry.isNull())
-            continue;
-        const std::optional<int> id = entryId(entry, index, path, "a tileset", result.problems);
-        if (!id)
-            continue;
-        if (seen.count(*id) != 0) {
-            result.problems.error(path, "tileset " + std::to_string(*id) + ": is listed again at entry "
-                                            + std::to_string(index) + "; that entry is left out");
-            continue;
-        }
-        if (std::optional<Tileset> tileset = readTileset(entry.toObject(), *id, path, projectFolder, result.problems)) {
-            seen.insert(*id);
-            tilesets.push_back(std::move(*tileset));
-        }
-    }
-    sortById(tilesets);
-    result.value = std::move(tilesets);
-    return result;
+    return readEntries<Tileset>(
+        dataFilePath(projectFolder, "Tilesets.json"), "tilesets", "a tileset", "tileset",
+        [&](const QJsonObject &object, int id, const std::string &path, ProjectProblems &problems) {
+            return readTileset(object, id, path, projectFolder, problems);
+        });
 }
 
 ProjectRead<SystemData> readSystem(const std::string &projectFolder)
@@ -429,7 +430,8 @@ ProjectRead<SystemData> readSystem(const std::string &projectFolder)
         if (const auto size = wholeNumber(tileSize, 1, INT_MAX))
             system.tileSize = int(*size);
         else
-            fields.warning("\"tileSize\" is " + valueText(tileSize) + ", not " + rangeText(1, INT_MAX) + "; read as 48");
+            fields.warning("\"tileSize\" is " + valueText(tileSize) + ", not " + rangeText(1, INT_MAX)
+                           + "; read as 48");
     }
     const char *const vehicles[] = {"boat", "ship", "airship"};
     for (std::size_t k = 0; k < system.vehicles.size(); ++k) {

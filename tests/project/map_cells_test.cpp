@@ -14,29 +14,16 @@ using namespace tessaroll::test;
 
 namespace {
 
-Tileset tilesetOf(const std::map<int, int> &flags)
-{
-    Tileset tileset;
-    tileset.id = 1;
-    tileset.flags.assign(TileIdMax, 0);
-    for (const auto &[id, flag] : flags)
-        tileset.flags[std::size_t(id)] = std::uint16_t(flag);
-    return tileset;
-}
-
 // A column of cells: for each, its layer 1 and layer 2 tile.
 MapData columnOf(const std::vector<std::pair<int, int>> &cells, MapLoop loop = MapLoop::None)
 {
-    MapData map;
-    map.id = 1;
-    map.width = 1;
-    map.height = int(cells.size());
-    map.loop = loop;
-    map.data.assign(std::size_t(MapLayerCount) * cells.size(), 0);
-    for (std::size_t y = 0; y < cells.size(); ++y) {
-        map.data[y] = std::uint16_t(cells[y].first);
-        map.data[cells.size() + y] = std::uint16_t(cells[y].second);
+    std::vector<int> lower, upper;
+    for (const auto &[first, second] : cells) {
+        lower.push_back(first);
+        upper.push_back(second);
     }
+    MapData map = mapOf(1, int(cells.size()), {lower, upper});
+    map.loop = loop;
     return map;
 }
 

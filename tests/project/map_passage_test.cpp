@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,33 +13,6 @@ using namespace tessaroll;
 using namespace tessaroll::test;
 
 namespace {
-
-// A map whose layers are given from layer 1 up, each row by row; the layers not given are 0.
-MapData mapOf(int width, int height, std::initializer_list<std::vector<int>> layers)
-{
-    MapData map;
-    map.id = 1;
-    map.width = width;
-    map.height = height;
-    map.data.assign(std::size_t(MapLayerCount * width * height), 0);
-    int z = 0;
-    for (const std::vector<int> &layer : layers) {
-        for (std::size_t i = 0; i < layer.size(); ++i)
-            map.data[std::size_t(z * width * height) + i] = std::uint16_t(layer[i]);
-        ++z;
-    }
-    return map;
-}
-
-Tileset tilesetOf(const std::map<int, int> &flags)
-{
-    Tileset tileset;
-    tileset.id = 1;
-    tileset.flags.assign(TileIdMax, 0);
-    for (const auto &[id, flag] : flags)
-        tileset.flags[std::size_t(id)] = std::uint16_t(flag);
-    return tileset;
-}
 
 constexpr int Floor = 1;
 constexpr int WallTile = 2;
@@ -189,7 +161,8 @@ TEST(MapPassage, BlockedEdgesAgreeWithStepsOnAMixedMap)
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (x + 1 < width) {
-                EXPECT_EQ(canStep(map, tileset, x, y, Direction::Right), canStep(map, tileset, x + 1, y, Direction::Left));
+                EXPECT_EQ(canStep(map, tileset, x, y, Direction::Right),
+                          canStep(map, tileset, x + 1, y, Direction::Left));
                 if (!canStep(map, tileset, x, y, Direction::Right))
                     expected.push_back({x, y, V});
             }

@@ -139,7 +139,8 @@ TEST(ProjectReader, ReadsAMapsLayersZMajor)
     EXPECT_EQ(map.tilesetId, 1);
     ASSERT_EQ(map.data.size(), 72u);
     for (const CellValue &cell : TinyMapValues)
-        EXPECT_EQ(map.at(cell.x, cell.y, cell.z), cell.value) << "(" << cell.x << ", " << cell.y << ") layer " << cell.z + 1;
+        EXPECT_EQ(map.at(cell.x, cell.y, cell.z), cell.value)
+            << "(" << cell.x << ", " << cell.y << ") layer " << cell.z + 1;
     EXPECT_EQ(map.displayName, "Village");
     EXPECT_EQ(map.parallaxName, "Sky");
     EXPECT_EQ(map.note, "<boss>");
@@ -220,6 +221,10 @@ TEST(ProjectReader, ReadsRealGamesQuirksAsTheGameDoes)
          "map 1: \"data\" holds 9 values for 6 x 2 x 1 = 12; the missing 3 are read as 0"},
         {"empty", R"({"width":2,"height":1,"tilesetId":1,"data":[]})", std::vector<std::uint16_t>(12, 0),
          "map 1: \"data\" holds 0 values for 6 x 2 x 1 = 12; the missing 12 are read as 0"},
+        {"one longer", R"({"width":1,"height":1,"tilesetId":1,"data":[1,0,0,0,0,0,9]})", {1, 0, 0, 0, 0, 0},
+         "map 1: \"data\" holds 7 values for 6 x 1 x 1 = 6; the last is not read"},
+        {"one shorter", R"({"width":1,"height":1,"tilesetId":1,"data":[1,0,0,0,0]})", {1, 0, 0, 0, 0, 0},
+         "map 1: \"data\" holds 5 values for 6 x 1 x 1 = 6; the missing one is read as 0"},
         {"with a byte order mark", "\xEF\xBB\xBF{\"width\":1,\"height\":1,\"tilesetId\":1,\"data\":[1,0,0,0,0,0]}",
          {1, 0, 0, 0, 0, 0}, ""},
         {"of no cells, as the editor allows", R"({"width":0,"height":5,"tilesetId":1,"data":[]})", {}, ""},
@@ -383,7 +388,8 @@ const BadInput BadInputs[] = {
      Reader::Tilesets, "tileset 1: the B sheet's name \"../../Secret\" leads out of img/tilesets; the slot is empty",
      true},
 
-    {"System missing", "System.json", Content::Missing, "", Reader::System, "cannot be read (No such file or directory)"},
+    {"System missing", "System.json", Content::Missing, "", Reader::System,
+     "cannot be read (No such file or directory)"},
     {"System a list", "System.json", Content::Text, "[1]", Reader::System, "holds a list, not an object"},
     {"System without startX", "System.json", Content::Text, R"({"startMapId":1,"startY":0})", Reader::System,
      "the system: lacks \"startX\""},
@@ -429,8 +435,9 @@ const BadInput BadInputs[] = {
      "map 1, cell (0, 0) on layer 1: a list is no tile id (a whole number from 0 to 8191); read as 0", true},
     {"shadow beyond 65535", "Map001.json", Content::Text, OneCell + "[1,0,0,0,70000,0]}", Reader::Map1,
      "map 1, cell (0, 0) on layer 5: 70000 is not a whole number from 0 to 65535; read as 0", true},
-    {"region negative", "Map001.json", Content::Text, R"({"width":2,"height":1,"tilesetId":1,"data":[1,1,0,0,0,0,0,0,0,0,0,-2]})",
-     Reader::Map1, "map 1, cell (1, 0) on layer 6: -2 is not a whole number from 0 to 65535; read as 0", true},
+    {"region negative", "Map001.json", Content::Text,
+     R"({"width":2,"height":1,"tilesetId":1,"data":[1,1,0,0,0,0,0,0,0,0,0,-2]})", Reader::Map1,
+     "map 1, cell (1, 0) on layer 6: -2 is not a whole number from 0 to 65535; read as 0", true},
 
     {"tile on an empty slot", "Map001.json", Content::Text, OneCell + "[1536,0,0,0,0,0]}", Reader::Map1Tiles,
      "map 1, cell (0, 0) on layer 1: tile id 1536 is on the A5 sheet, which tileset 1 (Field) leaves empty", true},
@@ -537,7 +544,8 @@ TEST(ProjectReader, WrongFieldsThePortDoesNotNeedAreWarnedOf)
 
     project.writeData("Tilesets.json",
                       R"([null,{"id":1,"name":"A","flags":[],"tilesetNames":["","","","","B_A2"]},)"
-                      R"({"id":2,"flags":[]},{"id":3,"name":"C","flags":[0],"tilesetNames":["","","","","","","","","","X"]}])");
+                      R"({"id":2,"flags":[]},)"
+                      R"({"id":3,"name":"C","flags":[0],"tilesetNames":["","","","","","","","","","X"]}])");
     const ProjectRead<std::vector<Tileset>> tilesets = readTilesets(project.folder());
     ASSERT_TRUE(tilesets.value);
     ASSERT_EQ(tilesets.value->size(), 2u);

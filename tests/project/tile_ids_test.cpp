@@ -144,8 +144,9 @@ TEST(TileIds, SlotsAndTheSheetsTheyConvertAs)
         const char *name;
         SheetKind kind;
     } cases[] = {
-        {SheetSlot::A1, "A1", SheetKind::A1}, {SheetSlot::A2, "A2", SheetKind::A2}, {SheetSlot::A3, "A3", SheetKind::A3},
-        {SheetSlot::A4, "A4", SheetKind::A4}, {SheetSlot::A5, "A5", SheetKind::None}, {SheetSlot::B, "B", SheetKind::None},
+        {SheetSlot::A1, "A1", SheetKind::A1},  {SheetSlot::A2, "A2", SheetKind::A2},
+        {SheetSlot::A3, "A3", SheetKind::A3},  {SheetSlot::A4, "A4", SheetKind::A4},
+        {SheetSlot::A5, "A5", SheetKind::None}, {SheetSlot::B, "B", SheetKind::None},
         {SheetSlot::E, "E", SheetKind::None},
     };
     for (const auto &c : cases) {

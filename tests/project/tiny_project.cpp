@@ -66,9 +66,12 @@ const char *const Map001 = R"({
 ],
 "events":[
 null,
-{"id":1,"name":"Door","note":"","x":1,"y":1,"pages":[{"image":{"tileId":0,"characterName":"Door","direction":2,"pattern":0,"characterIndex":0},"priorityType":1}]},
+{"id":1,"name":"Door","note":"","x":1,"y":1,"pages":[
+  {"image":{"tileId":0,"characterName":"Door","direction":2,"pattern":0,"characterIndex":0},"priorityType":1}]},
 null,
-{"id":3,"name":"Chest","note":"","x":2,"y":2,"pages":[{"image":{"tileId":0,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0},{"image":{"tileId":5,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0}]}
+{"id":3,"name":"Chest","note":"","x":2,"y":2,"pages":[
+  {"image":{"tileId":0,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0},
+  {"image":{"tileId":5,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0}]}
 ]
 }
 )";
@@ -143,6 +146,33 @@ std::string TinyProject::tilesetsText(const std::map<int, int> &flags)
            R"("tilesetNames":["World_A1","Ship2_A1","","","","LPC/Terrain and Outside","","",""],)"
            R"("flags":[)"
            + list + "]}\n]\n";
+}
+
+MapData mapOf(int width, int height, std::initializer_list<std::vector<int>> layers)
+{
+    MapData map;
+    map.id = 1;
+    map.width = width;
+    map.height = height;
+    map.data.assign(std::size_t(MapLayerCount * width * height), 0);
+    int z = 0;
+    for (const std::vector<int> &layer : layers) {
+        for (std::size_t i = 0; i < layer.size(); ++i)
+            map.data[std::size_t(z * width * height) + i] = std::uint16_t(layer[i]);
+        ++z;
+    }
+    return map;
+}
+
+Tileset tilesetOf(const std::map<int, int> &flags)
+{
+    Tileset tileset;
+    tileset.id = 1;
+    tileset.name = "Made";
+    tileset.flags.assign(TileIdMax, 0);
+    for (const auto &[id, flag] : flags)
+        tileset.flags[std::size_t(id)] = std::uint16_t(flag);
+    return tileset;
 }
 
 } // namespace tessaroll::test

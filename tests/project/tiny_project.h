@@ -2,12 +2,16 @@
 
 // A tiny RPG Maker MV/MZ project, written by the tests into a temporary folder from literal JSON: two
 // maps in the tree (with null entries between), one tileset, the system, and map 1 of 4 x 3 cells
-// that holds every kind of cell a port meets.
+// that holds every kind of cell a port meets. And small maps and tilesets made in code.
+
+#include "project/project_data.h"
 
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tessaroll::test {
 
@@ -47,5 +51,11 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+// Map 1 of that size, its layers given from layer 1 up, each row by row; the layers not given are 0.
+MapData mapOf(int width, int height, std::initializer_list<std::vector<int>> layers);
+
+// Tileset 1 with those flags, every other tile's 0.
+Tileset tilesetOf(const std::map<int, int> &flags);
 
 } // namespace tessaroll::test
