@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
+#include <QString>
 
 #include <algorithm>
 #include <climits>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int MostFlagValue = 0xffff;
 constexpr int MostLayerValue = 0xffff;   // shadows and regions
-constexpr std::size_t LongestShownText = 40;
+constexpr qsizetype LongestShownText = 40;
 
 // A JSON value as a message shows it: numbers and text as they are written, other kinds by name.
 std::string valueText(const QJsonValue &value)
@@ -38,10 +39,10 @@ std::string valueText(const QJsonValue &value)
         return QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString();
     }
     case QJsonValue::String: {
-        std::string text = value.toString().toStdString();
+        QString text = value.toString();
         if (text.size() > LongestShownText)
-            text = text.substr(0, LongestShownText) + "...";
-        return '"' + text + '"';
+            text = text.left(LongestShownText) + "...";
+        return '"' + text.toStdString() + '"';
     }
     case QJsonValue::Array:
         return "a list";
@@ -182,7 +183,7 @@ std::optional<QJsonObject> topObject(const std::optional<QJsonDocument> &documen
     if (!document)
         return std::nullopt;
     if (!document->isObject()) {
-        problems.error(path, context + (document->isArray() ? "holds a list" : "holds nothing") + ", not an object");
+        problems.error(path, context + "holds a list, not an object");
         return std::nullopt;
     }
     return document->object();
@@ -218,8 +219,8 @@ std::vector<std::uint16_t> readFlags(const QJsonArray &values, FieldReader &fiel
     }
     if (bad > 0) {
         fields.error(std::to_string(bad) + (bad == 1 ? " flag is" : " flags are") + " not "
-                     + rangeText(0, MostFlagValue) + ", the first that of tile id " + std::to_string(firstBad) + ": "
-                     + valueText(values.at(firstBad)) + "; read as 0");
+                     + rangeText(0, MostFlagValue) + " (the first, of tile id " + std::to_string(firstBad) + ", is "
+                     + valueText(values.at(firstBad)) + "); read as 0");
     }
     return flags;
 }

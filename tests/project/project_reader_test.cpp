@@ -147,8 +147,8 @@ TEST(ProjectReader, ReadsAMapsLayersZMajor)
     EXPECT_EQ(map.loop, MapLoop::Horizontal);
     EXPECT_TRUE(map.loopsHorizontally());
     EXPECT_FALSE(map.loopsVertically());
-    EXPECT_EQ(map.eventCount, 2);
-    EXPECT_EQ(map.tileEventCount, 1);
+    EXPECT_EQ(map.eventCount, 3);
+    EXPECT_EQ(map.tileEventCount, 1);   // the chest's second page; the sign's tile stands level with characters
 
     // Every tile of map 1 is on a sheet its tileset has.
     const ProjectRead<std::vector<Tileset>> tilesets = readTilesets(project.folder());
@@ -318,7 +318,7 @@ TEST(ProjectReader, TellsOfTheFirstTenBadCellsAndCountsTheRest)
 }
 
 enum class Reader { MapInfos, Tilesets, System, Map1, Map1Tiles };
-enum class Content { Text, Missing, Folder, Fifo };
+enum class Content { Text, Missing, Folder, Fifo, Huge };
 
 struct BadInput {
     const char *what;
@@ -341,6 +341,8 @@ const BadInput BadInputs[] = {
     {"MapInfos a folder", "MapInfos.json", Content::Folder, "", Reader::MapInfos, "cannot be read (Is a directory)"},
     {"MapInfos a FIFO, which must not block", "MapInfos.json", Content::Fifo, "", Reader::MapInfos,
      "cannot be read (not a regular file)"},
+    {"MapInfos of 257 MiB", "MapInfos.json", Content::Huge, "", Reader::MapInfos,
+     "is 269484032 bytes long, more than the 256 MiB a project's data file may be"},
     {"MapInfos empty", "MapInfos.json", Content::Text, "", Reader::MapInfos, "is empty, not JSON"},
     {"MapInfos cut short", "MapInfos.json", Content::Text, R"([null,{"id":1,"na)", Reader::MapInfos, "is not JSON: ",
      false, false},
@@ -378,7 +380,7 @@ const BadInput BadInputs[] = {
     {"tileset flags that are no flags", "Tilesets.json", Content::Text,
      R"([null,{"id":1,"name":"Field","flags":[16,"x",-1,2.5,65536,0],"tilesetNames":["","","","","","","","",""]}])",
      Reader::Tilesets,
-     "tileset 1: 4 flags are not a whole number from 0 to 65535, the first that of tile id 1: \"x\"; read as 0",
+     "tileset 1: 4 flags are not a whole number from 0 to 65535 (the first, of tile id 1, is \"x\"); read as 0",
      true},
     {"tileset sheet name not text", "Tilesets.json", Content::Text,
      R"([null,{"id":1,"name":"Field","flags":[16],"tilesetNames":[5,"","","","","","","",""]}])", Reader::Tilesets,
@@ -465,6 +467,13 @@ void putContent(const TinyProject &project, const BadInput &c)
     case Content::Fifo:
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         break;
+    case Content::Huge: {
+        // Sparse: refused by its size before a byte of it is read.
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64{257} << 20));
+        break;
+    }
     }
 }
 

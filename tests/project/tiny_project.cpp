@@ -71,7 +71,9 @@ null,
 null,
 {"id":3,"name":"Chest","note":"","x":2,"y":2,"pages":[
   {"image":{"tileId":0,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0},
-  {"image":{"tileId":5,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0}]}
+  {"image":{"tileId":5,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":0}]},
+{"id":4,"name":"Sign","note":"","x":0,"y":0,"pages":[
+  {"image":{"tileId":6,"characterName":"","direction":2,"pattern":0,"characterIndex":0},"priorityType":1}]}
 ]
 }
 )";
