@@ -37,7 +37,7 @@ const char *const Map001 = R"({
 "bgm":{"name":"","pan":0,"pitch":100,"volume":90},"bgs":{"name":"","pan":0,"pitch":100,"volume":90},
 "disableDashing":false,"displayName":"Village","encounterList":[],"encounterStep":30,
 "height":3,"note":"<boss>","parallaxLoopX":false,"parallaxLoopY":false,"parallaxName":"Sky",
-"parallaxShow":true,"parallaxSx":0,"parallaxSy":0,"scrollType":2,"specifyBattleback":false,
+"parallaxShow":true,"parallaxSx":0,"parallaxSy":0,"scrollType":2,
 "tilesetId":1,"width":4,
 "data":[
 1,2,1,2048,
