@@ -30,7 +30,7 @@ class ProjectProblems {
 public:
     void error(std::string file, std::string message);
     void warning(std::string file, std::string message);
-    void add(ProjectProblem problem) { m_problems.push_back(std::move(problem)); }
+    // Adds another's problems after these, as a run's reads of several files are told of together.
     void append(const ProjectProblems &other);
 
     bool hasErrors() const;

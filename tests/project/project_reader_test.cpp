@@ -175,6 +175,24 @@ TEST(ProjectReader, ReadsAMapOfOnlyItsSizeTilesetAndData)
     EXPECT_EQ(read.value->parallaxName, "");
 }
 
+// Warnings alone are no error; problems of several reads are told of in the order they were found.
+TEST(ProjectProblems, GiveTheirLinesInOrderAndAnErrorOnlyWhereThereIsOne)
+{
+    ProjectProblems first;
+    EXPECT_FALSE(first.hasErrors());
+    first.warning("game/data/Map001.json", "map 1: \"data\" holds 7 values for 6 x 1 x 1 = 6; the last is not read");
+    EXPECT_FALSE(first.hasErrors());
+    ProjectProblems second;
+    second.error("game/data/Map002.json", "map 2: lacks \"width\"");
+    first.append(second);
+    EXPECT_TRUE(first.hasErrors());
+    EXPECT_EQ(first.lines(),
+              (std::vector<std::string>{
+                  "game/data/Map001.json: map 1: \"data\" holds 7 values for 6 x 1 x 1 = 6; the last is not read",
+                  "game/data/Map002.json: map 2: lacks \"width\""}));
+    EXPECT_EQ(first.all()[1].severity, Severity::Error);
+}
+
 TEST(ProjectFiles, NamesMapFilesAndSheetPictures)
 {
     EXPECT_EQ(mapFileName(1), "Map001.json");
