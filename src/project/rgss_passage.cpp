@@ -80,9 +80,9 @@ std::vector<BlockedEdge> blockedEdges(int width, int height, const std::vector<s
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (x + 1 < width && ((at(x, y) & PassageRight) != 0 || (at(x + 1, y) & PassageLeft) != 0))
-                edges.push_back({x, y, true});
+                edges.push_back({x, y, BlockedEdge::Neighbour::Right});
             if (y + 1 < height && ((at(x, y) & PassageDown) != 0 || (at(x, y + 1) & PassageUp) != 0))
-                edges.push_back({x, y, false});
+                edges.push_back({x, y, BlockedEdge::Neighbour::Below});
         }
     }
     return edges;

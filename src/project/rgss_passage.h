@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/rgss_data.h"
+#include "tileset/board_vectors.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,16 +15,6 @@ enum PassageDirection : std::uint8_t {
     PassageLeft = 0x02,
     PassageRight = 0x04,
     PassageUp = 0x08,
-};
-
-// An edge between two cells of a map: `vertical`, the one between (x, y) and (x + 1, y); else the one
-// between (x, y) and (x, y + 1).
-struct BlockedEdge {
-    int x = 0;
-    int y = 0;
-    bool vertical = false;
-
-    bool operator==(const BlockedEdge &) const = default;
 };
 
 // Where a map stops the player. A step from one cell to its neighbour is allowed only when the cell

@@ -7,6 +7,9 @@
 namespace tessaroll {
 namespace {
 
+constexpr BlockedEdge::Neighbour Right = BlockedEdge::Neighbour::Right;
+constexpr BlockedEdge::Neighbour Below = BlockedEdge::Neighbour::Below;
+
 constexpr std::uint8_t All = PassageDown | PassageLeft | PassageRight | PassageUp;
 
 // A map of `width` x `height` whose cells list their layers from the bottom.
@@ -94,14 +97,14 @@ TEST(RgssPassageTest, XpEdgesAreBlockedWhereEitherSideForbids)
     // A fence in the middle of a row stops the step right out of it, and so the step left into it.
     const MapPassage fence = xpPassage(mapOf(3, 1, 3, {{384}, {387}, {384}}), xpTileset());
     EXPECT_EQ(fence.blockedAt(1, 0), PassageRight);
-    EXPECT_EQ(fence.edges, (std::vector<BlockedEdge>{{1, 0, true}}));
+    EXPECT_EQ(fence.edges, (std::vector<BlockedEdge>{{1, 0, Right}}));
 
     // A wall at (1, 0) of a 2 x 2 map: the edges to its left and below it; the border has none.
     const MapPassage wall = xpPassage(mapOf(2, 2, 3, {{384}, {385}, {384}, {384}}), xpTileset());
-    EXPECT_EQ(wall.edges, (std::vector<BlockedEdge>{{0, 0, true}, {1, 0, false}}));
+    EXPECT_EQ(wall.edges, (std::vector<BlockedEdge>{{0, 0, Right}, {1, 0, Below}}));
 
     const MapPassage closed = xpPassage(mapOf(2, 2, 3, {{385}, {385}, {385}, {385}}), xpTileset());
-    EXPECT_EQ(closed.edges, (std::vector<BlockedEdge>{{0, 0, true}, {0, 0, false}, {1, 0, false}, {0, 1, true}}));
+    EXPECT_EQ(closed.edges, (std::vector<BlockedEdge>{{0, 0, Right}, {0, 0, Below}, {1, 0, Below}, {0, 1, Right}}));
 }
 
 // 1536 an A5 floor; 2 a wall; 3 a star with every bit set; 4 a tile that stops a step up out of it;
@@ -144,7 +147,7 @@ TEST(RgssPassageTest, VxAceSkipsStarsAndForbidsWhereNoTileDecides)
     EXPECT_EQ(vxAceBlockedDirections(mapOf(1, 1, 4, {{1536}}), fewFlags, 0, 0), 0) << "flags past the table read as 0";
 
     const MapPassage oneWay = vxAcePassage(mapOf(1, 2, 4, {{1536}, {1536, 4}}), tileset);
-    EXPECT_EQ(oneWay.edges, (std::vector<BlockedEdge>{{0, 0, false}}));
+    EXPECT_EQ(oneWay.edges, (std::vector<BlockedEdge>{{0, 0, Below}}));
 }
 
 TEST(RgssPassageTest, TilesAboveCharacters)

@@ -14,6 +14,9 @@
 namespace tessaroll {
 namespace {
 
+constexpr BlockedEdge::Neighbour Right = BlockedEdge::Neighbour::Right;
+constexpr BlockedEdge::Neighbour Below = BlockedEdge::Neighbour::Below;
+
 namespace fs = std::filesystem;
 
 class RgssProjectTest : public ::testing::Test {
@@ -121,7 +124,7 @@ TEST_F(RgssProjectTest, XpProjectReadsBackToItsPassage)
     EXPECT_EQ(system.model->startMapId, 1);
 
     const XpTileset &used = tilesets.model->front();
-    EXPECT_EQ(xpPassage(*mapRead.model, used).edges, (std::vector<BlockedEdge>{{0, 0, true}}));
+    EXPECT_EQ(xpPassage(*mapRead.model, used).edges, (std::vector<BlockedEdge>{{0, 0, Right}}));
     EXPECT_TRUE(xpPlacement(*mapRead.model, used).isAbove(1, 0, 1));
     EXPECT_TRUE(xpMissingTiles(*mapRead.model, used).empty());
 }
@@ -139,7 +142,7 @@ TEST_F(RgssProjectTest, VxAceProjectReadsBackToItsPassage)
     ASSERT_TRUE(mapRead.ok()) << mapRead.problem;
     const auto tilesets = readVxAceTilesets(test::fileBytes(path(rgssDataFile(RgssGeneration::VxAce, "Tilesets"))));
     ASSERT_TRUE(tilesets.ok()) << tilesets.problem;
-    EXPECT_EQ(vxAcePassage(*mapRead.model, tilesets.model->front()).edges, (std::vector<BlockedEdge>{{0, 0, true}}));
+    EXPECT_EQ(vxAcePassage(*mapRead.model, tilesets.model->front()).edges, (std::vector<BlockedEdge>{{0, 0, Right}}));
 }
 
 TEST_F(RgssProjectTest, XpTilesNamingNothingAreListed)
