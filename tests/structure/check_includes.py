@@ -25,13 +25,14 @@ ROOMS = {
     "platform/pictures": ["platform/files", "platform/raster"],
     "convert": ["platform/pictures"],
     "tileset": ["convert"],
+    "project": ["tileset"],
     "view": ["tileset"],
     "app": ["view"],
-    "cli": ["tileset"],
+    "cli": ["project"],
 }
 
 # The library, which the command-line converter uses without Qt Widgets.
-LIBRARY = {"platform", "platform/files", "platform/raster", "platform/pictures", "convert", "tileset"}
+LIBRARY = {"platform", "platform/files", "platform/raster", "platform/pictures", "convert", "tileset", "project"}
 
 SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".cxx"}
 HEADER_SUFFIXES = {".h", ".hh", ".hpp"}
