@@ -125,11 +125,11 @@ std::optional<LcfChunk> LcfReader::nextChunk(std::string_view owner, bool endMay
     return chunk;
 }
 
-std::uint32_t LcfReader::readRecordCount(std::string_view what)
+std::uint32_t LcfReader::readCount(std::string_view what, std::size_t leastBytesEach)
 {
     const std::size_t start = offset();
     const std::uint32_t count = readNumber();
-    if (count > left() / 2) {
+    if (count > left() / leastBytesEach) {
         fail("the count at " + at(start) + " is " + std::to_string(count) + " " + std::string(what) + ", more than the "
                  + std::to_string(left()) + " bytes after it in " + m_scope + " can hold",
              start);
@@ -137,17 +137,9 @@ std::uint32_t LcfReader::readRecordCount(std::string_view what)
     return count;
 }
 
-std::uint32_t LcfReader::readNumberCount(std::string_view what)
-{
-    const std::size_t start = offset();
-    const std::uint32_t count = readNumber();
-    if (count > left()) {
-        fail("the count at " + at(start) + " is " + std::to_string(count) + " " + std::string(what) + ", more than the "
-                 + std::to_string(left()) + " bytes after it in " + m_scope + " can hold",
-             start);
-    }
-    return count;
-}
+std::uint32_t LcfReader::readRecordCount(std::string_view what) { return readCount(what, 2); }
+
+std::uint32_t LcfReader::readNumberCount(std::string_view what) { return readCount(what, 1); }
 
 void LcfReader::expectEnd(std::string_view owner) const
 {

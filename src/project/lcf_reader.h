@@ -96,6 +96,9 @@ public:
     [[noreturn]] static void fail(const std::string &text, std::size_t offset);
 
 private:
+    // A count of items of `leastBytesEach` bytes at least, which the bytes left must be able to hold.
+    std::uint32_t readCount(std::string_view what, std::size_t leastBytesEach);
+
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_base = 0;
     std::size_t m_at = 0;

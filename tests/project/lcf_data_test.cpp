@@ -253,8 +253,8 @@ TEST(LcfDatabaseModel, BadDatabasesRefused)
         {lcfFile("LcfDataBase", LcfBytes().chunk(0x14, LcfBytes().number(1).number(1).numberChunk(0x0B, 1).raw({0x0C, 5}))),
          "RPG_RT.ldb: chunk 0x0C at byte 19 is 5 bytes long, but chunk 0x14 at byte 12 ends 0 bytes after its length"},
     };
-    for (const auto &[bytes, message] : cases)
-        EXPECT_EQ(failureOf([&] { readLcfDatabase(bytes, "RPG_RT.ldb"); }), message);
+    for (const auto &c : cases)
+        EXPECT_EQ(failureOf([&] { readLcfDatabase(c.first, "RPG_RT.ldb"); }), c.second);
 }
 
 TEST(LcfDatabaseModel, AMapsChipsetMustBeInTheDatabase)
