@@ -66,7 +66,7 @@ sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Fuzzes the picture readers, the animated-tile decoder and the Marshal reader for FUZZ_SECONDS each; `make fuzz-smoke` is the short run CI does.
+# Fuzzes each target of fuzz/run.sh for FUZZ_SECONDS; `make fuzz-smoke` is the short run CI does.
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTESSAROLL_FUZZ=ON -DTESSAROLL_WINDOW=OFF -DTESSAROLL_CLI=OFF -DTESSAROLL_TESTS=OFF -DTESSAROLL_BENCH=OFF \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of BUILD_DIR for SECONDS, on a work corpus under BUILD_DIR seeded from the
-# decoder suites and the animated tiles and Marshal files in fuzz/seeds. Exits non-zero when any target finds a crash.
+# decoder suites and the animated tiles, Marshal and LCF files in fuzz/seeds. Exits non-zero when any
+# target finds a crash.
 set -uo pipefail
 build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS}
 seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS}
@@ -12,10 +13,11 @@ declare -A seeds=(
     [fuzz_bmp]="$data/bmpsuite/g/*.bmp $data/bmpsuite/q/*.bmp $data/bmpsuite/b/*.bmp"
     [fuzz_tan]="$here/seeds/tan/*.tan"
     [fuzz_marshal]="$here/seeds/marshal/*"
+    [fuzz_lcf]="$here/seeds/lcf/*"
 )
 
 status=0
-for target in fuzz_png fuzz_bmp fuzz_tan fuzz_marshal; do
+for target in fuzz_png fuzz_bmp fuzz_tan fuzz_marshal fuzz_lcf; do
     exe="$build/fuzz/$target"
     if [ ! -x "$exe" ]; then
         echo "missing $exe" >&2
