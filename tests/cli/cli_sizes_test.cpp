@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,11 @@ class LargestAcceptedSize : public CliFixture, public ::testing::WithParamInterf
 
 TEST_P(LargestAcceptedSize, ConvertsAsTheLibraryDoes)
 {
-#ifdef TESSAROLL_SANITIZE
-    GTEST_SKIP() << "pictures of 2^28 pixels take minutes under the sanitizers";
-#endif
     const LargestSizeRow &c = GetParam();
+#ifdef TESSAROLL_SANITIZE
+    if (std::int64_t{c.width} * c.height > 1 << 24)
+        GTEST_SKIP() << "pictures of 2^27 pixels and more take minutes under the sanitizers";
+#endif
     const std::string size = sizeText(c);
     const std::string name(formatInfo(c.format).name);
     const fs::path out = folder("out");
