@@ -1,6 +1,6 @@
 // The largest size each layout accepts converts end to end, and one step beyond is refused from the
 // picture's header with the layout's text: no picture that passes the size test fails for its size
-// later. The largest pictures hold 2^28 pixels, so these cases run alone.
+// later. The largest pictures hold 2^28 pixels.
 #include "cli_support.h"
 
 #include "convert/layout_texts.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,52 +17,66 @@ namespace {
 
 using CliSizes = CliFixture;
 
-TEST_F(CliSizes, TheLargestAcceptedSizeOfEveryLayoutConverts)
+// A layout's largest accepted size, and the set that is the last one of that size.
+struct LargestSizeRow {
+    SourceFormat format;
+    int width, height;
+    int sets;
+    int smallWidth, smallHeight;   // a black picture of the same layout whose set 1 is the last set
+};
+
+const LargestSizeRow LargestSizes[] = {
+    {sfRpgMakerXP, 96 * 21845, 128, 21845, 96, 128},
+    {sfRpgMaker2k, 480, 256, 18, 0, 0},
+    {sfSimRpgMaker, 384, 1024, 4, 0, 0},
+    {sfOtherImage, 256, 1 << 20, 5461, 256, 192},
+    {sfRpgMakerVX, 512, 384, 32, 0, 0},
+    {sfRpgMakerVX, 64 * 21845, 96, 21845, 64, 96},
+    {sfRpgMakerMV, 768, 576, 32, 0, 0},
+    {sfRpgMakerMV, 96 * 19418, 144, 19418, 96, 144},
+};
+
+std::string sizeText(const LargestSizeRow &c)
 {
-#ifdef TESSAROLL_SANITIZE
-    GTEST_SKIP() << "pictures of 2^28 pixels take minutes under the sanitizers";
-#endif
-    struct Case {
-        SourceFormat format;
-        int width, height;
-        int sets;
-        int smallWidth, smallHeight;   // a black picture of the same layout whose set 1 is the last set
-    };
-    const Case cases[] = {
-        {sfRpgMakerXP, 96 * 21845, 128, 21845, 96, 128},
-        {sfRpgMaker2k, 480, 256, 18, 0, 0},
-        {sfSimRpgMaker, 384, 1024, 4, 0, 0},
-        {sfOtherImage, 256, 1 << 20, 5461, 256, 192},
-        {sfRpgMakerVX, 512, 384, 32, 0, 0},
-        {sfRpgMakerVX, 64 * 21845, 96, 21845, 64, 96},
-        {sfRpgMakerMV, 768, 576, 32, 0, 0},
-        {sfRpgMakerMV, 96 * 19418, 144, 19418, 96, 144},
-    };
-    const fs::path out = folder("out");
-    for (const Case &c : cases) {
-        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-        const std::string name(formatInfo(c.format).name);
-        SCOPED_TRACE(name + " " + size);
-        const fs::path input = path(name + "-" + size + ".png");
-        writeBlackPng(input, std::uint32_t(c.width), std::uint32_t(c.height));
-        const fs::path target = out / (name + "-" + size + ".tst");
-        const Outcome outcome = run({"convert", "--format", name, "--set", std::to_string(c.sets), "-o",
-                                     target.string(), input.string()});
-        EXPECT_EQ(outcome.signal, 0);
-        ASSERT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(outcome.err, "");
-        // The last set of black art is the tileset of a small black picture's set of the same place.
-        fs::path small = input;
-        int set = c.sets - 1;
-        if (c.smallWidth > 0) {
-            small = path(name + "-small.png");
-            writeBlackPng(small, std::uint32_t(c.smallWidth), std::uint32_t(c.smallHeight));
-            set = 0;
-        }
-        EXPECT_EQ(fileBytes(target), libraryTileset(small, c.format, set));
-        fs::remove(input);
-    }
+    return std::to_string(c.width) + "x" + std::to_string(c.height);
 }
+
+// Each layout and size its own test, so that the large pictures convert beside the other tests.
+class LargestAcceptedSize : public CliFixture, public ::testing::WithParamInterface<LargestSizeRow> {};
+
+TEST_P(LargestAcceptedSize, ConvertsAsTheLibraryDoes)
+{
+    const LargestSizeRow &c = GetParam();
+#ifdef TESSAROLL_SANITIZE
+    if (std::int64_t{c.width} * c.height > 1 << 24)
+        GTEST_SKIP() << "pictures of 2^27 pixels and more take minutes under the sanitizers";
+#endif
+    const std::string size = sizeText(c);
+    const std::string name(formatInfo(c.format).name);
+    const fs::path out = folder("out");
+    const fs::path input = path(name + "-" + size + ".png");
+    writeBlackPng(input, std::uint32_t(c.width), std::uint32_t(c.height));
+    const fs::path target = out / (name + "-" + size + ".tst");
+    const Outcome outcome = run({"convert", "--format", name, "--set", std::to_string(c.sets), "-o",
+                                 target.string(), input.string()});
+    EXPECT_EQ(outcome.signal, 0);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    // The last set of black art is the tileset of a small black picture's set of the same place.
+    fs::path small = input;
+    int set = c.sets - 1;
+    if (c.smallWidth > 0) {
+        small = path(name + "-small.png");
+        writeBlackPng(small, std::uint32_t(c.smallWidth), std::uint32_t(c.smallHeight));
+        set = 0;
+    }
+    EXPECT_EQ(fileBytes(target), libraryTileset(small, c.format, set));
+}
+
+INSTANTIATE_TEST_SUITE_P(CliSizes, LargestAcceptedSize, ::testing::ValuesIn(LargestSizes),
+                         [](const ::testing::TestParamInfo<LargestSizeRow> &info) {
+                             return std::string(formatInfo(info.param.format).name) + "_" + sizeText(info.param);
+                         });
 
 // The tallest XP tileset or A5 sheet gives the most whole rows of tiles a tileset holds, 32760, and
 // is read back whole.

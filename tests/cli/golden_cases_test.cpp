@@ -1,7 +1,8 @@
 // The golden cases: every folder of tests/data/golden holds a picture, the tessaroll-cli commands in
 // its file `commands`, and under expected/ the files those commands must write, byte for byte. Each
-// case runs in its own temporary folder; every case runs, and each file that differs is reported with
-// its case and the first byte that differs.
+// case is its own test, GoldenCases.<folder>, run in its own temporary folder; each file that differs
+// is reported with its case and the first byte that differs. The program runs the cases named on its
+// command line (CTest gives each entry one), or every folder when none is named.
 #include "cli_support.h"
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessaroll::clitest {
@@ -122,6 +124,10 @@ std::string difference(const fs::path &file, const std::string &expected, const 
 void runCase(const fs::path &folder)
 {
     const std::string name = folder.filename().string();
+    if (!fs::is_directory(folder)) {
+        ADD_FAILURE() << name << ": no case folder " << folder;
+        return;
+    }
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         ADD_FAILURE() << name << ": no temporary folder";
@@ -158,17 +164,47 @@ void runCase(const fs::path &folder)
     }
 }
 
-TEST(GoldenCases, EveryCaseWritesItsExpectedFiles)
+class GoldenCase : public ::testing::Test {
+public:
+    explicit GoldenCase(fs::path folder) : m_folder(std::move(folder)) {}
+    void TestBody() override { runCase(m_folder); }
+
+private:
+    fs::path m_folder;
+};
+
+// Stands in for the cases when there are none, so that an empty tree fails instead of passing.
+class NoCases : public ::testing::Test {
+public:
+    void TestBody() override { ADD_FAILURE() << "no case folders in " << CaseTree; }
+};
+
+std::vector<std::string> caseNames()
 {
-    std::vector<fs::path> cases;
+    std::vector<std::string> names;
     for (const std::string &entry : entries(CaseTree)) {
         if (fs::is_directory(CaseTree / entry))
-            cases.push_back(CaseTree / entry);
+            names.push_back(entry);
     }
-    ASSERT_FALSE(cases.empty()) << "no case folders in " << CaseTree;
-    for (const fs::path &folder : cases)
-        runCase(folder);
+    return names;
 }
 
 } // namespace
 } // namespace tessaroll::clitest
+
+int main(int argc, char **argv)
+{
+    using namespace tessaroll::clitest;
+    ::testing::InitGoogleTest(&argc, argv);
+    std::vector<std::string> names(argv + 1, argv + argc);
+    if (names.empty())
+        names = caseNames();
+    if (names.empty())
+        ::testing::RegisterTest("GoldenCases", "EveryCaseFolder", nullptr, nullptr, __FILE__, __LINE__,
+                                [] { return new NoCases; });
+    for (const std::string &name : names) {
+        ::testing::RegisterTest("GoldenCases", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                [folder = CaseTree / name] { return new GoldenCase(folder); });
+    }
+    return RUN_ALL_TESTS();
+}

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace tessaroll {
 namespace {
@@ -41,9 +42,27 @@ TEST(Raster, RefusesSizesOverTheLimitsButMakesEmptyOnes)
     EXPECT_TRUE(Raster(5, 0).isEmpty());
 }
 
+// A number of a case as part of its test's name: m for minus, and the limits of int by name.
+std::string nameOf(int value)
+{
+    if (value == INT_MIN)
+        return "min";
+    if (value == INT_MAX)
+        return "max";
+    if (value < INT_MIN / 2)
+        return "minplus" + std::to_string(std::int64_t{value} - INT_MIN);
+    return value < 0 ? "m" + std::to_string(-std::int64_t{value}) : std::to_string(value);
+}
+
 struct FillCase {
     int left, top, right, bottom;
 };
+
+std::string fillName(const ::testing::TestParamInfo<FillCase> &info)
+{
+    const FillCase &c = info.param;
+    return nameOf(c.left) + "_" + nameOf(c.top) + "_to_" + nameOf(c.right) + "_" + nameOf(c.bottom);
+}
 
 class RasterFill : public ::testing::TestWithParam<FillCase> {};
 
@@ -69,11 +88,21 @@ INSTANTIATE_TEST_SUITE_P(Clipping, RasterFill,
                                            FillCase{6, 0, 9, 5}, FillCase{0, 5, 6, 9}, FillCase{-9, -9, 0, 0},
                                            FillCase{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
                                            FillCase{INT_MAX, INT_MAX, INT_MIN, INT_MIN},
-                                           FillCase{INT_MIN, 1, INT_MIN + 5, 3}));
+                                           FillCase{INT_MIN, 1, INT_MIN + 5, 3}),
+                         fillName);
 
 struct CopyCase {
     int sx, sy, w, h, dx, dy;
 };
+
+// From (sx, sy), w by h, to (dx, dy).
+template <typename Case>
+std::string copyName(const ::testing::TestParamInfo<Case> &info)
+{
+    const Case &c = info.param;
+    return nameOf(c.sx) + "_" + nameOf(c.sy) + "_" + nameOf(c.w) + "by" + nameOf(c.h) + "_to_" + nameOf(c.dx) + "_"
+           + nameOf(c.dy);
+}
 
 class RasterBlockCopy : public ::testing::TestWithParam<CopyCase> {};
 
@@ -110,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0},
                       CopyCase{0, 0, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
                       CopyCase{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-                      CopyCase{-1, -1, INT_MAX, INT_MAX, 2, 1}, CopyCase{1, 1, INT_MAX, 2, INT_MIN + 1, 0}));
+                      CopyCase{-1, -1, INT_MAX, INT_MAX, 2, 1}, CopyCase{1, 1, INT_MAX, 2, INT_MIN + 1, 0}),
+    copyName<CopyCase>);
 
 struct ShiftCase {
     int sx, sy, w, h, dx, dy;
@@ -136,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Shifts, RasterOverlappingCopy,
                          ::testing::Values(ShiftCase{0, 0, 6, 4, 1, 1}, ShiftCase{1, 1, 6, 4, 0, 0},
                                            ShiftCase{0, 0, 7, 6, 1, 0}, ShiftCase{1, 0, 7, 6, 0, 0},
                                            ShiftCase{0, 0, 8, 5, 0, 1}, ShiftCase{0, 1, 8, 5, 0, 0},
-                                           ShiftCase{2, 0, 4, 6, 0, 2}, ShiftCase{0, 0, 8, 6, -1, 2}));
+                                           ShiftCase{2, 0, 4, 6, 0, 2}, ShiftCase{0, 0, 8, 6, -1, 2}),
+                         copyName<ShiftCase>);
 
 TEST(Raster, Enlarge2xRepeatsEachPixelInATwoByTwoBlock)
 {
