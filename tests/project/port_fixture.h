@@ -37,6 +37,7 @@ public:
 
     // The sheet of that slot could not be taken in.
     void drop(SheetSlot slot) { m_pictures.erase(fixtureSheetName(slot)); }
+    void replace(SheetSlot slot, Raster picture) { m_pictures[fixtureSheetName(slot)] = std::move(picture); }
 
     const Raster *picture(SheetSlot slot, const std::string &sheet) const override;
     int plainTileCount(SheetSlot slot, const std::string &sheet) const override;
