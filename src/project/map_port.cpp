@@ -53,10 +53,14 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
                  ProjectProblems &problems)
 {
     std::array<SlotCells, SheetSlotCount> missing{}, pastTheEnd{};
+    std::array<bool, SheetSlotCount> pictured{};
     std::array<int, SheetSlotCount> plainCounts{};
-    for (int slot = 0; slot < SheetSlotCount; ++slot) {
-        if (tileset.hasSheet(SheetSlot(slot)) && autotileSheetKind(SheetSlot(slot)) == SheetKind::None)
-            plainCounts[std::size_t(slot)] = sheets.plainTileCount(SheetSlot(slot), tileset.sheetNames[std::size_t(slot)]);
+    for (std::size_t slot = 0; slot < pictured.size(); ++slot) {
+        if (!tileset.hasSheet(SheetSlot(slot)))
+            continue;
+        pictured[slot] = sheets.picture(SheetSlot(slot), tileset.sheetNames[slot]) != nullptr;
+        if (autotileSheetKind(SheetSlot(slot)) == SheetKind::None)
+            plainCounts[slot] = sheets.plainTileCount(SheetSlot(slot), tileset.sheetNames[slot]);
     }
     for (int z = 0; z < MapTileLayers; ++z) {
         for (int y = 0; y < map.height; ++y) {
@@ -65,7 +69,7 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
                 if ((tile.kind != TileKind::Plain && tile.kind != TileKind::Autotile) || !tileset.hasSheet(tile.slot))
                     continue;
                 const std::size_t slot = std::size_t(tile.slot);
-                if (!sheets.picture(tile.slot, tileset.sheetNames[slot]))
+                if (!pictured[slot])
                     missing[slot].add(x, y, z);
                 else if (tile.kind == TileKind::Plain && tile.index >= plainCounts[slot])
                     pastTheEnd[slot].add(x, y, z);

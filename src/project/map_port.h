@@ -28,7 +28,7 @@ struct MapPort {
     std::optional<Board> board;
     ProjectProblems problems;
 
-    // What the report tells of the map.
+    // What the report tells of the map; a map with an error has no tally and no counts of a board.
     int mapId = 0;
     int width = 0;
     int height = 0;

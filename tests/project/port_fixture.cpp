@@ -9,6 +9,7 @@
 #include "tileset/autotile_expansion.h"
 
 #include "editor_reference.h"
+#include "tiny_project.h"
 
 #include <stdexcept>
 
@@ -33,12 +34,8 @@ std::string fixtureSheetName(SheetSlot slot)
 
 Tileset fixtureTileset(const std::map<int, int> &flags)
 {
-    Tileset tileset;
-    tileset.id = 1;
+    Tileset tileset = tilesetOf(flags);
     tileset.name = "World";
-    tileset.flags.assign(TileIdMax, 0);
-    for (const auto &[id, flag] : flags)
-        tileset.flags[std::size_t(id)] = std::uint16_t(flag);
     for (int slot = 0; slot < SheetSlotCount; ++slot)
         tileset.sheetNames[std::size_t(slot)] = fixtureSheetName(SheetSlot(slot));
     return tileset;
