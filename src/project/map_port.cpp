@@ -47,21 +47,31 @@ struct SlotCells {
     }
 };
 
+// The tileset's sheets as the port draws from them, and the tiles of its plain ones; asked once.
+struct MapSheets {
+    TilesetSheets pictures;
+    std::array<int, SheetSlotCount> plainCounts{};
+};
+
+MapSheets mapSheets(const Tileset &tileset, const ProjectSheets &sheets)
+{
+    MapSheets found;
+    for (std::size_t slot = 0; slot < found.plainCounts.size(); ++slot) {
+        if (!tileset.hasSheet(SheetSlot(slot)))
+            continue;
+        found.pictures.pictures[slot] = sheets.picture(SheetSlot(slot), tileset.sheetNames[slot]);
+        if (autotileSheetKind(SheetSlot(slot)) == SheetKind::None)
+            found.plainCounts[slot] = sheets.plainTileCount(SheetSlot(slot), tileset.sheetNames[slot]);
+    }
+    return found;
+}
+
 // The errors of tiles that draw from a sheet without a picture, and the warnings of plain tiles past
 // their sheet's tiles; one line for each sheet.
-void checkSheets(const MapData &map, const Tileset &tileset, const std::string &file, const ProjectSheets &sheets,
+void checkSheets(const MapData &map, const Tileset &tileset, const std::string &file, const MapSheets &sheets,
                  ProjectProblems &problems)
 {
     std::array<SlotCells, SheetSlotCount> missing{}, pastTheEnd{};
-    std::array<bool, SheetSlotCount> pictured{};
-    std::array<int, SheetSlotCount> plainCounts{};
-    for (std::size_t slot = 0; slot < pictured.size(); ++slot) {
-        if (!tileset.hasSheet(SheetSlot(slot)))
-            continue;
-        pictured[slot] = sheets.picture(SheetSlot(slot), tileset.sheetNames[slot]) != nullptr;
-        if (autotileSheetKind(SheetSlot(slot)) == SheetKind::None)
-            plainCounts[slot] = sheets.plainTileCount(SheetSlot(slot), tileset.sheetNames[slot]);
-    }
     for (int z = 0; z < MapTileLayers; ++z) {
         for (int y = 0; y < map.height; ++y) {
             for (int x = 0; x < map.width; ++x) {
@@ -69,25 +79,27 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
                 if ((tile.kind != TileKind::Plain && tile.kind != TileKind::Autotile) || !tileset.hasSheet(tile.slot))
                     continue;
                 const std::size_t slot = std::size_t(tile.slot);
-                if (!pictured[slot])
+                if (!sheets.pictures.picture(tile.slot))
                     missing[slot].add(x, y, z);
-                else if (tile.kind == TileKind::Plain && tile.index >= plainCounts[slot])
+                else if (tile.kind == TileKind::Plain && tile.index >= sheets.plainCounts[slot])
                     pastTheEnd[slot].add(x, y, z);
             }
         }
     }
     const std::string mapText = "map " + std::to_string(map.id) + ": ";
     for (std::size_t slot = 0; slot < missing.size(); ++slot) {
-        const std::string sheet = "the " + std::string(SheetSlotNames[slot]) + " sheet " + quoted(tileset.sheetNames[slot]);
+        const std::string sheet = "the " + std::string(SheetSlotNames[slot]) + " sheet "
+                                  + quoted(tileset.sheetNames[slot]);
         if (const SlotCells &cells = missing[slot]; cells.count > 0) {
             problems.error(file, mapText + counted(cells.count, "tile draws", "tiles draw") + " from " + sheet
-                                     + ", which could not be taken in (the first at " + cellText(cells.x, cells.y, cells.z)
-                                     + ")");
+                                     + ", which could not be taken in (the first at "
+                                     + cellText(cells.x, cells.y, cells.z) + ")");
         }
         if (const SlotCells &cells = pastTheEnd[slot]; cells.count > 0) {
             problems.warning(file, mapText + counted(cells.count, "tile is", "tiles are") + " past the "
-                                       + std::to_string(plainCounts[slot]) + " tiles of " + sheet
-                                       + " and draw nothing (the first at " + cellText(cells.x, cells.y, cells.z) + ")");
+                                       + std::to_string(sheets.plainCounts[slot]) + " tiles of " + sheet
+                                       + (cells.count == 1 ? " and draws" : " and draw") + " nothing (the first at "
+                                       + cellText(cells.x, cells.y, cells.z) + ")");
         }
     }
 }
@@ -95,16 +107,11 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
 // Makes the board's cells: each tile's and each composed base's look-up index is found once.
 class BoardCells {
 public:
-    BoardCells(const Tileset &tileset, const ProjectSheets &sheets, const ProjectTileNames &names,
-               ComposedTiles &composed, Board &board)
-        : m_tileset(tileset), m_names(names), m_composed(composed), m_board(board)
+    BoardCells(const Tileset &tileset, const MapSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed,
+               Board &board)
+        : m_tileset(tileset), m_sheets(sheets.pictures), m_plainCounts(sheets.plainCounts), m_names(names),
+          m_composed(composed), m_board(board)
     {
-        for (std::size_t slot = 0; slot < m_sheets.pictures.size(); ++slot) {
-            if (tileset.hasSheet(SheetSlot(slot)))
-                m_sheets.pictures[slot] = sheets.picture(SheetSlot(slot), tileset.sheetNames[slot]);
-            if (tileset.hasSheet(SheetSlot(slot)) && autotileSheetKind(SheetSlot(slot)) == SheetKind::None)
-                m_plainCounts[slot] = sheets.plainTileCount(SheetSlot(slot), tileset.sheetNames[slot]);
-        }
         m_tiles.fill(-1);
     }
 
@@ -204,11 +211,11 @@ private:
     }
 
     const Tileset &m_tileset;
+    const TilesetSheets &m_sheets;
+    const std::array<int, SheetSlotCount> &m_plainCounts;
     const ProjectTileNames &m_names;
     ComposedTiles &m_composed;
     Board &m_board;
-    TilesetSheets m_sheets;
-    std::array<int, SheetSlotCount> m_plainCounts{};
     std::array<int, TileIdMax> m_tiles{};                  // by tile id; -1 until found
     std::unordered_map<std::uint64_t, int> m_bases;        // by CellBase::key
     std::set<ComposedTile> m_composedUsed;
@@ -246,8 +253,9 @@ MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &
                                          + " tiles make no board, which needs a cell each way");
         return port;
     }
+    const MapSheets drawnFrom = mapSheets(tileset, sheets);
     checkMapTiles(map, tileset, mapFile, port.problems);
-    checkSheets(map, tileset, mapFile, sheets, port.problems);
+    checkSheets(map, tileset, mapFile, drawnFrom, port.problems);
     if (port.problems.hasErrors())
         return port;
 
@@ -255,7 +263,7 @@ MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &
     port.starLayers = starLayerCount(map, tileset);
     Board board(map.width, map.height, BaseBoardLayers + port.starLayers);
     const ComposedTiles::Mark mark = composed.mark();
-    BoardCells cells(tileset, sheets, names, composed, board);
+    BoardCells cells(tileset, drawnFrom, names, composed, board);
     for (int y = 0; y < map.height; ++y)
         for (int x = 0; x < map.width; ++x)
             cells.place(map, x, y);

@@ -227,7 +227,8 @@ TEST(MapPort, ACellsPlanPutsStarsFourLayersUpAndComposesWhatNoTileShows)
         {"but not their stars", tileset, {0, 0, {StarB, C77, 0, StarB}, 8}, CellBase{0, C77, 8, 0},
          {{5, StarB}, {8, StarB}}},
         {"a table is composed", tileset, {0, 0, {B5, TableDiff}}, {}, {{1, B5}, {2, TableDiff, true}}},
-        {"a table of a shape its variant shows is not", tileset, {0, 0, {B5, TableSame}}, {}, {{1, B5}, {2, TableSame}}},
+        {"a table of a shape its variant shows is not", tileset, {0, 0, {B5, TableSame}}, {},
+         {{1, B5}, {2, TableSame}}},
         {"shapes 47", tileset, {0, 0, {LoneSea, LoneA2, LoneA4}}, {},
          {{1, LoneSea, true}, {2, LoneA2, true}, {3, LoneA4, true}}},
         {"a wall shape past the table", tileset, {0, 0, {A3None}}, {}, {{1, A3None, true}}},
@@ -281,7 +282,8 @@ TEST(MapPort, TheSummaryLineCountsTheBoard)
 
     Ported one(mapOfCells(3, 1, {{0, 0, {Wall}}, {1, 0, {B5}, 15}, {2, 0, {B5}, 15}}),
                fixtureTileset(EveryKindFlags));
-    EXPECT_EQ(portSummaryLine("Map002.brd", "Cave", one.port), "Map002.brd: Cave, 3 x 1, 4 layers, 1 blocked edge, 1 composed tile");
+    EXPECT_EQ(portSummaryLine("Map002.brd", "Cave", one.port),
+              "Map002.brd: Cave, 3 x 1, 4 layers, 1 blocked edge, 1 composed tile");
 
     Ported starOnLayer2(mapOfCells(1, 1, {{0, 0, {0, StarB}}}), fixtureTileset(EveryKindFlags));
     EXPECT_EQ(portSummaryLine("Map003.brd", "Roof", starOnLayer2.port),
@@ -344,7 +346,9 @@ TEST(MapPort, ComposedTilesAreSharedByTheMapsOfAProject)
     EXPECT_EQ(composed.records().size(), records + 1);
     EXPECT_EQ(composed.animations().size(), 1u);
     EXPECT_EQ(two.composedTiles, 3);
-    const auto entry = [](const MapPort &port, int x) { return port.board->lookUp()[std::size_t(port.board->tile(x, 0, 1) - 1)]; };
+    const auto entry = [](const MapPort &port, int x) {
+        return port.board->lookUp()[std::size_t(port.board->tile(x, 0, 1) - 1)];
+    };
     EXPECT_EQ(entry(one, 0), entry(two, 1));
     EXPECT_EQ(entry(one, 1), entry(two, 0));
     EXPECT_EQ(entry(one, 1), "Game-composed-1.tan");
@@ -378,8 +382,9 @@ TEST(MapPort, AMapWithAnErrorGivesNoBoard)
          {"data/Map001.json: map 1, cell (1, 0) on layer 3: tile id 1100 names no sheet's tile"}},
         {"an id past 8191", mapOfCells(2, 1, {{0, 0, {B5}, 15}, {1, 0, {0, 0, 0, 9000}}}), fixtureTileset({}), {},
          {"data/Map001.json: map 1, cell (1, 0) on layer 4: tile id 9000 names no sheet's tile"}},
-        {"a sheet that could not be taken in", mapOfCells(3, 1, {{0, 0, {B5}, 15}, {1, 0, {A2Floor}}, {2, 0, {0, TableDiff}}}),
-         fixtureTileset({}), SheetSlot::A2,
+        {"a sheet that could not be taken in",
+         mapOfCells(3, 1, {{0, 0, {B5}, 15}, {1, 0, {A2Floor}}, {2, 0, {0, TableDiff}}}), fixtureTileset({}),
+         SheetSlot::A2,
          {"data/Map001.json: map 1: 2 tiles draw from the A2 sheet \"World_A2\", which could not be taken in (the "
           "first at (1, 0) on layer 1)"}},
         {"no cells", mapOfCells(0, 3, {}), fixtureTileset({}), {},
@@ -415,6 +420,11 @@ TEST(MapPort, AMapWithAnErrorGivesNoBoard)
     EXPECT_EQ(port.board->tile(1, 0, 1), 0);
     EXPECT_EQ(port.board->tile(2, 0, 2), 0);
     EXPECT_EQ(port.board->lookUp(), std::vector<std::string>{"tiles_World_B.tst6"});
+    const MapPort single = portMvMap(mapOfCells(1, 1, {{0, 0, {0, 0, 70}}}), fixtureTileset({}), {},
+                                     "data/Map001.json", sheets, names, composed);
+    EXPECT_EQ(single.problems.lines(), (std::vector<std::string>{
+        "data/Map001.json: map 1: 1 tile is past the 64 tiles of the B sheet \"World_B\" and draws nothing (the "
+        "first at (0, 0) on layer 3)"}));
 }
 
 // The engine adds the frames of a board's animated tiles to its look-up table when it loads it: a
