@@ -15,7 +15,6 @@ namespace tessaroll {
 namespace {
 
 constexpr BlockedEdge::Neighbour Right = BlockedEdge::Neighbour::Right;
-constexpr BlockedEdge::Neighbour Below = BlockedEdge::Neighbour::Below;
 
 namespace fs = std::filesystem;
 

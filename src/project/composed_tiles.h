@@ -1,0 +1,65 @@
+#pragma once
+
+// The tiles a project's port composes, where the editor draws what no converted tile shows: one
+// tileset of the project's own, whose records every map of the project shares, and the animated
+// tiles that play them. Each distinct picture is one record, and each distinct animation (by the
+// pixels of all its frames) one animated tile, however many cells and maps draw it.
+
+#include "platform/raster/raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace tessaroll {
+
+// An animated composed tile: the records it shows, one per step of the editor's animation (500 ms,
+// the speed of the converted A1 tiles), in a loop.
+struct ComposedAnimation {
+    int speed = 0;
+    std::vector<int> records;   // from 0
+    friend bool operator==(const ComposedAnimation &, const ComposedAnimation &) = default;
+};
+
+// What a cell names of the composed tiles.
+struct ComposedTile {
+    enum class Kind { Record, Animation };
+    Kind kind = Kind::Record;
+    int index = 0;   // from 0: of records() or of animations()
+    friend constexpr auto operator<=>(const ComposedTile &, const ComposedTile &) = default;
+};
+
+class ComposedTiles {
+public:
+    // The composed tile of a cell drawn at each step of the editor's animation until it repeats
+    // (one frame for a still one), each frame as large as the others: a record when every frame is
+    // the same, else an animation of the frames of one round of their shortest period. None when
+    // nothing is drawn in any frame. Throws std::invalid_argument for no frames or frames of
+    // different sizes.
+    std::optional<ComposedTile> add(const std::vector<Raster> &frames);
+
+    const std::vector<Raster> &records() const { return m_records; }
+    const std::vector<ComposedAnimation> &animations() const { return m_animations; }
+
+    // How many records and animations there are, to go back to when what was added since is not
+    // to be kept (a map whose board cannot be made).
+    struct Mark {
+        std::size_t records = 0;
+        std::size_t animations = 0;
+    };
+    Mark mark() const { return {m_records.size(), m_animations.size()}; }
+    void rollBack(Mark mark);
+
+private:
+    int addRecord(const Raster &picture);
+
+    std::vector<Raster> m_records;
+    std::unordered_multimap<std::uint64_t, int> m_recordsByHash;
+    std::vector<ComposedAnimation> m_animations;
+    std::map<std::vector<int>, int> m_animationsByRecords;
+};
+
+} // namespace tessaroll

@@ -1,0 +1,354 @@
+#include "map_port.h"
+
+#include "convert/autotile_shapes.h"
+#include "project/cell_plan.h"
+#include "project/map_cells.h"
+#include "project/map_passage.h"
+#include "project/tile_drawing.h"
+#include "tileset/board_file.h"
+#include "tileset/board_vectors.h"
+
+#include <numeric>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tessaroll {
+
+namespace {
+
+std::string counted(std::int64_t count, const std::string &one, const std::string &many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string cellText(int x, int y, int z)
+{
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") on layer " + std::to_string(z + 1);
+}
+
+// The cells of layers 1 to 4 that draw from a slot, counted with the first of them.
+struct SlotCells {
+    std::int64_t count = 0;
+    int x = 0, y = 0, z = 0;
+
+    void add(int cellX, int cellY, int layer)
+    {
+        if (count++ == 0) {
+            x = cellX;
+            y = cellY;
+            z = layer;
+        }
+    }
+};
+
+// The tileset's sheets as the port draws from them, and the tiles of its plain ones; asked once.
+struct MapSheets {
+    TilesetSheets pictures;
+    std::array<int, SheetSlotCount> plainCounts{};
+};
+
+MapSheets mapSheets(const Tileset &tileset, const ProjectSheets &sheets)
+{
+    MapSheets found;
+    for (std::size_t slot = 0; slot < found.plainCounts.size(); ++slot) {
+        if (!tileset.hasSheet(SheetSlot(slot)))
+            continue;
+        found.pictures.pictures[slot] = sheets.picture(SheetSlot(slot), tileset.sheetNames[slot]);
+        if (autotileSheetKind(SheetSlot(slot)) == SheetKind::None)
+            found.plainCounts[slot] = sheets.plainTileCount(SheetSlot(slot), tileset.sheetNames[slot]);
+    }
+    return found;
+}
+
+// The errors of tiles that draw from a sheet without a picture, and the warnings of plain tiles past
+// their sheet's tiles; one line for each sheet.
+void checkSheets(const MapData &map, const Tileset &tileset, const std::string &file, const MapSheets &sheets,
+                 ProjectProblems &problems)
+{
+    std::array<SlotCells, SheetSlotCount> missing{}, pastTheEnd{};
+    for (int z = 0; z < MapTileLayers; ++z) {
+        for (int y = 0; y < map.height; ++y) {
+            for (int x = 0; x < map.width; ++x) {
+                const TileRef tile = decodeTileId(map.at(x, y, z));
+                if ((tile.kind != TileKind::Plain && tile.kind != TileKind::Autotile) || !tileset.hasSheet(tile.slot))
+                    continue;
+                const std::size_t slot = std::size_t(tile.slot);
+                if (!sheets.pictures.picture(tile.slot))
+                    missing[slot].add(x, y, z);
+                else if (tile.kind == TileKind::Plain && tile.index >= sheets.plainCounts[slot])
+                    pastTheEnd[slot].add(x, y, z);
+            }
+        }
+    }
+    const std::string mapText = "map " + std::to_string(map.id) + ": ";
+    for (std::size_t slot = 0; slot < missing.size(); ++slot) {
+        const std::string sheet = "the " + std::string(SheetSlotNames[slot]) + " sheet "
+                                  + quoted(tileset.sheetNames[slot]);
+        if (const SlotCells &cells = missing[slot]; cells.count > 0) {
+            problems.error(file, mapText + counted(cells.count, "tile draws", "tiles draw") + " from " + sheet
+                                     + ", which could not be taken in (the first at "
+                                     + cellText(cells.x, cells.y, cells.z) + ")");
+        }
+        if (const SlotCells &cells = pastTheEnd[slot]; cells.count > 0) {
+            problems.warning(file, mapText + counted(cells.count, "tile is", "tiles are") + " past the "
+                                       + std::to_string(sheets.plainCounts[slot]) + " tiles of " + sheet
+                                       + (cells.count == 1 ? " and draws" : " and draw") + " nothing (the first at "
+                                       + cellText(cells.x, cells.y, cells.z) + ")");
+        }
+    }
+}
+
+// Makes the board's cells: each tile's and each composed base's look-up index is found once.
+class BoardCells {
+public:
+    BoardCells(const Tileset &tileset, const MapSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed,
+               Board &board)
+        : m_tileset(tileset), m_sheets(sheets.pictures), m_plainCounts(sheets.plainCounts), m_names(names),
+          m_composed(composed), m_board(board)
+    {
+        m_tiles.fill(-1);
+    }
+
+    void place(const MapData &map, int x, int y)
+    {
+        const CellPlan plan = planCell(map, m_tileset, x, y);
+        if (plan.base)
+            set(x, y, 1, baseIndex(*plan.base));
+        for (int i = 0; i < plan.tileCount; ++i) {
+            const PlannedTile &tile = plan.tiles[std::size_t(i)];
+            set(x, y, tile.layer, tileIndex(tile));
+        }
+    }
+
+    int composedCount() const { return int(m_composedUsed.size()); }
+
+    // The entries the engine's look-up table holds once it has loaded the board: the board's own and
+    // the frames of each animated tile a cell names.
+    std::size_t loadedLookUpSize() const
+    {
+        std::unordered_set<std::string> entries(m_board.lookUp().begin(), m_board.lookUp().end());
+        entries.insert(m_frames.begin(), m_frames.end());
+        return entries.size();
+    }
+
+private:
+    void set(int x, int y, int layer, int index)
+    {
+        if (index != 0)
+            m_board.setTile(x, y, layer, index);
+    }
+
+    int baseIndex(const CellBase &base)
+    {
+        const auto [found, added] = m_bases.try_emplace(base.key(), 0);
+        if (added) {
+            const int period = std::lcm(animationPeriod(base.lower), animationPeriod(base.upper));
+            std::vector<Raster> frames;
+            for (int step = 0; step < period; ++step)
+                frames.push_back(drawCellBase(base, m_tileset, m_sheets, step));
+            found->second = composedIndex(m_composed.add(frames));
+        }
+        return found->second;
+    }
+
+    int tileIndex(const PlannedTile &planned)
+    {
+        int &index = m_tiles[std::size_t(planned.tileId)];
+        if (index < 0)
+            index = planned.composed ? composedTileIndex(planned.tileId) : convertedIndex(planned.tileId);
+        return index;
+    }
+
+    int composedTileIndex(int tileId)
+    {
+        std::vector<Raster> frames;
+        for (int step = 0; step < animationPeriod(tileId); ++step) {
+            Raster cell = blankCell(m_sheets.tileSize);
+            drawTile(cell, m_sheets, m_tileset, tileId, step);
+            frames.push_back(std::move(cell));
+        }
+        return composedIndex(m_composed.add(frames));
+    }
+
+    int composedIndex(const std::optional<ComposedTile> &tile)
+    {
+        if (!tile)
+            return 0;
+        m_composedUsed.insert(*tile);
+        if (tile->kind == ComposedTile::Kind::Record)
+            return m_board.lookUpIndex(m_names.composedRecord(tile->index));
+        for (const int record : m_composed.animations()[std::size_t(tile->index)].records)
+            m_frames.push_back(m_names.composedRecord(record));
+        return m_board.lookUpIndex(m_names.composedAnimation(tile->index));
+    }
+
+    // The converted tile that shows the tile as the editor draws it.
+    int convertedIndex(int tileId)
+    {
+        const TileRef tile = decodeTileId(tileId);
+        const std::string &sheet = m_tileset.sheetNames[std::size_t(tile.slot)];
+        if (tile.kind == TileKind::Plain) {
+            if (tile.index >= m_plainCounts[std::size_t(tile.slot)])
+                return 0;
+            return m_board.lookUpIndex(m_names.plainTile(tile.slot, sheet, tile.index));
+        }
+        const std::optional<AutotilePlace> place = autotilePlace(tile.slot, tile.index);
+        const std::optional<int> variant = shapeToVariant(tile.piece, tile.shape);
+        if (tile.kind != TileKind::Autotile || !place || !variant)
+            return 0;
+        if (!place->animation)
+            return m_board.lookUpIndex(m_names.autotileVariant(tile.slot, sheet, place->firstSet, *variant));
+        const AnimationGroup group{place->firstSet, place->frameCount};
+        for (int set = group.firstSet; set < group.firstSet + group.frameCount; ++set)
+            m_frames.push_back(m_names.autotileVariant(tile.slot, sheet, set, *variant));
+        return m_board.lookUpIndex(m_names.animatedVariant(tile.slot, sheet, group, *variant));
+    }
+
+    const Tileset &m_tileset;
+    const TilesetSheets &m_sheets;
+    const std::array<int, SheetSlotCount> &m_plainCounts;
+    const ProjectTileNames &m_names;
+    ComposedTiles &m_composed;
+    Board &m_board;
+    std::array<int, TileIdMax> m_tiles{};                  // by tile id; -1 until found
+    std::unordered_map<std::uint64_t, int> m_bases;        // by CellBase::key
+    std::set<ComposedTile> m_composedUsed;
+    std::vector<std::string> m_frames;                     // of the animated tiles named
+};
+
+// Why the loaded board would not work, or nothing.
+std::string loadProblem(const Board &board, const BoardCells &cells)
+{
+    if (std::string problem = boardProblem(board); !problem.empty())
+        return problem;
+    if (const std::size_t loaded = cells.loadedLookUpSize(); loaded > std::size_t(MaxBoardLookUpEntries)) {
+        return "the board needs " + std::to_string(loaded) + " look-up entries with the frames of its animated tiles, "
+               + "more than the " + std::to_string(MaxBoardLookUpEntries) + " the engine can index";
+    }
+    return {};
+}
+
+} // namespace
+
+MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
+                  const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed)
+{
+    MapPort port;
+    port.mapId = map.id;
+    port.width = map.width;
+    port.height = map.height;
+    port.eventCount = map.eventCount;
+    port.tileEventCount = map.tileEventCount;
+    port.parallaxName = map.parallaxName;
+    port.loop = map.loop;
+    const std::string mapText = "map " + std::to_string(map.id) + ": ";
+    if (map.width < 1 || map.height < 1) {
+        port.problems.error(mapFile, mapText + "its " + std::to_string(map.width) + " x " + std::to_string(map.height)
+                                         + " tiles make no board, which needs a cell each way");
+        return port;
+    }
+    const MapSheets drawnFrom = mapSheets(tileset, sheets);
+    checkMapTiles(map, tileset, mapFile, port.problems);
+    checkSheets(map, tileset, mapFile, drawnFrom, port.problems);
+    if (port.problems.hasErrors())
+        return port;
+
+    port.tally = tallyMap(map, tileset);
+    port.starLayers = starLayerCount(map, tileset);
+    Board board(map.width, map.height, BaseBoardLayers + port.starLayers);
+    const ComposedTiles::Mark mark = composed.mark();
+    BoardCells cells(tileset, drawnFrom, names, composed, board);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+            cells.place(map, x, y);
+    port.composedTiles = cells.composedCount();
+
+    const std::vector<BlockedEdge> edges = blockedEdges(map, tileset);
+    port.blockedEdges = edges.size();
+    board.addVectors(blockedEdgeVectors(edges, PlayerLayer));
+    if (system.startMapId == map.id)
+        board.setStart(BoardStart{system.startX, system.startY, PlayerLayer});
+
+    if (const std::string problem = loadProblem(board, cells); !problem.empty()) {
+        composed.rollBack(mark);
+        port.problems.error(mapFile, mapText + problem);
+        return port;
+    }
+    port.board = std::move(board);
+    return port;
+}
+
+std::string portSummaryLine(const std::string &boardFile, const std::string &mapName, const MapPort &port)
+{
+    const std::string layers = port.starLayers == 0 ? std::to_string(BaseBoardLayers) + " layers"
+                                                    : std::to_string(BaseBoardLayers) + " + "
+                                                          + std::to_string(port.starLayers) + " layers";
+    return boardFile + ": " + mapName + ", " + std::to_string(port.width) + " x " + std::to_string(port.height) + ", "
+           + layers + ", " + counted(std::int64_t(port.blockedEdges), "blocked edge", "blocked edges") + ", "
+           + counted(port.composedTiles, "composed tile", "composed tiles");
+}
+
+std::vector<std::string> portLeftOutLines(const std::string &boardFile, const MapPort &port)
+{
+    std::vector<std::string> lines;
+    auto leftOut = [&](const std::string &what) { lines.push_back(boardFile + ": " + what + " not carried over"); };
+    const MapTally &tally = port.tally;
+    if (port.eventCount > 0) {
+        std::string events = counted(port.eventCount, "event is", "events are");
+        if (port.tileEventCount > 0)
+            events = counted(port.eventCount, "event", "events") + " (" + std::to_string(port.tileEventCount)
+                     + " of them drawn as tiles) " + (port.eventCount == 1 ? "is" : "are");
+        leftOut(events);
+    }
+    if (tally.regionCells > 0)
+        leftOut(counted(tally.regionCount, "region", "regions") + " on " + counted(tally.regionCells, "cell", "cells")
+                + (tally.regionCount == 1 ? " is" : " are"));
+    if (!port.parallaxName.empty())
+        leftOut("the parallax " + quoted(port.parallaxName) + " is");
+    const struct {
+        std::int64_t cells;
+        const char *what;
+    } flagged[] = {
+        {tally.ladders, "ladders"},           {tally.bushes, "bushes"},
+        {tally.counters, "counters"},         {tally.damageFloors, "damage floors"},
+        {tally.terrainTagged, "terrain tags"},
+    };
+    for (const auto &[cells, what] : flagged)
+        if (cells > 0)
+            leftOut(std::string(what) + " on " + counted(cells, "cell", "cells") + " are");
+    const struct {
+        std::int64_t cells;
+        const char *what;
+    } vehicles[] = {
+        {tally.boatPassable, "the boat's passage"},
+        {tally.shipPassable, "the ship's passage"},
+        {tally.airshipLandable, "the airship's landing"},
+    };
+    for (const auto &[cells, what] : vehicles)
+        if (cells > 0)
+            leftOut(std::string(what) + " on " + counted(cells, "cell", "cells") + " is");
+    if (port.loop != MapLoop::None) {
+        const char *how = port.loop == MapLoop::Both         ? "horizontal and vertical"
+                          : port.loop == MapLoop::Horizontal ? "horizontal"
+                                                             : "vertical";
+        leftOut(std::string("the map's ") + how + " looping is");
+    }
+    return lines;
+}
+
+AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ProjectTileNames &names)
+{
+    AnimatedTile tile;
+    tile.speed = animation.speed;
+    for (const int record : animation.records)
+        tile.references.push_back(names.composedRecord(record));
+    return tile;
+}
+
+} // namespace tessaroll
