@@ -1,5 +1,6 @@
 #include "file_group.h"
 
+#include "platform/files/system_calls.h"
 #include "platform/files/unfinished_files.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ int linkUnnamed(int file, int folder, const char *name)
     // file's /proc entry links the same file for anyone.
     static std::atomic<bool> emptyPathRefused{false};
     if (!emptyPathRefused.load(std::memory_order_relaxed)) {
-        if (::linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
+        if (systemCalls.linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
             return 0;
         if (errno != ENOENT)
             return errno;
@@ -82,7 +83,7 @@ int linkUnnamed(int file, int folder, const char *name)
     }
     char procPath[40];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
-    return ::linkat(AT_FDCWD, procPath, folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return systemCalls.linkat(AT_FDCWD, procPath, folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 bool unsupported(int error)
@@ -94,20 +95,20 @@ bool unsupported(int error)
 // system has no RENAME_NOREPLACE, a hard link is just as exclusive.
 int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+    if (systemCalls.renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
         return 0;
     const int error = errno;
     if (!unsupported(error))
         return error;
-    if (::linkat(fromFolder, from, toFolder, to, 0) != 0)
+    if (systemCalls.linkat(fromFolder, from, toFolder, to, 0) != 0)
         return errno;
-    ::unlinkat(fromFolder, from, 0);
+    systemCalls.unlinkat(fromFolder, from, 0);
     return 0;
 }
 
 int exchange(int fromFolder, const char *from, int toFolder, const char *to)
 {
-    return ::renameat2(fromFolder, from, toFolder, to, RENAME_EXCHANGE) == 0 ? 0 : errno;
+    return systemCalls.renameat2(fromFolder, from, toFolder, to, RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 // 0 or the errno value.
@@ -115,7 +116,7 @@ int writeAll(int descriptor, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        const ssize_t written = systemCalls.write(descriptor, bytes.data() + done, bytes.size() - done);
         if (written > 0)
             done += std::size_t(written);
         else if (written < 0 && errno == EINTR)
@@ -162,10 +163,10 @@ public:
                                   }),
                       folders.end());
         for (const OutputFolder *folder : folders) {
-            const int descriptor = ::openat(folder->descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int descriptor = systemCalls.openat(folder->descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
             if (descriptor < 0)
                 continue;
-            while (::flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
+            while (systemCalls.flock(descriptor, LOCK_EX) != 0 && errno == EINTR) {
             }
             m_descriptors.push_back(descriptor);
         }
@@ -173,7 +174,7 @@ public:
     ~FolderLocks()
     {
         for (const int descriptor : m_descriptors)
-            ::close(descriptor);
+            systemCalls.close(descriptor);
     }
     FolderLocks(const FolderLocks &) = delete;
     FolderLocks &operator=(const FolderLocks &) = delete;
@@ -261,7 +262,7 @@ FileGroup::Staging &FileGroup::stagingIn(const OutputFolder &folder, const std::
         // Recorded before it exists, so that a signal between the two removes it too.
         const unfinished_files::NamingSection naming;
         staging->slot = unfinished_files::rememberFolder(folder.descriptor(), staging->name.c_str());
-        error = ::mkdirat(folder.descriptor(), staging->name.c_str(), 0700) == 0 ? 0 : errno;
+        error = systemCalls.mkdirat(folder.descriptor(), staging->name.c_str(), 0700) == 0 ? 0 : errno;
         if (error != 0) {
             unfinished_files::forget(staging->slot);
             staging->slot = -1;
@@ -270,10 +271,10 @@ FileGroup::Staging &FileGroup::stagingIn(const OutputFolder &folder, const std::
     if (error != 0)
         throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
     staging->descriptor =
-        ::openat(folder.descriptor(), staging->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        systemCalls.openat(folder.descriptor(), staging->name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (staging->descriptor < 0) {
         error = errno;
-        ::unlinkat(folder.descriptor(), staging->name.c_str(), AT_REMOVEDIR);
+        systemCalls.unlinkat(folder.descriptor(), staging->name.c_str(), AT_REMOVEDIR);
         unfinished_files::forget(staging->slot);
         throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
     }
@@ -312,7 +313,7 @@ void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> byte
         }
     }
     if (unnamed) {
-        file = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        file = systemCalls.openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         const int error = errno;
         if (file < 0) {
             const std::lock_guard lock(m_mutex);
@@ -331,7 +332,7 @@ void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> byte
         const unfinished_files::NamingSection naming;
         unfinished_files::setEntryCount(staging.slot, staging.entries);
         lock.unlock();
-        file = ::openat(staging.descriptor, unfinished_files::entryName(entry.index).text,
+        file = systemCalls.openat(staging.descriptor, unfinished_files::entryName(entry.index).text,
                         O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (file < 0)
             throw WriteError::fromSystem(path, WriteStep::Create, errno);
@@ -339,12 +340,12 @@ void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> byte
 
     int error = 0;
     WriteStep step = WriteStep::Write;
-    if (keepMode && ::fchmod(file, mode) != 0)
+    if (keepMode && systemCalls.fchmod(file, mode) != 0)
         error = errno;
     if (error == 0)
         error = writeAll(file, bytes);
     if (error == 0 && m_syncAsWritten) {
-        if (::fdatasync(file) != 0) {
+        if (systemCalls.fdatasync(file) != 0) {
             error = errno;
             step = WriteStep::Sync;
         }
@@ -352,22 +353,22 @@ void FileGroup::add(const AtomicFile &target, std::span<const std::uint8_t> byte
     } else if (error == 0) {
         // Only a start: the group's commit waits for it. Where there is no such call, the sync does
         // all the work then.
-        ::sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+        systemCalls.sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     if (entry.staging) {
         // A named temporary is closed at once, so that a group of thousands holds no descriptors;
         // what the group may take back later is recognised by its identity.
         struct stat status {};
-        if (error == 0 && ::fstat(file, &status) != 0)
+        if (error == 0 && systemCalls.fstat(file, &status) != 0)
             error = errno;
         entry.identity = identityOf(status);
-        if (::close(file) != 0 && errno != EINTR && error == 0)
+        if (systemCalls.close(file) != 0 && errno != EINTR && error == 0)
             error = errno;
         file = -1;
     }
     if (error != 0) {
         if (file >= 0)
-            ::close(file);   // an unnamed file vanishes with its descriptor
+            systemCalls.close(file);   // an unnamed file vanishes with its descriptor
         throw WriteError::fromSystem(path, step, error);
     }
     entry.descriptor = file;
@@ -405,7 +406,7 @@ namespace {
 bool syncsWholeFileSystem(int descriptor)
 {
     struct statfs about {};
-    if (::fstatfs(descriptor, &about) != 0)
+    if (systemCalls.fstatfs(descriptor, &about) != 0)
         return false;
     switch (static_cast<unsigned long>(about.f_type)) {
     case EXT4_SUPER_MAGIC:   // also ext2 and ext3
@@ -448,7 +449,7 @@ public:
             }
             const std::uint64_t mine = ++m_started;
             lock.unlock();
-            const bool synced = ::syncfs(descriptor) == 0;
+            const bool synced = systemCalls.syncfs(descriptor) == 0;
             lock.lock();
             m_finished = mine;
             if (synced)
@@ -524,14 +525,14 @@ void FileGroup::syncEachFile(std::span<Entry *const> entries)
     for (Entry *entry : entries) {
         int file = entry->descriptor;
         if (file < 0) {
-            file = ::openat(entry->staging->descriptor, unfinished_files::entryName(entry->index).text,
-                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            file = systemCalls.openat(entry->staging->descriptor, unfinished_files::entryName(entry->index).text,
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
         }
         int error = file < 0 ? errno : 0;
-        if (error == 0 && ::fdatasync(file) != 0)
+        if (error == 0 && systemCalls.fdatasync(file) != 0)
             error = errno;
         if (file >= 0 && file != entry->descriptor)
-            ::close(file);
+            systemCalls.close(file);
         entry->synced = error == 0;
         if (error != 0 && (!m_syncFailure || entry->order < m_syncFailureOrder)) {
             m_syncFailure = WriteError::fromSystem(entry->path, WriteStep::Sync, error);
@@ -551,9 +552,9 @@ void FileGroup::nameUnnamed(Entry &entry)
                                       unfinished_files::entryName(entry.index).text))
         throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, error);
     struct stat status {};
-    if (::fstat(entry.descriptor, &status) == 0)
+    if (systemCalls.fstat(entry.descriptor, &status) == 0)
         entry.identity = identityOf(status);
-    ::close(entry.descriptor);
+    systemCalls.close(entry.descriptor);
     entry.descriptor = -1;
 }
 
@@ -564,11 +565,11 @@ void FileGroup::setAside(Entry &entry)
     const int folder = entry.folder->descriptor();
     const int staging = entry.staging->descriptor;
     const auto aside = unfinished_files::entryName(entry.index, true);
-    if (::renameat(folder, entry.name.c_str(), staging, aside.text) != 0)
+    if (systemCalls.renameat(folder, entry.name.c_str(), staging, aside.text) != 0)
         throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, errno);
-    if (::renameat(staging, unfinished_files::entryName(entry.index).text, folder, entry.name.c_str()) != 0) {
+    if (systemCalls.renameat(staging, unfinished_files::entryName(entry.index).text, folder, entry.name.c_str()) != 0) {
         WriteError error = WriteError::fromSystem(entry.path, WriteStep::PutInPlace, errno);
-        if (::renameat(staging, aside.text, folder, entry.name.c_str()) != 0)
+        if (systemCalls.renameat(staging, aside.text, folder, entry.name.c_str()) != 0)
             entry.staging->keep = true;
         throw error;
     }
@@ -582,7 +583,7 @@ bool FileGroup::replaceExisting(Entry &entry)
     const char *name = entry.name.c_str();
     // What is there now, under the lock: a file or link to replace, nothing, or something else.
     struct stat status {};
-    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (systemCalls.fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return false;
         throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, errno);
@@ -649,11 +650,11 @@ bool FileGroup::takeBack(std::size_t count)
             // Only the file this group made: whatever took the name since is left alone.
             struct stat made {};
             FileIdentity identity = entry.identity;
-            if (entry.descriptor >= 0 && ::fstat(entry.descriptor, &made) == 0)
+            if (entry.descriptor >= 0 && systemCalls.fstat(entry.descriptor, &made) == 0)
                 identity = identityOf(made);
             struct stat status {};
-            if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == identity
-                && ::unlinkat(folder, name, 0) != 0)
+            if (systemCalls.fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == identity
+                && systemCalls.unlinkat(folder, name, 0) != 0)
                 whole = false;
             break;
         }
@@ -664,7 +665,7 @@ bool FileGroup::takeBack(std::size_t count)
             }
             break;
         case Entry::Done::SetAside:
-            if (::renameat(entry.staging->descriptor, unfinished_files::entryName(entry.index, true).text, folder, name)
+            if (systemCalls.renameat(entry.staging->descriptor, unfinished_files::entryName(entry.index, true).text, folder, name)
                 != 0) {
                 entry.staging->keep = true;
                 whole = false;
@@ -726,7 +727,7 @@ void FileGroup::removeTemporaries()
 {
     for (Entry &entry : m_entries) {
         if (entry.descriptor >= 0)
-            ::close(entry.descriptor);
+            systemCalls.close(entry.descriptor);
         entry.descriptor = -1;
     }
     for (const std::unique_ptr<Staging> &staging : m_staging) {
@@ -740,20 +741,20 @@ void FileGroup::removeTemporaries()
                 if (entry.staging != staging.get())
                     continue;
                 if (entry.done == Entry::Done::Exchanged)
-                    ::unlinkat(staging->descriptor, unfinished_files::entryName(entry.index).text, 0);
+                    systemCalls.unlinkat(staging->descriptor, unfinished_files::entryName(entry.index).text, 0);
                 else if (entry.done == Entry::Done::SetAside)
-                    ::unlinkat(staging->descriptor, unfinished_files::entryName(entry.index, true).text, 0);
+                    systemCalls.unlinkat(staging->descriptor, unfinished_files::entryName(entry.index, true).text, 0);
             }
         } else if (!staging->keep) {
             for (int i = 0; i < staging->entries; ++i) {
-                ::unlinkat(staging->descriptor, unfinished_files::entryName(i).text, 0);
-                ::unlinkat(staging->descriptor, unfinished_files::entryName(i, true).text, 0);
+                systemCalls.unlinkat(staging->descriptor, unfinished_files::entryName(i).text, 0);
+                systemCalls.unlinkat(staging->descriptor, unfinished_files::entryName(i, true).text, 0);
             }
         }
-        ::close(staging->descriptor);
+        systemCalls.close(staging->descriptor);
         staging->descriptor = -1;
         if (!staging->keep)
-            ::unlinkat(folder, staging->name.c_str(), AT_REMOVEDIR);
+            systemCalls.unlinkat(folder, staging->name.c_str(), AT_REMOVEDIR);
         unfinished_files::forget(staging->slot);
     }
 }

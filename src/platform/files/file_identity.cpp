@@ -1,5 +1,7 @@
 #include "file_identity.h"
 
+#include "platform/files/system_calls.h"
+
 #include <sys/stat.h>
 
 namespace tessaroll {
@@ -7,7 +9,7 @@ namespace tessaroll {
 std::optional<FileIdentity> identityOfPath(const std::string &path)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if (systemCalls.stat(path.c_str(), &status) != 0)
         return std::nullopt;
     return FileIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
 }
