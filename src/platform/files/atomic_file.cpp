@@ -24,11 +24,6 @@ std::pair<std::string, std::string> splitPath(const std::string &path)
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-FileIdentity identityOf(const struct stat &status)
-{
-    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
-}
-
 [[noreturn]] void streamWriteError(int error)
 {
     throw PlatformError::fromSystem("Stream write error", error);

@@ -39,7 +39,7 @@ InputFile::InputFile(std::string path) : m_path(std::move(path))
             throw PlatformError::fromSystem(message, EISDIR);
         throw PlatformError(message, "not a regular file");
     }
-    m_identity = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    m_identity = identityOf(status);
     m_size = status.st_size;
     // One byte past the size, so that the read which finds the end needs no second call; allocated
     // here rather than while a reader (libpng) calls into us.
