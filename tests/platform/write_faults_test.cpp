@@ -164,6 +164,18 @@ private:
     std::unique_ptr<OutputFolder> m_folder;
 };
 
+// Runs `write` in `scene` and expects it to leave the folder, and the descriptors this process has
+// open, as they were; what it failed with.
+std::optional<Failure> failureLeavingNoTrace(const Scene &scene, const std::function<std::optional<Failure>()> &write)
+{
+    const Snapshot before = scene.snapshot();
+    const std::size_t descriptors = openDescriptors();
+    std::optional<Failure> failure = write();
+    EXPECT_EQ(scene.snapshot(), before);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    return failure;
+}
+
 // ---- hooks the cases set ---------------------------------------------------------------------------
 
 template <auto Entry>
@@ -198,6 +210,33 @@ std::shared_ptr<void> noUnnamedFiles()
 {
     auto made = hook<&SystemCalls::openat>();
     made->only(isUnnamed).failAll(EOPNOTSUPP);
+    return made;
+}
+
+// The file system cannot be synced at once (syncfs), where it is tried.
+std::shared_ptr<void> fileSystemSyncsFailing(int error)
+{
+    auto made = hook<&SystemCalls::syncfs>();
+    made->failAll(error);
+    return made;
+}
+
+// The `nth` exchange (RENAME_EXCHANGE) fails, and with `onward` every later one.
+std::shared_ptr<void> exchangeFailing(int nth, int error, bool onward = false)
+{
+    auto made = hook<&SystemCalls::renameat2>();
+    made->only(exchanges).fail(nth, error, onward);
+    return made;
+}
+
+// The file system has no RENAME_EXCHANGE.
+std::shared_ptr<void> noExchange() { return exchangeFailing(1, EINVAL, true); }
+
+// The file system has no RENAME_NOREPLACE.
+std::shared_ptr<void> noNoReplace()
+{
+    auto made = hook<&SystemCalls::renameat2>();
+    made->only(noReplace).failAll(EINVAL);
     return made;
 }
 
@@ -305,79 +344,50 @@ TEST_F(WriteFaults, EachFailingStepOfAGroupLeavesTheFolderAsItWas)
          },
          WriteStep::Write, "a.tst", "Input/output error"},
         {"the disk is full at the sync",
-         [] {
-             auto wholeSystem = hook<&S::syncfs>();
-             wholeSystem->failAll(ENOSPC);
-             return Hooks{wholeSystem, failing<&S::fdatasync>(2, ENOSPC)};
-         },
+         [] { return Hooks{fileSystemSyncsFailing(ENOSPC), failing<&S::fdatasync>(2, ENOSPC)}; },
          WriteStep::Sync, "b.tst", "No space left on device"},
         {"a staged temporary cannot be synced",
-         [] {
-             auto wholeSystem = hook<&S::syncfs>();
-             wholeSystem->failAll(EIO);
-             return Hooks{noUnnamedFiles(), wholeSystem, failing<&S::fdatasync>(3, EIO)};
-         },
+         [] { return Hooks{noUnnamedFiles(), fileSystemSyncsFailing(EIO), failing<&S::fdatasync>(3, EIO)}; },
          WriteStep::Sync, "c.tst", "Input/output error"},
         {"a staged temporary cannot be opened for its sync",
-         [] {
-             auto wholeSystem = hook<&S::syncfs>();
-             wholeSystem->failAll(EIO);
-             return Hooks{wholeSystem, stagedOpenFailing(reopensForSync, 1, EMFILE)};
-         },
+         [] { return Hooks{fileSystemSyncsFailing(EIO), stagedOpenFailing(reopensForSync, 1, EMFILE)}; },
          WriteStep::Sync, "a.tst", "Too many open files"},
         {"a link fails", [] { return Hooks{linkFailing("c.tst", EIO)}; }, WriteStep::PutInPlace, "c.tst",
          "Input/output error"},
         {"an unnamed temporary cannot be named for its exchange", [] { return Hooks{linkFailing("0", EIO)}; },
          WriteStep::PutInPlace, "b.tst", "Input/output error"},
         {"an exchange fails",
-         [] {
-             auto exchange = hook<&S::renameat2>();
-             exchange->only(exchanges).fail(1, EIO);
-             return Hooks{exchange};
-         },
+         [] { return Hooks{exchangeFailing(1, EIO)}; },
          WriteStep::PutInPlace, "b.tst", "Input/output error"},
         {"the name to replace cannot be looked at under the lock",
          [] { return Hooks{lookFailing("b.tst", EACCES)}; }, WriteStep::PutInPlace, "b.tst",
          "Permission denied"},
         {"without exchange, the replaced file cannot be set aside",
-         [] {
-             auto exchange = hook<&S::renameat2>();
-             exchange->only(exchanges).failAll(EINVAL);
-             return Hooks{exchange, failing<&S::renameat>(1, EIO)};
-         },
+         [] { return Hooks{noExchange(), failing<&S::renameat>(1, EIO)}; },
          WriteStep::PutInPlace, "b.tst", "Input/output error"},
         {"without exchange, the new file cannot be renamed in once the old one is set aside",
-         [] {
-             auto exchange = hook<&S::renameat2>();
-             exchange->only(exchanges).failAll(EINVAL);
-             return Hooks{exchange, failing<&S::renameat>(2, EIO)};
-         },
+         [] { return Hooks{noExchange(), failing<&S::renameat>(2, EIO)}; },
          WriteStep::PutInPlace, "b.tst", "Input/output error"},
         {"a staged temporary cannot be renamed in",
          [] { return Hooks{noUnnamedFiles(), renameFailing("c.tst", EIO)}; }, WriteStep::PutInPlace,
          "c.tst", "Input/output error"},
         {"without no-replace renames, the link that stands in fails",
-         [] {
-             auto rename = hook<&S::renameat2>();
-             rename->only(noReplace).failAll(EINVAL);
-             return Hooks{noUnnamedFiles(), rename, linkFailing("c.tst", EIO)};
-         },
+         [] { return Hooks{noUnnamedFiles(), noNoReplace(), linkFailing("c.tst", EIO)}; },
          WriteStep::PutInPlace, "c.tst", "Input/output error"},
     };
     int number = 0;
     for (const StepCase &c : cases) {
         SCOPED_TRACE(c.what);
         const Scene scene(root() / ("case" + std::to_string(number++)));
-        const Snapshot before = scene.snapshot();
-        const std::size_t descriptors = openDescriptors();
-        const std::optional<Failure> failure = scene.writeGroup(TheGroup, c.arrange);
-        ASSERT_TRUE(failure.has_value());
+        const std::optional<Failure> failure =
+            failureLeavingNoTrace(scene, [&] { return scene.writeGroup(TheGroup, c.arrange); });
+        EXPECT_TRUE(failure.has_value());
+        if (!failure)
+            continue;
         EXPECT_EQ(failure->step, c.step);
         EXPECT_EQ(failure->path, scene.path(c.file));
         EXPECT_EQ(failure->reason, c.reason);
         EXPECT_EQ(failure->keptIn, "");
-        EXPECT_EQ(scene.snapshot(), before);
-        EXPECT_EQ(openDescriptors(), descriptors);
     }
 }
 
@@ -410,32 +420,23 @@ TEST_F(WriteFaults, EachFailingStepOfOneFileLeavesItAsItWas)
         {"the link fails", {"new.tst", "x"}, [] { return Hooks{linkFailing("new.tst", EIO)}; },
          "Stream write error", "Input/output error"},
         {"the exchange fails", {"b.tst", "x"},
-         [] {
-             auto exchange = hook<&S::renameat2>();
-             exchange->only(exchanges).fail(1, EIO);
-             return Hooks{exchange};
-         },
+         [] { return Hooks{exchangeFailing(1, EIO)}; },
          "Stream write error", "Input/output error"},
         {"without exchange, the rename fails", {"b.tst", "x"},
-         [] {
-             auto exchange = hook<&S::renameat2>();
-             exchange->only(exchanges).failAll(EOPNOTSUPP);
-             return Hooks{exchange, failing<&S::renameat>(2, EIO)};
-         },
+         [] { return Hooks{exchangeFailing(1, EOPNOTSUPP, true), failing<&S::renameat>(2, EIO)}; },
          "Stream write error", "Input/output error"},
     };
     int number = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Scene scene(root() / ("one" + std::to_string(number++)));
-        const Snapshot before = scene.snapshot();
-        const std::size_t descriptors = openDescriptors();
-        const std::optional<Failure> failure = scene.writeOne(c.file, c.arrange);
-        ASSERT_TRUE(failure.has_value());
+        const std::optional<Failure> failure =
+            failureLeavingNoTrace(scene, [&] { return scene.writeOne(c.file, c.arrange); });
+        EXPECT_TRUE(failure.has_value());
+        if (!failure)
+            continue;
         EXPECT_EQ(failure->message, *c.message ? std::string(c.message) : "Cannot create file " + scene.path(c.file.name));
         EXPECT_EQ(failure->reason, c.reason);
-        EXPECT_EQ(scene.snapshot(), before);
-        EXPECT_EQ(openDescriptors(), descriptors);
     }
 }
 
@@ -466,9 +467,8 @@ TEST_F(WriteFaults, AReplacedFileThatCannotBePutBackIsKeptInTheHiddenFolder)
 {
     const Scene scene(root() / "out");
     const std::optional<Failure> failure = scene.writeGroup(TheGroup, [] {
-        auto exchange = hook<&SystemCalls::renameat2>();
-        exchange->only(exchanges).fail(2, EIO);   // the exchange that would put old b back
-        return Hooks{exchange, linkFailing("c.tst", EIO)};
+        // The second exchange is the one that would put old b back.
+        return Hooks{exchangeFailing(2, EIO), linkFailing("c.tst", EIO)};
     });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->step, WriteStep::PutInPlace);
@@ -518,7 +518,9 @@ TEST_F(WriteFaults, ANameTakenWhileTheGroupGoesInPlaceIsReplacedOnlyWhenAllowed)
             },
             replace);
         if (replace == Replace::Never) {
-            ASSERT_TRUE(failure.has_value());
+            EXPECT_TRUE(failure.has_value());
+            if (!failure)
+                continue;
             EXPECT_EQ(failure->step, WriteStep::Create);
             EXPECT_EQ(failure->path, lateFile);
             EXPECT_EQ(failure->reason, "File exists");
@@ -561,10 +563,8 @@ TEST_F(WriteFaults, AGroupWritesWholeWhereACallIsInterruptedShortOrMissing)
          }},
         {"the file system's sync fails: each file is synced",
          [] {
-             auto wholeSystem = hook<&S::syncfs>();
-             wholeSystem->failAll(EIO);
              auto each = hook<&S::fdatasync>();
-             return std::pair{Hooks{wholeSystem, each}, std::function<void()>([each] { EXPECT_EQ(each->calls(), 3); })};
+             return std::pair{Hooks{fileSystemSyncsFailing(EIO), each}, std::function<void()>([each] { EXPECT_EQ(each->calls(), 3); })};
          }},
         {"no unnamed files: a hidden folder",
          [] {
@@ -574,17 +574,13 @@ TEST_F(WriteFaults, AGroupWritesWholeWhereACallIsInterruptedShortOrMissing)
          }},
         {"no exchange: the replaced file is set aside",
          [] {
-             auto exchange = hook<&S::renameat2>();
-             exchange->only(exchanges).failAll(EINVAL);
              auto rename = hook<&S::renameat>();
-             return std::pair{Hooks{exchange, rename}, std::function<void()>([rename] { EXPECT_EQ(rename->calls(), 2); })};
+             return std::pair{Hooks{noExchange(), rename}, std::function<void()>([rename] { EXPECT_EQ(rename->calls(), 2); })};
          }},
         {"no no-replace rename: a link stands in",
          [] {
-             auto rename = hook<&S::renameat2>();
-             rename->only(noReplace).failAll(EINVAL);
              auto link = hook<&S::linkat>();
-             return std::pair{Hooks{noUnnamedFiles(), rename, link},
+             return std::pair{Hooks{noUnnamedFiles(), noNoReplace(), link},
                               std::function<void()>([link] { EXPECT_EQ(link->calls(), 2); })};
          }},
     };
@@ -629,7 +625,7 @@ TEST_F(WriteFaults, NoFileAppearsWhileAnotherHoldsALockOnTheFolder)
     });
     for (int wait = 0; wait < 5000 && !waiting; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(waiting) << "the group never asked for the lock";
+    EXPECT_TRUE(waiting) << "the group never asked for the lock";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(scene.snapshot(), before) << "a file appeared under another's lock";
 
