@@ -68,7 +68,7 @@ Raster stripFor(const std::string &path, const Case &c)
         takeInPicture(path, {sfOtherImage, {options}}, intake);
         return std::move(intake.strip);
     }
-    LoadedPicture picture = loadPicture(path);
+    LoadedPicture picture = PictureFile(path).decode();
     if (prepareTransparency(picture, options).refused)
         return {};
     return buildSetStrip(sfOtherImage, flattenOntoBlank(std::move(picture), options.alpha));

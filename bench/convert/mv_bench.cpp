@@ -128,7 +128,7 @@ void BM_ReduceOnly(benchmark::State &state)
 {
     const MvScale scale = state.range(0) ? MvScale::Sharp : MvScale::Smooth;
     state.SetLabel(state.range(0) ? "sharp" : "smooth");
-    const LoadedPicture picture = loadPictureFromMemory(mvSheet().data(), mvSheet().size(), "png");
+    const LoadedPicture picture = PictureFile(pictureFile("mv.png", mvSheet())).decode();
     for (auto _ : state) {
         LoadedPicture reduced = reduceMvPicture(picture, scale);
         benchmark::DoNotOptimize(reduced.colour.scanLine(0));

@@ -108,7 +108,7 @@ void BM_LoadAndFlatten(benchmark::State &state)
         const auto start = Clock::now();
         benchmark::DoNotOptimize(libpngDecode(path, pixels));
         const auto middle = Clock::now();
-        tessaroll::Raster flat = tessaroll::flattenOntoBlank(tessaroll::loadPicture(path));
+        tessaroll::Raster flat = tessaroll::flattenOntoBlank(tessaroll::PictureFile(path).decode());
         benchmark::DoNotOptimize(flat.scanLine(0));
         const auto end = Clock::now();
         const double ours = std::chrono::duration<double>(end - middle).count();
@@ -125,7 +125,7 @@ void BM_LoadAndFlatten(benchmark::State &state)
 // Load, then keys, keep-blank (or its count, for the converter's warning) and the alpha rule in one pass.
 tessaroll::Raster intake(const std::string &path, const tessaroll::TransparencyOptions &options)
 {
-    tessaroll::FlattenedPicture result = tessaroll::flattenWithOptions(tessaroll::loadPicture(path), options);
+    tessaroll::FlattenedPicture result = tessaroll::flattenWithOptions(tessaroll::PictureFile(path).decode(), options);
     if (result.outcome.refused)
         throw std::runtime_error("a key was refused for " + path);
     return std::move(result.flattened);

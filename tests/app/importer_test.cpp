@@ -6,6 +6,7 @@
 
 #include "support/files.h"
 #include "support/library_results.h"
+#include "support/picture_files.h"
 #include "support/pictures.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ namespace {
 // The picture as the 2000/2003 layout flattens it with the default settings, read apart from the intake.
 Raster flattenedChipset(const std::string &path)
 {
-    return preparePicture(loadPicture(path), sfRpgMaker2k, {}).flattened;
+    return preparePicture(test::readPicture(path), sfRpgMaker2k, {}).flattened;
 }
 
 class ImporterTest : public ::testing::Test {

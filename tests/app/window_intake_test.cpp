@@ -8,6 +8,7 @@
 #include "convert/layout_texts.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qimage_bridge.h"
+#include "support/picture_files.h"
 #include "support/png_builder.h"
 #include "tileset/tile_sheet.h"
 #include "view/paint_box.h"
@@ -168,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTest, TheFixturesAreThePicturesTheyClaim)
 {
-    const LoadedPicture palette = loadPicture(writePicture("chips.png", paletteChipset()).toStdString());
+    const LoadedPicture palette = test::readPicture(writePicture("chips.png", paletteChipset()).toStdString());
     EXPECT_TRUE(palette.hasPalette());
     EXPECT_FALSE(palette.hasTransparency());
-    const LoadedPicture soft = loadPicture(writePicture("soft.png", softEdgedPicture(96, 128)).toStdString());
+    const LoadedPicture soft = test::readPicture(writePicture("soft.png", softEdgedPicture(96, 128)).toStdString());
     EXPECT_TRUE(soft.hasTransparency());
     EXPECT_FALSE(soft.hasPalette());
 }

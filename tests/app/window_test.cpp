@@ -9,6 +9,7 @@
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qimage_bridge.h"
 #include "platform/platform_error.h"
+#include "support/picture_files.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
@@ -319,7 +320,7 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
         EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
 
         const SourceFormat format = SourceFormat(row.format);
-        const Raster expected = buildSetStrip(format, flattenOntoBlank(loadPicture(path.toStdString())));
+        const Raster expected = buildSetStrip(format, flattenOntoBlank(test::readPicture(path.toStdString())));
         EXPECT_TRUE(form->importer().setStrip() == expected);
     }
 }

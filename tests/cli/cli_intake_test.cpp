@@ -4,6 +4,7 @@
 
 #include "platform/pictures/picture_loader.h"
 #include "support/files.h"
+#include "support/picture_files.h"
 #include "support/pictures.h"
 #include "support/png_builder.h"
 #include "tileset/set_preview.h"
@@ -185,7 +186,7 @@ protected:
         writeFile(path("rgba.png").string(), rgbaAutotile());
         writeFile(path("palette.png").string(), paletteAutotile());
         ASSERT_TRUE(paletteBitmap().save(QString::fromStdString(path("chips.bmp").string()), "BMP"));
-        ASSERT_TRUE(loadPicture(path("chips.bmp").string()).hasPalette());
+        ASSERT_TRUE(test::readPicture(path("chips.bmp").string()).hasPalette());
         picture("rgb.png", 96, 128);
         picture("blank12.png", withOpaqueBlanks(12));
         picture("blank1.png", withOpaqueBlanks(1));
@@ -243,7 +244,7 @@ TEST_F(CliIntake, PreviewTakesTheSameOptions)
             continue;
         }
         EXPECT_EQ(outcome.err, "");   // the warning is convert's
-        const LoadedPicture preview = loadPicture(output.string());
+        const LoadedPicture preview = test::readPicture(output.string());
         EXPECT_EQ(preview.colour, composePreview(sfRpgMakerXP, libraryStrip(input, sfRpgMakerXP, row.expected), 0));
         if (row.probe) {
             EXPECT_EQ(preview.colour.pixel(row.probe->x, row.probe->y), row.probe->colour)
@@ -445,7 +446,7 @@ TEST_F(CliIntake, ScaleChangesOnlyMvPictures)
     const fs::path preview = path("sharp.png");
     const Outcome outcome = run({"preview", mv.string(), "--scale", "sharp", "--set", "9", "-o", preview.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(loadPicture(preview.string()).colour, composePreview(sfRpgMakerMV, libraryStrip(mv, sfRpgMakerMV, sharp), 8));
+    EXPECT_EQ(test::readPicture(preview.string()).colour, composePreview(sfRpgMakerMV, libraryStrip(mv, sfRpgMakerMV, sharp), 8));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/pictures/picture_loader.h"
+#include "support/picture_files.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 
@@ -20,7 +21,7 @@ using CliTest = CliFixture;
 
 Raster readPng(const fs::path &file)
 {
-    const LoadedPicture picture = loadPicture(file.string());
+    const LoadedPicture picture = test::readPicture(file.string());
     EXPECT_FALSE(picture.hasTransparency());
     return picture.colour;
 }
@@ -423,7 +424,7 @@ TEST_F(CliTest, PreviewIsTheWindowsPreviewOfTheSet)
         }
         const Outcome outcome = run(args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        const Raster strip = buildSetStrip(c.format, flattenOntoBlank(loadPicture(input.string())));
+        const Raster strip = buildSetStrip(c.format, flattenOntoBlank(test::readPicture(input.string())));
         EXPECT_EQ(readPng(output), composePreview(c.format, strip, c.set - 1));
     }
     const Outcome outcome = run({"preview", path("xp.png").string(), "--set", "5", "-o", path("p.png").string()});

@@ -3,6 +3,7 @@
 #include "convert/flatten.h"
 #include "convert/transparency.h"
 #include "platform/pictures/picture_loader.h"
+#include "support/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(FlattenOntoBlank, CompositesEveryKindOfPngByTheTable)
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = test::buildPng(c.picture);
         LoadedPicture loaded;
-        ASSERT_NO_THROW(loaded = loadPictureFromMemory(file.data(), file.size(), "png"));
+        ASSERT_NO_THROW(loaded = test::readPictureBytes(file, "png"));
         const Raster flat = flattenOntoBlank(std::move(loaded));
         ASSERT_EQ(flat.width(), int(c.expected.size()));
         ASSERT_EQ(flat.height(), 1);
@@ -247,7 +248,7 @@ TEST(FlattenOntoBlank, CopiesBitmapsAndOpaquePngsUnchanged)
 {
     for (const char *file : {"/bmpsuite/g/rgb24.bmp", "/bmpsuite/g/rgb32bf.bmp", "/pngsuite/basn2c08.png",
                              "/pngsuite/basi3p08.png"}) {
-        const LoadedPicture picture = loadPicture(std::string(TESSAROLL_TEST_DATA) + file);
+        const LoadedPicture picture = test::readPicture(std::string(TESSAROLL_TEST_DATA) + file);
         ASSERT_FALSE(picture.hasTransparency()) << file;
         const Raster original = picture.colour;
         EXPECT_TRUE(flattenOntoBlank(picture) == original) << file;

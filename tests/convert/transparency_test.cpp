@@ -5,6 +5,7 @@
 #include "convert/intake.h"
 #include "convert/transparency.h"
 #include "platform/pictures/picture_loader.h"
+#include "support/picture_files.h"
 #include "tileset/tile_sheet.h"
 
 #include <QBuffer>
@@ -194,7 +195,7 @@ const char *extensionOf(Source source)
 LoadedPicture load(Source source)
 {
     const Bytes bytes = bytesOf(source);
-    return loadPictureFromMemory(bytes.data(), bytes.size(), extensionOf(source));
+    return test::readPictureBytes(bytes, extensionOf(source));
 }
 
 struct Row {
@@ -458,7 +459,7 @@ TEST(ChipsetEndToEnd, EveryBackgroundPixelOfEverySheetIsBlankWithIndexZeroKeyed)
         SCOPED_TRACE(file.name);
         for (const bool keyed : {true, false}) {
             SCOPED_TRACE(keyed ? "index 0 keyed" : "no key");
-            LoadedPicture picture = loadPictureFromMemory(file.bytes.data(), file.bytes.size(), file.extension);
+            LoadedPicture picture = test::readPictureBytes(file.bytes, file.extension);
             ASSERT_TRUE(picture.hasPalette());
             TransparencyOptions options;
             if (keyed)

@@ -1,5 +1,6 @@
 // AtomicFile in one process: what it creates, replaces, follows and refuses. Faults of the system
-// calls themselves are tested through the converter, with the fault shim (tests/cli).
+// calls themselves are tested in-process in write_faults_test.cpp, and through the converter with
+// the fault shim (tests/cli).
 #include "platform/files/atomic_file.h"
 #include "platform/platform_error.h"
 #include "support/files.h"

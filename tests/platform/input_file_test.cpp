@@ -1,6 +1,7 @@
 // InputFile: the bytes of regular files, and nothing but a refusal for anything else, at once.
 #include "platform/files/input_file.h"
 #include "platform/platform_error.h"
+#include "system_call_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,28 @@ TEST_F(InputFileTest, RefusesAnythingButARegularFileWithoutBlocking)
         EXPECT_EQ(refusal.message, "Cannot open file " + c.path);
         EXPECT_EQ(refusal.reason, c.reason);
     }
+}
+
+// A read the system interrupts is made again; one it fails ends the read with the system's reason,
+// and the bytes read before it are kept.
+TEST_F(InputFileTest, AFailingReadSaysWhyAndAnInterruptedOneIsMadeAgain)
+{
+    const std::string bytes = patterned((1 << 20) + 100);
+    std::ofstream(path("big.bin"), std::ios::binary) << bytes;
+    {
+        test::CallHook<&SystemCalls::pread> read;
+        read.fail(1, EINTR);
+        InputFile file(path("big.bin"));
+        EXPECT_EQ(file.read(10).toStdString(), bytes.substr(0, 10));
+        EXPECT_EQ(read.calls(), 2);
+    }
+    test::CallHook<&SystemCalls::pread> read;
+    read.fail(2, EIO, true);
+    InputFile file(path("big.bin"));
+    const QByteArray all = file.readAll();
+    EXPECT_EQ(all.toStdString(), bytes.substr(0, 1 << 20)) << "the first window, and no more";
+    EXPECT_EQ(file.errorString().toStdString(), "Input/output error");
+    EXPECT_EQ(file.read(1).size(), 0);
 }
 
 } // namespace

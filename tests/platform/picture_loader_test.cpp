@@ -1,5 +1,6 @@
 #include "support/bmp_builder.h"
 #include "support/files.h"
+#include "support/picture_files.h"
 #include "support/png_builder.h"
 
 #include "platform/pictures/picture_loader.h"
@@ -77,12 +78,12 @@ TEST_F(PictureFiles, ChoosesTheReaderByExtensionWhateverItsCase)
     const std::vector<std::uint8_t> png = smallPng();
     const std::vector<std::uint8_t> bmp = fileBytes(BmpSuiteDir + "g/rgb24.bmp");
     for (const char *name : {"a.png", "b.PNG", "c.Png", ".png", "many.dots.pNg"}) {
-        const LoadedPicture picture = loadPicture(write(name, png));
+        const LoadedPicture picture = test::readPicture(write(name, png));
         EXPECT_EQ(picture.width(), 2) << name;
         EXPECT_EQ(picture.colour.pixel(1, 1), (Rgb{100, 110, 120})) << name;
     }
     for (const char *name : {"a.bmp", "b.BMP", "c.Bmp", "d.dib", "e.DIB"}) {
-        const LoadedPicture picture = loadPicture(write(name, bmp));
+        const LoadedPicture picture = test::readPicture(write(name, bmp));
         EXPECT_EQ(picture.width(), 127) << name;
         EXPECT_FALSE(picture.hasTransparency()) << name;
     }
@@ -142,7 +143,7 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
         std::string expected = c.expected;
         if (const std::size_t at = expected.find('@'); at != std::string::npos)
             expected.replace(at, 1, where);
-        const std::string message = messageOf([&] { loadPicture(where); });
+        const std::string message = messageOf([&] { test::readPicture(where); });
         if (c.prefixOnly) {
             EXPECT_THAT(message, StartsWith(expected)) << c.file;
             EXPECT_GT(message.size(), expected.size()) << c.file << ": the fault is named";
@@ -154,31 +155,32 @@ TEST_F(PictureFiles, ReportsEachKindOfFailureWithItsMessage)
     // Empty files of either kind fail cleanly.
     write("empty.png", {});
     write("empty.bmp", {});
-    EXPECT_THAT(messageOf([&] { loadPicture(path("empty.png")); }), StartsWith("PNG image is not valid: "));
-    EXPECT_EQ(messageOf([&] { loadPicture(path("empty.bmp")); }), "Bitmap image is not valid");
+    EXPECT_THAT(messageOf([&] { test::readPicture(path("empty.png")); }), StartsWith("PNG image is not valid: "));
+    EXPECT_EQ(messageOf([&] { test::readPicture(path("empty.bmp")); }), "Bitmap image is not valid");
 }
 
-TEST(PictureFromMemory, SharesTheReadersOfTheFileLoader)
+// A copy of a file under another name reads alike; the name's extension alone chooses the reader.
+TEST(PictureBytes, TheNamesExtensionChoosesTheReader)
 {
     const std::vector<std::uint8_t> png = fileBytes(PngSuiteDir + "tbrn2c08.png");
-    const LoadedPicture fromFile = loadPicture(PngSuiteDir + "tbrn2c08.png");
-    const LoadedPicture fromMemory = loadPictureFromMemory(png.data(), png.size(), "PNG");
+    const LoadedPicture fromFile = test::readPicture(PngSuiteDir + "tbrn2c08.png");
+    const LoadedPicture fromMemory = test::readPictureBytes(png, "PNG");
     EXPECT_TRUE(fromFile.colour == fromMemory.colour);
     EXPECT_EQ(fromFile.alpha, fromMemory.alpha);
     EXPECT_TRUE(fromFile.hasTransparency());
 
     const std::vector<std::uint8_t> bmp = fileBytes(BmpSuiteDir + "g/pal8.bmp");
-    EXPECT_TRUE(loadPicture(BmpSuiteDir + "g/pal8.bmp").colour
-                == loadPictureFromMemory(bmp.data(), bmp.size(), "bmp").colour);
+    EXPECT_TRUE(test::readPicture(BmpSuiteDir + "g/pal8.bmp").colour
+                == test::readPictureBytes(bmp, "bmp").colour);
 
-    EXPECT_EQ(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "gif"); }),
+    EXPECT_EQ(messageOf([&] { test::readPictureBytes(png, "gif"); }),
               "Unknown picture file extension (.gif)");
-    EXPECT_EQ(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "bmp"); }), "Bitmap image is not valid");
-    EXPECT_THAT(messageOf([&] { loadPictureFromMemory(nullptr, 0, "png"); }), StartsWith("PNG image is not valid: "));
+    EXPECT_EQ(messageOf([&] { test::readPictureBytes(png, "bmp"); }), "Bitmap image is not valid");
+    EXPECT_THAT(messageOf([&] { test::readPictureBytes({}, "png"); }), StartsWith("PNG image is not valid: "));
 }
 
 // libpng's warnings (a damaged ancillary chunk) do not stop the load; a damaged critical chunk does.
-TEST(PictureFromMemory, DamagedAncillaryChunksAreWarningsOnly)
+TEST(PictureBytes, DamagedAncillaryChunksAreWarningsOnly)
 {
     PngPicture picture;
     picture.width = 2;
@@ -195,28 +197,28 @@ TEST(PictureFromMemory, DamagedAncillaryChunksAreWarningsOnly)
     std::vector<std::uint8_t> badText = sound;
     badText[textCrc] ^= 0xff;
     LoadedPicture loaded;
-    ASSERT_NO_THROW(loaded = loadPictureFromMemory(badText.data(), badText.size(), "png"));
+    ASSERT_NO_THROW(loaded = test::readPictureBytes(badText, "png"));
     EXPECT_EQ(loaded.colour.pixel(0, 0), (Rgb{40, 50, 60}));
     EXPECT_EQ(loaded.colour.pixel(1, 0), (Rgb{10, 20, 30}));
 
     std::vector<std::uint8_t> badPalette = sound;
     badPalette[plteCrc] ^= 0xff;
-    EXPECT_THAT(messageOf([&] { loadPictureFromMemory(badPalette.data(), badPalette.size(), "png"); }),
+    EXPECT_THAT(messageOf([&] { test::readPictureBytes(badPalette, "png"); }),
                 StartsWith("PNG image is not valid: "));
 }
 
-TEST(PictureFromMemory, LoadsWithoutAGuiApplication)
+TEST(PictureBytes, LoadsWithoutAGuiApplication)
 {
     ASSERT_EQ(QGuiApplication::instance(), nullptr);
-    const LoadedPicture bmp = loadPicture(BmpSuiteDir + "g/pal4.bmp");
-    const LoadedPicture png = loadPicture(PngSuiteDir + "basn3p08.png");
+    const LoadedPicture bmp = test::readPicture(BmpSuiteDir + "g/pal4.bmp");
+    const LoadedPicture png = test::readPicture(PngSuiteDir + "basn3p08.png");
     EXPECT_FALSE(bmp.colour.isEmpty());
     EXPECT_FALSE(png.colour.isEmpty());
 }
 
 // Headers that declare pictures over our limits are refused from the header alone: these files are a
 // few dozen bytes, so decoding them would fail anyway, but only after a huge allocation.
-TEST(PictureFromMemory, RefusesHugeHeadersGivingTheSize)
+TEST(PictureBytes, RefusesHugeHeadersGivingTheSize)
 {
     struct Case {
         std::uint32_t width, height;
@@ -234,33 +236,33 @@ TEST(PictureFromMemory, RefusesHugeHeadersGivingTheSize)
         test::appendChunk(png, "IHDR", test::ihdrData(c.width, c.height, 8, 6));
         test::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
         test::appendChunk(png, "IEND", {});
-        const std::string pngMessage = messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "png"); });
+        const std::string pngMessage = messageOf([&] { test::readPictureBytes(png, "png"); });
         EXPECT_THAT(pngMessage, StartsWith("Picture is too large")) << c.size;
         EXPECT_THAT(pngMessage, HasSubstr(c.size));
 
         const std::vector<std::uint8_t> bmp = test::bmpHeaderOnly(std::int32_t(c.width), std::int32_t(c.height));
-        const std::string bmpMessage = messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); });
+        const std::string bmpMessage = messageOf([&] { test::readPictureBytes(bmp, "bmp"); });
         EXPECT_THAT(bmpMessage, StartsWith("Picture is too large")) << c.size;
         EXPECT_THAT(bmpMessage, HasSubstr(c.size));
 
         // The same for a top-down bitmap, whose header gives a negative height.
         const std::vector<std::uint8_t> topDown = test::bmpHeaderOnly(std::int32_t(c.width), -std::int32_t(c.height));
-        EXPECT_THAT(messageOf([&] { loadPictureFromMemory(topDown.data(), topDown.size(), "bmp"); }), HasSubstr(c.size));
+        EXPECT_THAT(messageOf([&] { test::readPictureBytes(topDown, "bmp"); }), HasSubstr(c.size));
     }
 }
 
-TEST(PictureFromMemory, RefusesPicturesWithoutPixels)
+TEST(PictureBytes, RefusesPicturesWithoutPixels)
 {
     for (const auto &[width, height] : {std::pair{0u, 5u}, std::pair{5u, 0u}}) {
         std::vector<std::uint8_t> png = test::pngSignature();
         test::appendChunk(png, "IHDR", test::ihdrData(width, height, 8, 2));
         test::appendChunk(png, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
         test::appendChunk(png, "IEND", {});
-        EXPECT_THAT(messageOf([&] { loadPictureFromMemory(png.data(), png.size(), "png"); }),
+        EXPECT_THAT(messageOf([&] { test::readPictureBytes(png, "png"); }),
                     StartsWith("PNG image is not valid: "));
 
         const std::vector<std::uint8_t> bmp = test::bmpHeaderOnly(std::int32_t(width), std::int32_t(height));
-        EXPECT_EQ(messageOf([&] { loadPictureFromMemory(bmp.data(), bmp.size(), "bmp"); }),
+        EXPECT_EQ(messageOf([&] { test::readPictureBytes(bmp, "bmp"); }),
                   "Bitmap image is not valid");
     }
 }
@@ -330,7 +332,7 @@ Expected expectedOf(const std::string &path)
 // "" when the decoded picture matches, otherwise its first difference.
 std::string differenceFromOracle(const std::string &path)
 {
-    const LoadedPicture ours = loadPicture(path);
+    const LoadedPicture ours = test::readPicture(path);
     const Expected expected = expectedOf(path);
     const QImage &qt = expected.samples;
     if (qt.isNull() || ours.width() != qt.width() || ours.height() != qt.height())
@@ -391,7 +393,7 @@ TEST(PngSuite, TransparencyFollowsTheFileKinds)
         {"tp0n2c08.png", false, 0, 0, 255}, {"basn2c16.png", false, 0, 0, 255}, {"basn6a08.png", true, 0, 0, 0},
     };
     for (const Case &c : cases) {
-        const LoadedPicture picture = loadPicture(PngSuiteDir + c.file);
+        const LoadedPicture picture = test::readPicture(PngSuiteDir + c.file);
         EXPECT_EQ(picture.hasTransparency(), c.transparency) << c.file;
         if (picture.hasTransparency()) {
             EXPECT_EQ(picture.alpha[std::size_t(c.y * picture.width() + c.x)], c.alpha) << c.file;
@@ -403,7 +405,7 @@ TEST(PngSuite, EveryCorruptFileFailsWithAMessage)
 {
     int corrupt = 0;
     for (const std::string &name : filesIn(PngSuiteDir, "x*.png")) {
-        const std::string message = messageOf([&] { loadPicture(PngSuiteDir + name); });
+        const std::string message = messageOf([&] { test::readPicture(PngSuiteDir + name); });
         EXPECT_THAT(message, StartsWith("PNG image is not valid: ")) << name;
         EXPECT_GT(message.size(), std::string("PNG image is not valid: ").size()) << name;
         ++corrupt;
@@ -454,7 +456,7 @@ TEST(BmpSuite, GoodFilesDecodeToTheSuitesRenderings)
     for (const auto &[file, rendering] : cases) {
         SCOPED_TRACE(file);
         LoadedPicture ours;
-        ASSERT_NO_THROW(ours = loadPicture(BmpSuiteDir + "g/" + file));
+        ASSERT_NO_THROW(ours = test::readPicture(BmpSuiteDir + "g/" + file));
         EXPECT_FALSE(ours.hasTransparency());
         const QImage expected = QImage(QString::fromStdString(BmpSuiteDir + "reference/" + rendering))
                                     .convertToFormat(QImage::Format_ARGB32);
@@ -472,7 +474,7 @@ TEST(BmpSuite, BadAndQuestionableFilesFailCleanlyOrDecode)
     for (const char *folder : {"b", "q"}) {
         for (const std::string &name : filesIn(BmpSuiteDir + folder, "*.bmp")) {
             try {
-                const LoadedPicture picture = loadPicture(BmpSuiteDir + folder + "/" + name);
+                const LoadedPicture picture = test::readPicture(BmpSuiteDir + folder + "/" + name);
                 EXPECT_GT(picture.width(), 0) << name;
                 EXPECT_GT(picture.height(), 0) << name;
             } catch (const PlatformError &error) {
@@ -492,7 +494,7 @@ TEST(BmpSuite, FourthByteOfThirtyTwoBitPixelsIsIgnored)
         bmp.alphaMask = alphaMask;
         bmp.pixels = {30, 20, 10, 0, 60, 50, 40, 128, 255, 255, 255, 0};
         const std::vector<std::uint8_t> bytes = test::buildBmp32(bmp);
-        const LoadedPicture picture = loadPictureFromMemory(bytes.data(), bytes.size(), "bmp");
+        const LoadedPicture picture = test::readPictureBytes(bytes, "bmp");
         ASSERT_EQ(picture.width(), 3);
         EXPECT_FALSE(picture.hasTransparency());
         EXPECT_EQ(picture.colour.pixel(0, 0), (Rgb{10, 20, 30})) << alphaMask;
@@ -519,7 +521,7 @@ TEST(PngSuite, PaletteFilesKeepEachPixelsIndex)
         if (name[0] == 'x')
             continue;
         const std::vector<std::uint8_t> file = fileBytes(PngSuiteDir + name);
-        const LoadedPicture ours = loadPicture(PngSuiteDir + name);
+        const LoadedPicture ours = test::readPicture(PngSuiteDir + name);
         if (file[25] != 3) {
             EXPECT_FALSE(ours.hasPalette()) << name;
             continue;
@@ -552,7 +554,7 @@ std::vector<std::uint8_t> packedRow(const std::vector<int> &indices, int bitDept
 
 // Every pixel keeps its index at every depth, gets its entry's colour, and the opacity of its entry in
 // the transparency table (255 past the table's end); an index past the palette's end is black.
-TEST(PictureFromMemory, PalettePngsKeepTheIndexOfEveryPixelAtEveryDepth)
+TEST(PictureBytes, PalettePngsKeepTheIndexOfEveryPixelAtEveryDepth)
 {
     constexpr int Width = 11; // rows that end inside a byte at every depth
     for (const int bitDepth : {1, 2, 4, 8}) {
@@ -584,7 +586,7 @@ TEST(PictureFromMemory, PalettePngsKeepTheIndexOfEveryPixelAtEveryDepth)
             if (table && bitDepth > 1)
                 picture.extra.back().data.push_back(128);
             const std::vector<std::uint8_t> bytes = buildPng(picture);
-            const LoadedPicture loaded = loadPictureFromMemory(bytes.data(), bytes.size(), "png");
+            const LoadedPicture loaded = test::readPictureBytes(bytes, "png");
             ASSERT_TRUE(loaded.hasPalette());
             EXPECT_EQ(loaded.hasTransparency(), table);
             for (int y = 0; y < 3; ++y) {
@@ -629,7 +631,7 @@ std::string differenceFromBitmapBytes(const std::string &path)
     const std::size_t pixels = le(file, 10, 4);
     const std::size_t rowBytes = (std::size_t(width) * std::size_t(bits) + 31) / 32 * 4;
 
-    const LoadedPicture picture = loadPicture(path);
+    const LoadedPicture picture = test::readPicture(path);
     if (!picture.hasPalette() || picture.width() != width || picture.height() != height)
         return "no palette, or another size";
     for (int y = 0; y < height; ++y) {
@@ -666,8 +668,8 @@ TEST(BmpSuite, PaletteBitmapsKeepTheFilesIndices)
 TEST(BmpSuite, RunLengthBitmapsKeepTheIndicesOfTheirUncompressedTwins)
 {
     for (const auto &[rle, plain] : {std::pair{"pal4rle.bmp", "pal4.bmp"}, std::pair{"pal8rle.bmp", "pal8.bmp"}}) {
-        const LoadedPicture coded = loadPicture(BmpSuiteDir + "g/" + rle);
-        const LoadedPicture twin = loadPicture(BmpSuiteDir + "g/" + plain);
+        const LoadedPicture coded = test::readPicture(BmpSuiteDir + "g/" + rle);
+        const LoadedPicture twin = test::readPicture(BmpSuiteDir + "g/" + plain);
         ASSERT_TRUE(coded.hasPalette()) << rle;
         EXPECT_EQ(coded.index, twin.index) << rle;
         EXPECT_TRUE(coded.colour == twin.colour) << rle;
@@ -702,7 +704,7 @@ TEST(BmpSuite, SkippedRunLengthPixelsArePaletteIndexZero)
     for (const char *name : {"pal4rlecut", "pal4rletrns", "pal8rlecut", "pal8rletrns"}) {
         SCOPED_TRACE(name);
         dirtyTheHeap(127 * 64);
-        const LoadedPicture ours = loadPicture(BmpSuiteDir + "q/" + name + ".bmp");
+        const LoadedPicture ours = test::readPicture(BmpSuiteDir + "q/" + name + ".bmp");
         const QImage expected = QImage(QString::fromStdString(BmpSuiteDir + "reference/" + name + "-0.png"))
                                     .convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(expected.isNull());
@@ -714,7 +716,7 @@ TEST(BmpSuite, SkippedRunLengthPixelsArePaletteIndexZero)
 
 // Run-length codes, one at a time, on an 8 x 4 picture: the indices expected are given row by row
 // from the top, one hex digit a pixel.
-TEST(PictureFromMemory, RunLengthCodesGiveExactlyTheirPixels)
+TEST(PictureBytes, RunLengthCodesGiveExactlyTheirPixels)
 {
     struct Case {
         const char *what;
@@ -751,11 +753,11 @@ TEST(PictureFromMemory, RunLengthCodesGiveExactlyTheirPixels)
         bmp.data = c.data;
         const std::vector<std::uint8_t> file = test::buildPaletteBmp(bmp);
         if (c.rows.empty()) {
-            EXPECT_EQ(messageOf([&] { loadPictureFromMemory(file.data(), file.size(), "bmp"); }), "Bitmap image is not valid");
+            EXPECT_EQ(messageOf([&] { test::readPictureBytes(file, "bmp"); }), "Bitmap image is not valid");
             continue;
         }
         dirtyTheHeap(8 * 4);
-        const LoadedPicture picture = loadPictureFromMemory(file.data(), file.size(), "bmp");
+        const LoadedPicture picture = test::readPictureBytes(file, "bmp");
         ASSERT_EQ(picture.width(), 8);
         ASSERT_EQ(picture.height(), 4);
         ASSERT_TRUE(picture.hasPalette());
@@ -773,7 +775,7 @@ TEST(PictureFromMemory, RunLengthCodesGiveExactlyTheirPixels)
 
 // Only palette pictures carry indices, and only transparent ones an alpha plane: everything else costs
 // its colour raster alone.
-TEST(PictureFromMemory, PlanesOnlyWhereThePictureHasThem)
+TEST(PictureBytes, PlanesOnlyWhereThePictureHasThem)
 {
     struct Case {
         std::string file;
@@ -789,7 +791,7 @@ TEST(PictureFromMemory, PlanesOnlyWhereThePictureHasThem)
         {PngSuiteDir + "basn3p08.png", true, false},    {PngSuiteDir + "tbbn3p08.png", true, true},
     };
     for (const Case &c : cases) {
-        const LoadedPicture picture = loadPicture(c.file);
+        const LoadedPicture picture = test::readPicture(c.file);
         EXPECT_EQ(picture.hasPalette(), c.palette) << c.file;
         EXPECT_EQ(picture.hasTransparency(), c.transparency) << c.file;
         EXPECT_EQ(picture.index.capacity(), c.palette ? std::size_t(picture.width()) * std::size_t(picture.height()) : 0u)
@@ -807,7 +809,7 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
     for (const auto &[file, rendering] : {std::pair{"pal2.bmp", "pal2.png"}, std::pair{"pal2color.bmp", "pal2color.png"}}) {
         SCOPED_TRACE(file);
         const std::vector<std::uint8_t> bytes = fileBytes(BmpSuiteDir + "q/" + file);
-        const LoadedPicture ours = loadPictureFromMemory(bytes.data(), bytes.size(), "bmp");
+        const LoadedPicture ours = test::readPictureBytes(bytes, "bmp");
         const QImage expected = QImage(QString::fromStdString(BmpSuiteDir + "reference/" + rendering))
                                     .convertToFormat(QImage::Format_RGB888);
         ASSERT_EQ(ours.width(), expected.width());
@@ -826,7 +828,7 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
         const std::uint32_t negative = std::uint32_t(-ours.height());
         for (int i = 0; i < 4; ++i)
             topDown[22 + std::size_t(i)] = std::uint8_t(negative >> (8 * i));
-        const LoadedPicture flipped = loadPictureFromMemory(topDown.data(), topDown.size(), "bmp");
+        const LoadedPicture flipped = test::readPictureBytes(topDown, "bmp");
         EXPECT_TRUE(flipped.colour == ours.colour);
         EXPECT_EQ(flipped.index, ours.index);
 
@@ -842,7 +844,7 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
         for (std::size_t entry = 0; entry < 4; ++entry)
             core.insert(core.end(), bytes.begin() + std::ptrdiff_t(54 + 4 * entry), bytes.begin() + std::ptrdiff_t(54 + 4 * entry + 3));
         core.insert(core.end(), bytes.begin() + std::ptrdiff_t(pixels), bytes.end());
-        const LoadedPicture fromCore = loadPictureFromMemory(core.data(), core.size(), "bmp");
+        const LoadedPicture fromCore = test::readPictureBytes(core, "bmp");
         EXPECT_TRUE(fromCore.colour == ours.colour);
         EXPECT_EQ(fromCore.index, ours.index);
 
@@ -853,7 +855,7 @@ TEST(BmpSuite, TwoBitBitmapsDecodeToTheSuitesRenderings)
         std::vector<std::uint8_t> paletteOverPixels = bytes;
         paletteOverPixels[10] = std::uint8_t(14 + 40 + 8);
         for (const auto &damaged : {shortFile, fiveColours, paletteOverPixels}) {
-            EXPECT_EQ(messageOf([&] { loadPictureFromMemory(damaged.data(), damaged.size(), "bmp"); }),
+            EXPECT_EQ(messageOf([&] { test::readPictureBytes(damaged, "bmp"); }),
                       "Bitmap image is not valid");
         }
     }
@@ -886,7 +888,7 @@ TEST(PngReader, AHugeDeclaredChunkIsNeverAllocated)
         const rlimit limit{inUse + (rlim_t{512} << 20), inUse + (rlim_t{512} << 20)};
         if (inUse == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(3);
-        const std::string message = messageOf([&] { loadPictureFromMemory(file.data(), file.size(), "png"); });
+        const std::string message = messageOf([&] { test::readPictureBytes(file, "png"); });
         ::_exit(message == "PNG image is not valid: the file ends before the picture does" ? 0 : 1);
     }
     int status = 0;
@@ -932,11 +934,11 @@ TEST_F(PictureFiles, APngWhoseEndIsCutOffIsRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THAT(messageOf([&] { loadPictureFromMemory(c.bytes.data(), c.bytes.size(), "png"); }),
+        EXPECT_THAT(messageOf([&] { test::readPictureBytes(c.bytes, "png"); }),
                     StartsWith("PNG image is not valid: "));
-        EXPECT_THAT(messageOf([&] { loadPicture(write("cut.png", c.bytes)); }), StartsWith("PNG image is not valid: "));
+        EXPECT_THAT(messageOf([&] { test::readPicture(write("cut.png", c.bytes)); }), StartsWith("PNG image is not valid: "));
     }
-    EXPECT_EQ(loadPicture(write("whole.png", png)).width(), 2);
+    EXPECT_EQ(test::readPicture(write("whole.png", png)).width(), 2);
 }
 
 TEST_F(PictureFiles, TheHeadersSizeIsKnownBeforeDecoding)

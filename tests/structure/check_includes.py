@@ -6,7 +6,8 @@ Usage: check_includes.py --qt-headers DIR SRC_DIR
 Every top-level folder of SRC_DIR is a room, and so is a subfolder that ROOMS names (any other
 subfolder belongs to the room that holds it). A file
 may include its own room and the rooms below it, never one above or beside it; the library rooms
-include no Qt Widgets header; no header includes a uic-generated form. Prints every violation as
+include no Qt Widgets header; no header includes a uic-generated form; a header that INTERNAL names
+is included only by its own room. Prints every violation as
 `path:line: rule: message` (paths from SRC_DIR's parent) and exits 1 when there is one, 2 when it
 cannot check.
 """
@@ -33,6 +34,12 @@ ROOMS = {
 
 # The library, which the command-line converter uses without Qt Widgets.
 LIBRARY = {"platform", "platform/files", "platform/raster", "platform/pictures", "convert", "tileset", "project"}
+
+# Headers that are no part of their room's interface: only their own room includes them.
+INTERNAL = {
+    "platform/files/system_calls.h",
+    "platform/pictures/picture_readers.h",
+}
 
 SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".c", ".cc", ".cpp", ".cxx"}
 HEADER_SUFFIXES = {".h", ".hh", ".hpp"}
@@ -137,6 +144,9 @@ def check_file(path, src, widgets):
                 found.append((number, "room-order",
                               f"{shown} is in {target_room}, which {room} may not include "
                               f"({room} may include {room_order(rooms_below(room))})"))
+            elif target.as_posix() in INTERNAL and target_room != room:
+                found.append((number, "internal-header",
+                              f"{shown} is internal to {target_room}, which alone includes it"))
 
         if room in LIBRARY and (name.startswith("QtWidgets/") or name in widgets):
             found.append((number, "library-widgets",

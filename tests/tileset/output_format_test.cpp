@@ -6,6 +6,7 @@
 
 #include "platform/pictures/picture_loader.h"
 #include "support/library_results.h"
+#include "support/picture_files.h"
 #include "support/pictures.h"
 #include "tileset/guide_picture.h"
 #include "tileset/set_preview.h"
@@ -74,9 +75,9 @@ TEST(OutputFormats, PicturesArePngsOfThePreviewAndOfTheSheet)
     EXPECT_EQ(SheetPictures.pattern(), "*.png");
 
     const std::vector<std::uint8_t> preview = outputBytes(previews[0]);
-    EXPECT_EQ(loadPictureFromMemory(preview.data(), preview.size(), "png").colour, composePreview(sfOtherImage, strip, 1));
+    EXPECT_EQ(test::readPictureBytes(preview, "png").colour, composePreview(sfOtherImage, strip, 1));
     const std::vector<std::uint8_t> sheet = outputBytes(sheets[0]);
-    EXPECT_EQ(loadPictureFromMemory(sheet.data(), sheet.size(), "png").colour, librarySheet(sfOtherImage, strip, 1));
+    EXPECT_EQ(test::readPictureBytes(sheet, "png").colour, librarySheet(sfOtherImage, strip, 1));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 
 #include "platform/files/file_group.h"
+#include "platform/files/system_calls.h"
 #include "platform/platform_error.h"
 
 #include <cerrno>
@@ -23,11 +24,6 @@ std::pair<std::string, std::string> splitPath(const std::string &path)
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-FileIdentity identityOf(const struct stat &status)
-{
-    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
-}
-
 [[noreturn]] void streamWriteError(int error)
 {
     throw PlatformError::fromSystem("Stream write error", error);
@@ -38,11 +34,11 @@ FileIdentity identityOf(const struct stat &status)
 OutputFolder::OutputFolder(std::string path) : m_path(std::move(path))
 {
     const char *name = m_path.empty() ? "." : m_path.c_str();
-    m_descriptor = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_descriptor = systemCalls.open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (m_descriptor < 0 && errno == EACCES) {
         // A folder that may be written but not listed: files can still be made in it, though the
         // folder itself cannot be synced.
-        m_descriptor = ::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_descriptor = systemCalls.open(name, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
         m_syncable = false;
     }
     if (m_descriptor < 0) {
@@ -50,9 +46,9 @@ OutputFolder::OutputFolder(std::string path) : m_path(std::move(path))
         return;
     }
     struct stat status {};
-    if (::fstat(m_descriptor, &status) != 0) {
+    if (systemCalls.fstat(m_descriptor, &status) != 0) {
         m_error = errno;
-        ::close(m_descriptor);
+        systemCalls.close(m_descriptor);
         m_descriptor = -1;
         return;
     }
@@ -62,12 +58,12 @@ OutputFolder::OutputFolder(std::string path) : m_path(std::move(path))
 OutputFolder::~OutputFolder()
 {
     if (m_descriptor >= 0)
-        ::close(m_descriptor);
+        systemCalls.close(m_descriptor);
 }
 
 void OutputFolder::sync() const
 {
-    if (m_syncable && ::fsync(m_descriptor) != 0)
+    if (m_syncable && systemCalls.fsync(m_descriptor) != 0)
         streamWriteError(errno);
 }
 
@@ -111,7 +107,7 @@ void AtomicFile::look(const FileIdentities &inputs)
     }
     // The name itself, never what a link at it points to.
     struct stat status {};
-    if (::fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (systemCalls.fstatat(m_folder->descriptor(), m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         m_error = errno;
         m_state = m_error == ENOENT ? TargetState::Free : TargetState::Unreachable;
         if (m_state == TargetState::Free)

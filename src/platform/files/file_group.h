@@ -2,51 +2,20 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_identity.h"
-#include "platform/platform_error.h"
+#include "platform/files/write_error.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tessaroll {
 
-// The step of writing a file that failed.
-enum class WriteStep {
-    Create,       // making its temporary, or the name was refused or taken meanwhile
-    Write,
-    Sync,         // making it durable
-    PutInPlace,   // linking or renaming it under its name
-};
-
-// "create", "write", "sync", "put in place"
-std::string_view writeStepText(WriteStep step);
-
-// A file of a group that could not be written: its path, the step, and the system's reason.
-// what() is "Cannot create file <path>", "Cannot write file <path>", "Cannot sync file <path>" or
-// "Cannot put file <path> in place".
-class WriteError : public PlatformError {
-public:
-    WriteError(std::string path, WriteStep step, std::string reason, int code);
-    static WriteError fromSystem(std::string path, WriteStep step, int code);
-
-    const std::string &path() const { return m_path; }
-    WriteStep step() const { return m_step; }
-    // Where the files that could not be put back were kept, when taking the group back failed; empty
-    // when nothing of the group is left.
-    const std::string &keptIn() const { return m_keptIn; }
-    void setKeptIn(std::string folder) { m_keptIn = std::move(folder); }
-
-private:
-    std::string m_path;
-    WriteStep m_step;
-    std::string m_keptIn;
-};
+struct GroupEntry;
+class Temporaries;
 
 // Files that appear together or not at all. add() writes each file to a temporary beside its target
 // (unnamed, or in a hidden folder of the group's own); commit() makes them durable, then puts every
@@ -61,6 +30,9 @@ private:
 // on, where the file system is known to make every file durable by it, or else one fdatasync each.
 // makeDurable() does the same for the files of several groups together. Either way no name is given
 // before the data under it is durable.
+//
+// Its parts: the temporaries (temporaries.h), the syncs (group_sync.h), the folders' locks
+// (folder_locks.h), and putting in place and taking back (put_in_place.h).
 class FileGroup {
 public:
     // `expected` files will be added: a group small enough keeps them unnamed and open until the
@@ -95,29 +67,15 @@ public:
     void commit(AtomicFile::FolderSync sync);
 
 private:
-    struct Staging;
-    struct Entry;
+    void putAllInPlace();
+    void syncFolders() const;
 
-    Staging &stagingIn(const OutputFolder &folder, const std::string &pathForErrors);
-    void putInPlace(Entry &entry);
-    bool replaceExisting(Entry &entry);
-    void nameUnnamed(Entry &entry);
-    void setAside(Entry &entry);
-    bool takeBack(std::size_t count);
-    void removeTemporaries();
-
-    void syncEachFile(std::span<Entry *const> entries);
-
-    mutable std::mutex m_mutex;   // guards the entries, the hidden folders and the counts while files are added
-    std::vector<Entry> m_entries;
-    std::vector<std::unique_ptr<Staging>> m_staging;
-    long m_reserved = 0;      // descriptors reserved for unnamed temporaries
-    long m_unnamedLeft = 0;
-    bool m_tryUnnamed = true;
+    mutable std::mutex m_mutex;   // guards the entries while files are added
+    std::vector<GroupEntry> m_entries;
+    std::unique_ptr<Temporaries> m_temporaries;
     bool m_syncAsWritten = false;   // a group of one: each file is synced as it is written
     bool m_durable = false;
-    std::optional<WriteError> m_syncFailure;   // the first file, in put-in-place order, that could not be synced
-    std::size_t m_syncFailureOrder = 0;
+    FirstWriteError m_syncFailure;   // of the files that could not be synced
     bool m_committed = false;
 };
 

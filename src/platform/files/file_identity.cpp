@@ -1,15 +1,22 @@
 #include "file_identity.h"
 
+#include "platform/files/system_calls.h"
+
 #include <sys/stat.h>
 
 namespace tessaroll {
 
+FileIdentity identityOf(const struct stat &status)
+{
+    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+}
+
 std::optional<FileIdentity> identityOfPath(const std::string &path)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
+    if (systemCalls.stat(path.c_str(), &status) != 0)
         return std::nullopt;
-    return FileIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    return identityOf(status);
 }
 
 } // namespace tessaroll

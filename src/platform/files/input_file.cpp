@@ -1,5 +1,6 @@
 #include "input_file.h"
 
+#include "platform/files/system_calls.h"
 #include "platform/platform_error.h"
 
 #include <algorithm>
@@ -23,29 +24,29 @@ constexpr qint64 SmallestWindow = qint64{1} << 16;
 InputFile::InputFile(std::string path) : m_path(std::move(path))
 {
     const std::string message = "Cannot open file " + m_path;
-    m_descriptor = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    m_descriptor = systemCalls.open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (m_descriptor < 0)
         throw PlatformError::fromSystem(message, errno);
     struct stat status {};
-    if (::fstat(m_descriptor, &status) != 0) {
+    if (systemCalls.fstat(m_descriptor, &status) != 0) {
         const int error = errno;
-        ::close(m_descriptor);
+        systemCalls.close(m_descriptor);
         throw PlatformError::fromSystem(message, error);
     }
     if (!S_ISREG(status.st_mode)) {
-        ::close(m_descriptor);
+        systemCalls.close(m_descriptor);
         if (S_ISDIR(status.st_mode))
             throw PlatformError::fromSystem(message, EISDIR);
         throw PlatformError(message, "not a regular file");
     }
-    m_identity = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    m_identity = identityOf(status);
     m_size = status.st_size;
     // One byte past the size, so that the read which finds the end needs no second call; allocated
     // here rather than while a reader (libpng) calls into us.
     try {
         m_window.resize(std::size_t(std::clamp(m_size + 1, SmallestWindow, LargestWindow)));
     } catch (...) {
-        ::close(m_descriptor);
+        systemCalls.close(m_descriptor);
         throw;
     }
     QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -53,13 +54,13 @@ InputFile::InputFile(std::string path) : m_path(std::move(path))
 
 InputFile::~InputFile()
 {
-    ::close(m_descriptor);
+    systemCalls.close(m_descriptor);
 }
 
 bool InputFile::fillWindow(qint64 at)
 {
     for (;;) {
-        const ssize_t got = ::pread(m_descriptor, m_window.data(), m_window.size(), off_t(at));
+        const ssize_t got = systemCalls.pread(m_descriptor, m_window.data(), m_window.size(), off_t(at));
         if (got >= 0) {
             m_windowStart = at;
             m_windowLength = got;

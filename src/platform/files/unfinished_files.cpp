@@ -1,5 +1,7 @@
 #include "unfinished_files.h"
 
+#include "platform/files/system_calls.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -49,16 +51,16 @@ int claim(int folder, const char *name, bool isFolder)
 
 void removeFolder(const Slot &slot)
 {
-    const int folder = ::openat(slot.folder, slot.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folder = systemCalls.openat(slot.folder, slot.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (folder >= 0) {
         const int entries = slot.entries.load();
         for (int i = 0; i < entries; ++i) {
-            ::unlinkat(folder, entryName(i).text, 0);
-            ::unlinkat(folder, entryName(i, true).text, 0);
+            systemCalls.unlinkat(folder, entryName(i).text, 0);
+            systemCalls.unlinkat(folder, entryName(i, true).text, 0);
         }
-        ::close(folder);
+        systemCalls.close(folder);
     }
-    ::unlinkat(slot.folder, slot.name, AT_REMOVEDIR);
+    systemCalls.unlinkat(slot.folder, slot.name, AT_REMOVEDIR);
 }
 
 // Groups being put in place, and the signal that waits for them; names being made, and whether the
@@ -148,7 +150,7 @@ void removeAll()
         if (slot.isFolder)
             removeFolder(slot);
         else
-            ::unlinkat(slot.folder, slot.name, 0);
+            systemCalls.unlinkat(slot.folder, slot.name, 0);
     }
 }
 

@@ -3,12 +3,10 @@
 #include "platform/pictures/picture_readers.h"
 #include "platform/platform_error.h"
 
-#include <QBuffer>
 #include <QByteArray>
 
 #include <climits>
 #include <cstdio>
-#include <limits>
 
 namespace tessaroll {
 
@@ -141,24 +139,6 @@ LoadedPicture PictureFile::decode()
 {
     m_file.seek(0);
     return decodeWith(m_kind, m_file);
-}
-
-LoadedPicture loadPicture(const std::string &path)
-{
-    return PictureFile(path).decode();
-}
-
-LoadedPicture loadPictureFromMemory(const std::uint8_t *data, std::size_t size, const std::string &extension)
-{
-    const PictureKind kind = requireKind(extension);
-    if (size > std::size_t(std::numeric_limits<qsizetype>::max()))
-        throw PlatformError(kind == PictureKind::Png ? "PNG image is not valid: the file is too large"
-                                                     : "Bitmap image is not valid");
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decodeWith(kind, buffer);
 }
 
 } // namespace tessaroll

@@ -59,10 +59,4 @@ private:
     int m_height = 0;
 };
 
-// Opens and decodes a picture (PictureFile, then decode()), with the messages of both.
-LoadedPicture loadPicture(const std::string &path);
-
-// The same readers over bytes already in memory; `extension` (without its dot) chooses the reader.
-LoadedPicture loadPictureFromMemory(const std::uint8_t *data, std::size_t size, const std::string &extension);
-
 } // namespace tessaroll

@@ -1,6 +1,6 @@
 #pragma once
 
-// The readers behind loadPicture and loadPictureFromMemory; not part of the library's interface.
+// The readers behind PictureFile::decode; not part of the library's interface.
 
 #include "platform/pictures/picture_loader.h"
 

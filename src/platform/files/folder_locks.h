@@ -1,0 +1,26 @@
+#pragma once
+
+// The locks that keep two groups into one folder from mixing. Internal to platform/files.
+
+#include "platform/files/atomic_file.h"
+
+#include <vector>
+
+namespace tessaroll {
+
+// Exclusive advisory locks (flock) of the folders a group goes into, held while it lives, taken in the
+// order of the folders' identities so that two groups never wait for each other. Each lock is taken
+// on a descriptor of its own, so that it also holds between threads of one process. A folder that
+// cannot be listed cannot be locked, and is written without.
+class FolderLocks {
+public:
+    explicit FolderLocks(std::vector<const OutputFolder *> folders);
+    ~FolderLocks();
+    FolderLocks(const FolderLocks &) = delete;
+    FolderLocks &operator=(const FolderLocks &) = delete;
+
+private:
+    std::vector<int> m_descriptors;
+};
+
+} // namespace tessaroll

@@ -1,0 +1,302 @@
+#include "temporaries.h"
+
+#include "platform/files/link_and_rename.h"
+#include "platform/files/system_calls.h"
+#include "platform/files/write_error.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace tessaroll {
+
+namespace {
+
+// A group of more files than this stages them in its hidden folder from the start.
+constexpr std::size_t MostUnnamedInAGroup = 64;
+
+// Unnamed temporaries hold a descriptor each until they are linked in; all groups of the process
+// together hold at most a quarter of the descriptors it may open, and stage the rest.
+std::atomic<long> unnamedReserved{0};
+
+long unnamedBudget()
+{
+    static const long budget = [] {
+        rlimit limit {};
+        long soft = 1024;
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            soft = long(std::min<rlim_t>(limit.rlim_cur, rlim_t{1} << 20));
+        return std::max<long>(16, soft / 4);
+    }();
+    return budget;
+}
+
+long reserveUnnamed(std::size_t expected)
+{
+    if (expected > MostUnnamedInAGroup)
+        return 0;
+    const long wanted = long(expected);
+    if (unnamedReserved.fetch_add(wanted) + wanted <= unnamedBudget())
+        return wanted;
+    unnamedReserved.fetch_sub(wanted);
+    return 0;
+}
+
+// A short hidden name, unrelated to the target's length.
+std::string hiddenName()
+{
+    thread_local std::minstd_rand random(std::random_device{}());
+    static constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".tsr";
+    for (int i = 0; i < 8; ++i)
+        name += Digits[random() % 36];
+    return name;
+}
+
+// Makes the folder under a fresh name, recorded before it exists so that a signal between the two
+// removes it too. Throws WriteError (Create).
+void createHiddenFolder(HiddenFolder &hidden, const std::string &pathForErrors)
+{
+    const int folder = hidden.folder->descriptor();
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        hidden.name = hiddenName();
+        const unfinished_files::NamingSection naming;
+        hidden.slot = unfinished_files::rememberFolder(folder, hidden.name.c_str());
+        error = systemCalls.mkdirat(folder, hidden.name.c_str(), 0700) == 0 ? 0 : errno;
+        if (error != 0) {
+            unfinished_files::forget(hidden.slot);
+            hidden.slot = -1;
+        }
+    }
+    if (error != 0)
+        throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+}
+
+std::unique_ptr<HiddenFolder> makeHiddenFolder(const OutputFolder &folder, const std::string &pathForErrors)
+{
+    auto hidden = std::make_unique<HiddenFolder>();
+    hidden->folder = &folder;
+    createHiddenFolder(*hidden, pathForErrors);
+    hidden->descriptor = systemCalls.openat(folder.descriptor(), hidden->name.c_str(),
+                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (hidden->descriptor < 0) {
+        const int error = errno;
+        systemCalls.unlinkat(folder.descriptor(), hidden->name.c_str(), AT_REMOVEDIR);
+        unfinished_files::forget(hidden->slot);
+        throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+    }
+    return hidden;
+}
+
+// Removes what is left in a hidden folder. Once the group is in place, each entry tells what it left
+// behind: nothing where its file was linked, the replaced file under its number or its set-aside name.
+void emptyHiddenFolder(const HiddenFolder &hidden, std::span<const GroupEntry> entries, bool committed)
+{
+    if (!committed) {
+        for (int i = 0; i < hidden.entries; ++i) {
+            systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i).text, 0);
+            systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i, true).text, 0);
+        }
+        return;
+    }
+    for (const GroupEntry &entry : entries) {
+        if (entry.hidden != &hidden)
+            continue;
+        if (entry.done == GroupEntry::Done::Exchanged)
+            systemCalls.unlinkat(hidden.descriptor, temporaryName(entry).text, 0);
+        else if (entry.done == GroupEntry::Done::SetAside)
+            systemCalls.unlinkat(hidden.descriptor, setAsideName(entry).text, 0);
+    }
+}
+
+// 0 or the errno value.
+int writeAll(int descriptor, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = systemCalls.write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written > 0)
+            done += std::size_t(written);
+        else if (written < 0 && errno == EINTR)
+            continue;
+        else
+            return written == 0 ? ENOSPC : errno;
+    }
+    return 0;
+}
+
+struct Outcome {
+    int error = 0;
+    WriteStep step = WriteStep::Write;
+};
+
+Outcome fill(int file, std::span<const std::uint8_t> bytes, std::optional<mode_t> keptMode, bool syncNow)
+{
+    if (keptMode && systemCalls.fchmod(file, *keptMode) != 0)
+        return {errno};
+    if (const int error = writeAll(file, bytes))
+        return {error};
+    if (syncNow)
+        return systemCalls.fdatasync(file) == 0 ? Outcome{} : Outcome{errno, WriteStep::Sync};
+    // Only a start: the group's commit waits for it. Where there is no such call, the sync does all
+    // the work then.
+    systemCalls.sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return {};
+}
+
+// A named temporary is closed at once, so that a group of thousands holds no descriptors; what the
+// group may take back later is recognised by its identity. Returns `error`, or the first failure here.
+int closeNamed(GroupEntry &entry, int file, int error)
+{
+    struct stat status {};
+    if (error == 0 && systemCalls.fstat(file, &status) != 0)
+        error = errno;
+    entry.identity = identityOf(status);
+    if (systemCalls.close(file) != 0 && errno != EINTR && error == 0)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
+Temporaries::Temporaries(std::size_t expected) : m_reserved(reserveUnnamed(expected)), m_unnamedLeft(m_reserved)
+{
+}
+
+Temporaries::~Temporaries()
+{
+    unnamedReserved.fetch_sub(m_reserved);
+}
+
+bool Temporaries::takeUnnamed()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_tryUnnamed || m_unnamedLeft <= 0)
+        return false;
+    --m_unnamedLeft;
+    return true;
+}
+
+int Temporaries::open(GroupEntry &entry, mode_t mode)
+{
+    if (takeUnnamed()) {
+        const int file = systemCalls.openat(entry.folder->descriptor(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (file >= 0)
+            return file;
+        const int error = errno;
+        const std::lock_guard lock(m_mutex);
+        ++m_unnamedLeft;
+        // File systems without O_TMPFILE answer EOPNOTSUPP, kernels without it EISDIR.
+        if (error != EOPNOTSUPP && error != EISDIR)
+            throw WriteError::fromSystem(entry.path, WriteStep::Create, error);
+        m_tryUnnamed = false;
+    }
+    return openInHiddenFolder(entry, mode);
+}
+
+int Temporaries::openInHiddenFolder(GroupEntry &entry, mode_t mode)
+{
+    std::unique_lock lock(m_mutex);
+    HiddenFolder &hidden = folderIn(*entry.folder, entry.path);
+    entry.hidden = &hidden;
+    entry.index = hidden.entries++;
+    const unfinished_files::NamingSection naming;
+    unfinished_files::setEntryCount(hidden.slot, hidden.entries);
+    lock.unlock();
+    const int file = systemCalls.openat(hidden.descriptor, temporaryName(entry).text,
+                                        O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+    if (file < 0)
+        throw WriteError::fromSystem(entry.path, WriteStep::Create, errno);
+    return file;
+}
+
+HiddenFolder &Temporaries::folderIn(const OutputFolder &folder, const std::string &pathForErrors)
+{
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
+        if (hidden->folder == &folder)
+            return *hidden;
+    }
+    m_folders.push_back(makeHiddenFolder(folder, pathForErrors));
+    return *m_folders.back();
+}
+
+void Temporaries::name(GroupEntry &entry)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        HiddenFolder &hidden = folderIn(*entry.folder, entry.path);
+        entry.hidden = &hidden;
+        entry.index = hidden.entries++;
+        unfinished_files::setEntryCount(hidden.slot, hidden.entries);
+    }
+    if (const int error = linkUnnamed(entry.descriptor, entry.hidden->descriptor, temporaryName(entry).text))
+        throw WriteError::fromSystem(entry.path, WriteStep::PutInPlace, error);
+    struct stat status {};
+    if (systemCalls.fstat(entry.descriptor, &status) == 0)
+        entry.identity = identityOf(status);
+    systemCalls.close(entry.descriptor);
+    entry.descriptor = -1;
+}
+
+void Temporaries::remove(std::span<GroupEntry> entries, bool committed)
+{
+    for (GroupEntry &entry : entries) {
+        if (entry.descriptor >= 0)
+            systemCalls.close(entry.descriptor);
+        entry.descriptor = -1;
+    }
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
+        if (hidden->descriptor < 0)
+            continue;
+        if (!hidden->keep)
+            emptyHiddenFolder(*hidden, entries, committed);
+        systemCalls.close(hidden->descriptor);
+        hidden->descriptor = -1;
+        if (!hidden->keep)
+            systemCalls.unlinkat(hidden->folder->descriptor(), hidden->name.c_str(), AT_REMOVEDIR);
+        unfinished_files::forget(hidden->slot);
+    }
+}
+
+std::size_t Temporaries::folderCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_folders.size();
+}
+
+std::string Temporaries::keptIn() const
+{
+    std::string kept;
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
+        if (hidden->keep) {
+            const std::string &folder = hidden->folder->path();
+            kept = folder.empty() ? hidden->name : folder + "/" + hidden->name;
+        }
+    }
+    return kept;
+}
+
+void writeTemporary(GroupEntry &entry, int file, std::span<const std::uint8_t> bytes,
+                    std::optional<mode_t> keptMode, bool syncNow)
+{
+    Outcome outcome = fill(file, bytes, keptMode, syncNow);
+    entry.synced = syncNow;
+    if (entry.hidden) {
+        outcome.error = closeNamed(entry, file, outcome.error);
+        file = -1;
+    }
+    if (outcome.error != 0) {
+        if (file >= 0)
+            systemCalls.close(file);   // an unnamed file vanishes with its descriptor
+        throw WriteError::fromSystem(entry.path, outcome.step, outcome.error);
+    }
+    entry.descriptor = file;
+}
+
+} // namespace tessaroll

@@ -1,0 +1,66 @@
+#pragma once
+
+// Where a group's files are written before they are named. Internal to platform/files.
+
+#include "platform/files/group_entry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace tessaroll {
+
+// A group's temporaries: unnamed files (O_TMPFILE) beside their targets while the process has
+// descriptors to spare for them and the file system has them, else entries of a short hidden folder
+// of the group's own in each target folder, recorded with unfinished_files so that a stopping signal
+// removes them. Several threads may open temporaries at once.
+class Temporaries {
+public:
+    // Reserves descriptors for `expected` unnamed temporaries, when the process has them to spare.
+    explicit Temporaries(std::size_t expected);
+    ~Temporaries();
+    Temporaries(const Temporaries &) = delete;
+    Temporaries &operator=(const Temporaries &) = delete;
+
+    // Opens a new temporary for `entry` with `mode` and returns its descriptor; one in a hidden folder
+    // is recorded in `entry`. Throws WriteError (Create).
+    int open(GroupEntry &entry, mode_t mode);
+    // Gives an unnamed temporary its entry in the hidden folder, for a rename over its target, and
+    // closes it. Throws WriteError (PutInPlace).
+    void name(GroupEntry &entry);
+    // Closes what `entries` hold open and removes every hidden folder but one that keeps a file that
+    // could not be put back. Once the group is `committed`, what is left in them are the files it
+    // replaced; before, everything in them goes.
+    void remove(std::span<GroupEntry> entries, bool committed);
+
+    std::size_t folderCount() const;
+    // The path of a hidden folder kept with a file that could not be put back; empty when none is.
+    std::string keptIn() const;
+
+private:
+    bool takeUnnamed();
+    int openInHiddenFolder(GroupEntry &entry, mode_t mode);
+    HiddenFolder &folderIn(const OutputFolder &folder, const std::string &pathForErrors);
+
+    mutable std::mutex m_mutex;   // guards the hidden folders and the counts while files are opened
+    std::vector<std::unique_ptr<HiddenFolder>> m_folders;
+    long m_reserved = 0;          // descriptors reserved for unnamed temporaries
+    long m_unnamedLeft = 0;
+    bool m_tryUnnamed = true;
+};
+
+// Writes `bytes` into the temporary `file` of `entry`, first giving it `keptMode` (the permissions of
+// the file it replaces) when there is one, then syncs it (`syncNow`) or only starts its write-back. A
+// temporary of a hidden folder is closed, an unnamed one stays open in `entry`. Throws WriteError
+// (Write or Sync) with the temporary closed.
+void writeTemporary(GroupEntry &entry, int file, std::span<const std::uint8_t> bytes,
+                    std::optional<mode_t> keptMode, bool syncNow);
+
+} // namespace tessaroll

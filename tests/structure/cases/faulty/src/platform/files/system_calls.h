@@ -1,0 +1,1 @@
+// the file layer's system calls
