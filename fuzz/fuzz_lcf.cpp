@@ -39,8 +39,8 @@ void checkMap(const LcfMap &map, std::span<const std::uint8_t> bytes)
     for (std::size_t i = 0; i < chipset.upperPassage.size(); ++i)
         chipset.upperPassage[i] = bytes[(i * 7 + 3) % bytes.size()];
     for (const BlockedEdge &edge : blockedEdges(map, chipset)) {
-        if (edge.x < 0 || edge.y < 0 || edge.x + (edge.vertical ? 1 : 0) >= map.width
-            || edge.y + (edge.vertical ? 0 : 1) >= map.height)
+        if (edge.x < 0 || edge.y < 0 || edge.x + (edge.neighbour == BlockedEdge::Neighbour::Right ? 1 : 0) >= map.width
+            || edge.y + (edge.neighbour == BlockedEdge::Neighbour::Right ? 0 : 1) >= map.height)
             std::abort();
     }
     const LcfBoardLayers layers = boardLayers(map, chipset);

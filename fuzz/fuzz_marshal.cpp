@@ -88,7 +88,7 @@ void checkMap(const RgssMap &map, RgssGeneration generation)
         placement = vxAcePlacement(map, tileset);
     }
     for (const BlockedEdge &edge : passage.edges)
-        if (edge.x < 0 || edge.y < 0 || edge.x + (edge.vertical ? 1 : 0) >= map.width || edge.y + (edge.vertical ? 0 : 1) >= map.height)
+        if (edge.x < 0 || edge.y < 0 || edge.x + (edge.neighbour == BlockedEdge::Neighbour::Right ? 1 : 0) >= map.width || edge.y + (edge.neighbour == BlockedEdge::Neighbour::Right ? 0 : 1) >= map.height)
             std::abort();
     if (placement.above.size() != std::size_t(map.width) * std::size_t(map.height))
         std::abort();
