@@ -32,12 +32,12 @@ public:
 
     // The working state as the commands left it.
     struct WorkingState {
-        int TileCursor;
-        tessaroll::SourceFormat SourceFormat;
-        tessaroll::LoadState LoadState;
-        int SetCount;
-        int SelectedSet;
-        std::string BaseName;
+        int tileCursor;          // the next cell of the tile sheet that takes a tile
+        SourceFormat format;     // the chosen layout
+        LoadState loadState;     // whether a strip is ready to select and export
+        int setCount;            // sets in the strip
+        int selectedSet;         // from 0; -1 when none is
+        std::string baseName;    // of the picture opened last, which its files are named after
     };
     WorkingState workingState() const;
 

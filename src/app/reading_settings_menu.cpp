@@ -55,8 +55,8 @@ SetMenuEntry transparencyMenu(const ReadingSettings &settings)
     };
     return {.text = QStringLiteral("&Transparency"),
             .submenu = {
-                alphaRule("&Blend edges onto the blank colour", AlphaRule{amBlend}),
-                alphaRule("&Cut edges at half opacity", AlphaRule{amCut, DefaultCutThreshold}),
+                alphaRule("&Blend edges onto the blank colour", AlphaRule{AlphaMode::Blend}),
+                alphaRule("&Cut edges at half opacity", AlphaRule{AlphaMode::Cut, DefaultCutThreshold}),
                 {},
                 key("Palette &index 0 is transparent", indexKey(0)),
                 key("&Top-left colour is transparent", topLeftKey()),

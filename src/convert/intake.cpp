@@ -59,7 +59,7 @@ IntakeOptions optionsFor(const LoadedPicture &picture, const IntakeRequest &requ
     IntakeOptions options = request.options;
     if (request.indexKeys == IndexKeyRule::Drop && !picture.hasPalette()) {
         intake.indexKeysDropped = std::erase_if(options.transparency.keys, [](const TransparencyKey &key) {
-                                      return key.kind == kkIndex;
+                                      return key.kind == KeyKind::Index;
                                   }) > 0;
     }
     return options;

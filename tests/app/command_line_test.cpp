@@ -152,12 +152,12 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
         window->openFromCommandLine(row.format, path);
         const tessaroll::Importer::WorkingState s = window->workingState();
         EXPECT_TRUE(shown->shown.empty());
-        EXPECT_EQ(s.SourceFormat, row.formatAfter);
+        EXPECT_EQ(s.format, row.formatAfter);
         EXPECT_EQ(window->findChild<QComboBox *>("formatList")->currentIndex(), int(row.formatAfter));
-        EXPECT_EQ(s.LoadState, row.ready ? lsReady : lsEmpty);
+        EXPECT_EQ(s.loadState, row.ready ? lsReady : lsEmpty);
         if (row.ready) {
-            EXPECT_EQ(s.SetCount, row.setCount);
-            EXPECT_EQ(s.SelectedSet, 0);
+            EXPECT_EQ(s.setCount, row.setCount);
+            EXPECT_EQ(s.selectedSet, 0);
         }
         EXPECT_EQ(window->findChild<QLabel *>("instructions")->text(), row.text);
         // As if chosen in the Open dialog: the next one offers it, in its folder.
@@ -170,7 +170,7 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
 TEST_F(WindowTest, TheFormatArgumentAloneChoosesTheFormat)
 {
     form->openFromCommandLine(sfSimRpgMaker, QString());
-    EXPECT_EQ(state().SourceFormat, sfSimRpgMaker);
+    EXPECT_EQ(state().format, sfSimRpgMaker);
     EXPECT_EQ(staticText1()->text(), QStringLiteral("Click Open to select a Sim RPG Maker Tileset."));
     EXPECT_TRUE(dialogs->calls.empty());
 }
@@ -182,7 +182,7 @@ TEST_F(WindowTest, AFileArgumentThatCannotBeReadShowsTheErrorBox)
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (No such file or directory).").arg(missing));
-    EXPECT_EQ(state().LoadState, lsEmpty);
-    EXPECT_EQ(state().SourceFormat, sfRpgMakerXP);
+    EXPECT_EQ(state().loadState, lsEmpty);
+    EXPECT_EQ(state().format, sfRpgMakerXP);
     EXPECT_EQ(staticText1()->text(), XpInstruction);
 }

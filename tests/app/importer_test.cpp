@@ -67,7 +67,7 @@ TEST_F(ImporterTest, TheTileCursorCountsAnAutotileSetsVariantsAndABlockSetLeaves
     const std::vector<OutputFile> files = importer.selectedSetFiles();
     ASSERT_EQ(files.size(), 1u);
     importer.write(files.front(), folder.filePath("a.tst").toStdString());
-    EXPECT_EQ(importer.workingState().TileCursor, 47);
+    EXPECT_EQ(importer.workingState().tileCursor, 47);
     EXPECT_EQ(importer.tileSheet(), librarySheet(frames, sfRpgMakerXP, 1));
     EXPECT_EQ(fileBytes(folder.filePath("a.tst").toStdString()), libraryTileset(frames, sfRpgMakerXP, 1));
 
@@ -75,7 +75,7 @@ TEST_F(ImporterTest, TheTileCursorCountsAnAutotileSetsVariantsAndABlockSetLeaves
     const std::string blocks = picture("blocks.png", 256, 384, 3);
     open(blocks);
     importer.write(importer.selectedSetFiles().front(), folder.filePath("b.tst").toStdString());
-    EXPECT_EQ(importer.workingState().TileCursor, 47);
+    EXPECT_EQ(importer.workingState().tileCursor, 47);
     EXPECT_EQ(importer.tileSheet(), librarySheet(blocks, sfOtherImage, 0));
 }
 

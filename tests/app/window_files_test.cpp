@@ -82,12 +82,12 @@ TEST_F(WindowFilesTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineToTheTi
     const std::string path = writeUnder("caf\xe9.png", test::uniqueImage(192, 128));
     form->openFromCommandLine(std::nullopt, fileNameText(path));
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().BaseName, "caf\xe9");
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().baseName, "caf\xe9");
 
     // Import!: the dialog offers the name, and the name it returns is written as those bytes.
     const std::string target = folder.path().toStdString() + "/autotiles_caf\xe9-f2.tst";
-    ASSERT_TRUE(form->workingState().SetCount == 2);
+    ASSERT_TRUE(form->workingState().setCount == 2);
     form->stripPressed(100);
     dialogs->answers.push_back(fileNameText(target));
     form->importSelectedSet();
@@ -113,15 +113,15 @@ TEST_F(WindowFilesTest, ADroppedNameThatIsNotUtf8OpensAndBitmapsOfEitherExtensio
     const QByteArray url = QUrl::fromLocalFile(folder.path()).toEncoded() + "/caf%E9.png";
     EXPECT_TRUE(drop(url));
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().BaseName, "caf\xe9");
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().baseName, "caf\xe9");
 
     // A drop takes what Open takes: .dib is a bitmap too.
     const QString bitmap = writePicture(QStringLiteral("stone.bmp"), test::uniqueImage(192, 128));
     const QString dib = folder.filePath(QStringLiteral("stone.DIB"));
     ASSERT_TRUE(QFile::rename(bitmap, dib));
     EXPECT_TRUE(drop(QUrl::fromLocalFile(dib).toEncoded()));
-    EXPECT_EQ(state().SetCount, 2);
+    EXPECT_EQ(state().setCount, 2);
     EXPECT_TRUE(errors->shown.empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(WindowFilesTest, AFifoIsRefusedWithoutWaiting)
     open(QString::fromStdString(fifo));
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (not a regular file).").arg(QString::fromStdString(fifo)));
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
 }
 
 } // namespace
