@@ -85,14 +85,6 @@ void Importer::cancelOpen()
         m_loadState = lsReady;
 }
 
-Intake Importer::takeIn(const std::string &path, bool formatFromSize)
-{
-    Intake intake;
-    takeInPicture(path, request(formatFromSize), intake);
-    taken(intake);
-    return intake;
-}
-
 bool Importer::accept(Intake intake, std::optional<int> keepSelection)
 {
     const bool keep = keepSelection && intake.setCount == m_setCount;
@@ -194,15 +186,6 @@ std::string Importer::proposedName(int set) const
 void Importer::write(const OutputFile &file, const std::string &path, Replace replace)
 {
     writeFileAtomically(path, file.write(m_output), replace);
-}
-
-bool Importer::writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
-                               const std::function<bool(int existing)> &mayReplace)
-{
-    const FolderExport plan = prepareFolderExport(folder, files);
-    if (plan.existing > 0 && !mayReplace(plan.existing))
-        return false;
-    return writeFolderExport(plan, files, [](int) { return true; });
 }
 
 Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const

@@ -41,7 +41,9 @@ protected:
     Intake open(const std::string &path)
     {
         importer.closeGate();
-        Intake intake = importer.takeIn(path, false);
+        Intake intake;
+        takeInPicture(path, importer.request(false), intake);
+        importer.taken(intake);
         if (intake.accepted())
             importer.accept(std::move(intake));
         return intake;
@@ -110,7 +112,8 @@ TEST_F(ImporterTest, ExportsListTheirFilesOnlyWhileAStripIsReady)
     EXPECT_TRUE(importer.animationFiles(0).empty());
 }
 
-TEST_F(ImporterTest, AFolderExportAsksOnceWithTheCountOfFilesItWouldReplace)
+// The window asks once, with the count the export's plan gives, before anything is written.
+TEST_F(ImporterTest, AFolderExportCountsTheFilesItWouldReplaceBeforeItWritesAny)
 {
     const std::string water = picture("water.png", 288, 128);
     open(water);
@@ -119,20 +122,13 @@ TEST_F(ImporterTest, AFolderExportAsksOnceWithTheCountOfFilesItWouldReplace)
     const std::string old = "old";
     writeFile((out + "/autotiles_water-f2.tst").toStdString(), {reinterpret_cast<const std::uint8_t *>(old.data()), 3});
 
-    std::vector<int> asked;
-    EXPECT_FALSE(importer.writeIntoFolder(out.toStdString(), importer.everySetFiles(), [&](int existing) {
-        asked.push_back(existing);
-        return false;
-    }));
-    EXPECT_EQ(asked, std::vector<int>{1});
+    const std::vector<OutputFile> files = importer.everySetFiles();
+    const Importer::FolderExport plan = importer.prepareFolderExport(out.toStdString(), files);
+    EXPECT_EQ(plan.existing, 1);
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(fileText((out + "/autotiles_water-f2.tst").toStdString()), old);
 
-    EXPECT_TRUE(importer.writeIntoFolder(out.toStdString(), importer.everySetFiles(), [&](int existing) {
-        asked.push_back(existing);
-        return true;
-    }));
-    EXPECT_EQ(asked, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(importer.writeFolderExport(plan, files, [](int) { return true; }));
     for (int set = 0; set < 3; ++set) {
         const std::string name = "/autotiles_water-f" + std::to_string(set + 1) + ".tst";
         EXPECT_EQ(fileBytes(out.toStdString() + name), libraryTileset(water, sfRpgMakerXP, set)) << name;
