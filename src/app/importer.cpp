@@ -167,7 +167,7 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
         frames.push_back(group->firstSet + frame);
     const AnimationGroup groups[] = {*group};
     return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
-                       {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format)});
+                       {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format, m_sheet, *group)});
 }
 
 std::vector<OutputFile> Importer::chipsetRestFiles() const

@@ -78,11 +78,24 @@ std::string cycleHelp()
 std::string speedHelp()
 {
     const std::string others = eachAnimatingLayout([](const SourceFormatInfo &info) {
-        const int speed = info.animation.speed;
-        if (speed == DefaultAnimationSpeed)
-            return std::string();
-        return std::to_string(speed) + " (" + std::to_string(frameMilliseconds(speed)) + " ms) for "
-               + std::string(textsOf(info.format).animatedSets);
+        // The speeds its groups play at, other than the default: the layout's own for its groups of
+        // every picture, and each sheet group's.
+        const AnimationRule &animation = info.animation;
+        std::vector<int> speeds;
+        const auto add = [&](int speed) {
+            if (speed != DefaultAnimationSpeed && std::find(speeds.begin(), speeds.end(), speed) == speeds.end())
+                speeds.push_back(speed);
+        };
+        if (!animation.groups.empty())
+            add(animation.speed);
+        for (const SheetGroup &entry : animation.sheetGroups)
+            add(entry.speed);
+        std::string words;
+        for (const int speed : speeds) {
+            words += (words.empty() ? "" : " or ") + std::to_string(speed) + " ("
+                     + std::to_string(frameMilliseconds(speed)) + " ms)";
+        }
+        return words.empty() ? words : words + " for " + std::string(textsOf(info.format).animatedSets);
     });
     return "Animation speed from 1 to 200: the RPG Toolkit shows each frame for 1000 / N ms (default: "
            + std::to_string(DefaultAnimationSpeed) + ", " + std::to_string(frameMilliseconds(DefaultAnimationSpeed))

@@ -606,7 +606,7 @@ private:
     static Playback playbackOf(const AnimateOptions &animate, const Intake &intake, const AnimationGroup &group)
     {
         Playback playback{animate.cycle.value_or(defaultCycle(intake.format, intake.sheet, group)),
-                          animate.speed.value_or(defaultSpeed(intake.format))};
+                          animate.speed.value_or(defaultSpeed(intake.format, intake.sheet, group))};
         if (animate.frameMs) {
             const FrameTiming timing = frameTiming(*animate.frameMs);
             playback.speed = timing.speed;

@@ -32,7 +32,7 @@ std::string sheetSizes(SheetKind sheet)
     std::string sizes;
     for (const SourceFormatInfo &info : SourceFormats) {
         for (const SizeRule &rule : info.sizes) {
-            if (rule.width == 0 || rule.sheet != sheet)
+            if (rule.sheet != sheet)
                 continue;
             sizes += std::string(sizes.empty() ? "" : " or ") + std::to_string(rule.width) + " x "
                      + std::to_string(rule.height) + " (" + std::string(textsOf(info.format).editors) + ")";
@@ -48,7 +48,7 @@ std::string largestOfShape(const Intake &intake)
     if (shapedSetCount(intake.format, intake.width, intake.height) == 0)
         return {};
     for (const SizeRule &rule : formatInfo(intake.format).sizes) {
-        if (rule.width == 0 || rule.setCount(intake.width, intake.height) == 0)
+        if (rule.setCount(intake.width, intake.height) == 0)
             continue;
         const int largest = largestAccepted(intake.format, rule);
         if (rule.shape == SizeRule::FramesAcross)

@@ -20,7 +20,7 @@ bool chooseLayout(Intake &intake, const IntakeRequest &request)
                 intake.format = *request.format;
             return false;
         }
-        intake.format = request.format.value_or(plainSheetInfo(*intake.plainSheet).formats[0]);
+        intake.format = request.format.value_or(plainSheetInfo(*intake.plainSheet).formats.front());
         intake.tileCount = plainTileCount(*intake.plainSheet, intake.width, intake.height);
         return true;
     }

@@ -116,25 +116,27 @@ constexpr std::size_t animatedRunCount(SheetKind kind)
     return count;
 }
 
-// The animated runs of a sheet as groups of its strip, in the order of its sets.
+// The animated runs of a sheet as groups of its strip, in the order of its sets, each played at
+// `speed`.
 template <SheetKind Kind>
-constexpr std::array<SheetGroup, animatedRunCount(Kind)> animatedRunsOf()
+constexpr std::array<SheetGroup, animatedRunCount(Kind)> animatedRunsOf(int speed)
 {
     std::array<SheetGroup, animatedRunCount(Kind)> groups{};
     std::size_t found = 0;
     int firstSet = 0;
     for (const PieceRun &run : runsOf(Kind)) {
         if (run.animated)
-            groups[found++] = {{firstSet, run.count}, *run.animated};
+            groups[found++] = {{firstSet, run.count}, *run.animated, speed};
         firstSet += run.count;
     }
     return groups;
 }
 
-// A1's animation groups: every kind of three frames.
-inline constexpr auto A1Groups = animatedRunsOf<SheetKind::A1>();
-
-// The editors advance their water one frame every 500 ms: each frame for 1000 / 2 ms.
+// The editors advance their water and their waterfalls one frame every 500 ms: each frame for
+// 1000 / 2 ms.
 inline constexpr int A1AnimationSpeed = 2;
+
+// A1's animation groups: every kind of three frames.
+inline constexpr auto A1Groups = animatedRunsOf<SheetKind::A1>(A1AnimationSpeed);
 
 } // namespace tessaroll
