@@ -8,12 +8,13 @@
 #include "app/pictures/window_pictures.h"
 #include "app/reading_settings_menu.h"
 #include "app/status_line.h"
+#include "app/window_layout_texts.h"
 #include "app/window_fonts.h"
 #include "app/window_style.h"
 #include "app/window_texts.h"
-#include "convert/layout_texts.h"
 #include "platform/error_text.h"
 #include "platform/pictures/qimage_bridge.h"
+#include "texts/layout_texts.h"
 #include "tileset/animated_tile.h"
 #include "view/preview_view.h"
 #include "view/strip_view.h"
@@ -246,7 +247,7 @@ void ImportWindow::chooseFormat()
     m_settings.setFormat(SourceFormat(index));
     const QString current = std::exchange(m_currentFile, QString());
     forgetHoveredSet();
-    m_ui->instructions->setText(uiText(textsOf(SourceFormat(index)).instruction));
+    m_ui->instructions->setText(uiText(windowTextsOf(SourceFormat(index)).instruction));
     m_ui->importButton->setEnabled(false);
     m_ui->stripView->resize(0, 0);
     repaintViews();
@@ -352,7 +353,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
 // and the key is off.
 void ImportWindow::showPictureStatus(const Intake &intake)
 {
-    const LayoutTexts &texts = textsOf(m_importer.format());
+    const WindowLayoutTexts &texts = windowTextsOf(m_importer.format());
     QString message;
     if (intake.outcome == IntakeOutcome::WrongSize || intake.outcome == IntakeOutcome::NoLayoutFits)
         message = refusedSizeText(intake.width, intake.height, m_importer.format());
@@ -399,7 +400,7 @@ void ImportWindow::reopenPicture()
         // the strip goes and the window is back at the layout's start; the error box says why.
         m_importer.dropStrip();
         m_ui->stripView->resize(0, 0);
-        m_ui->instructions->setText(uiText(textsOf(m_importer.format()).instruction));
+        m_ui->instructions->setText(uiText(windowTextsOf(m_importer.format()).instruction));
         repaintViews();
         throw;
     }

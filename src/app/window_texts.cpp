@@ -1,6 +1,7 @@
 #include "window_texts.h"
 
-#include "convert/layout_texts.h"
+#include "app/window_layout_texts.h"
+#include "texts/layout_texts.h"
 
 namespace tessaroll {
 
@@ -38,13 +39,13 @@ QString setHintText(int set, int setCount, const QString &fileName)
 
 QString refusedSizeText(int width, int height, int format)
 {
-    const LayoutTexts &chosen = textsOf(SourceFormat(format));
     QString text = QStringLiteral("The picture is %1 x %2; %3 takes %4.")
                        .arg(width)
                        .arg(height)
-                       .arg(uiText(chosen.label), uiText(chosen.shortSizes));
+                       .arg(uiText(textsOf(SourceFormat(format)).label),
+                            uiText(windowTextsOf(SourceFormat(format)).shortSizes));
     if (const std::optional<SourceFormat> other = formatAccepting(width, height)) {
-        const LayoutTexts &texts = textsOf(*other);
+        const WindowLayoutTexts &texts = windowTextsOf(*other);
         const SizeRule *rule = acceptingRule(*other, width, height);
         const bool strip = rule && rule->sheet == SheetKind::None && !texts.stripNoun.empty();
         text += QStringLiteral(" It has the size of %1: choose that layout to open it.")

@@ -1,6 +1,6 @@
 #pragma once
 
-// The sentences of the import window that are not a layout's own (those are in layout_texts.h).
+// The sentences of the import window that are not a layout's own (those are in window_layout_texts.h).
 
 #include <QString>
 

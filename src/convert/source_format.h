@@ -94,8 +94,8 @@ Raster anySheet(Raster flattened, SheetKind)
 // An RPG Maker XP picture is its own strip: its frames are autotile sets side by side.
 inline Raster pictureAsStrip(Raster picture) { return picture; }
 
-// Everything that differs between source layouts. The texts the window and the converter show for a
-// layout are in layout_texts.h.
+// Everything that differs between source layouts. The texts the programs show for a layout are the
+// programs' own (texts/layout_texts.h and a table beside each program), not the library's.
 struct SourceFormatInfo {
     SourceFormat format;
     std::string_view name;              // the layout's name on the command line (--format)

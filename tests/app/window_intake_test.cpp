@@ -5,7 +5,7 @@
 
 #include "app/window_texts.h"
 #include "convert/intake.h"
-#include "convert/layout_texts.h"
+#include "app/window_layout_texts.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qimage_bridge.h"
 #include "support/png_builder.h"

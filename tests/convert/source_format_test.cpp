@@ -1,5 +1,6 @@
+#include "app/window_layout_texts.h"
 #include "convert/intake.h"
-#include "convert/layout_texts.h"
+#include "texts/layout_texts.h"
 
 #include "support/pictures.h"
 #include "support/texts.h"
@@ -165,7 +166,7 @@ TEST(SourceFormats, RowsHoldTheListsLabelsAndInstructions)
     ASSERT_EQ(std::size(rows), SourceFormats.size());
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         EXPECT_EQ(LayoutTextRows[i].label, rows[i].label);
-        EXPECT_EQ(LayoutTextRows[i].instruction, rows[i].instruction);
+        EXPECT_EQ(WindowLayoutTextRows[i].instruction, rows[i].instruction);
         EXPECT_EQ(SourceFormats[i].kind, rows[i].kind) << rows[i].label;
     }
 }

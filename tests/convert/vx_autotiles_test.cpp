@@ -1,5 +1,5 @@
+#include "app/window_layout_texts.h"
 #include "convert/intake.h"
-#include "convert/layout_texts.h"
 #include "convert/mv_reduction.h"
 #include "convert/vx_autotiles.h"
 #include "tileset/autotile_expansion.h"

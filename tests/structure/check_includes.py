@@ -25,9 +25,10 @@ ROOMS = {
     "platform/pictures": ["platform/files", "platform/raster"],
     "convert": ["platform/pictures"],
     "tileset": ["convert"],
+    "texts": ["convert"],
     "view": ["tileset"],
-    "app": ["view"],
-    "cli": ["tileset"],
+    "app": ["view", "texts"],
+    "cli": ["tileset", "texts"],
 }
 
 # The library, which the command-line converter uses without Qt Widgets.
