@@ -5,6 +5,7 @@
 #include "platform/platform_error.h"
 #include "tileset/group_writing.h"
 #include "tileset/guide_picture.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include "tileset/chipset_rest_output.h"
 #include "tileset/group_writing.h"
 #include "tileset/guide_picture.h"
+#include "tileset/output_names.h"
 #include "tileset/tileset_output.h"
 
 #include <algorithm>
@@ -394,10 +395,10 @@ private:
             report.err << input << ": " << opaqueBlankWarning(intake.opaqueBlank) << '\n';
         const PlainSheet sheet = *intake.plainSheet;
         const bool chipset = sheet == PlainSheet::Chipset;
-        for (const std::string &warning : nameWarnings(input, chipset ? 2 : 1, chipset, "tiles_"))
+        for (const std::string &warning : nameWarnings(input, chipset ? 2 : 1, chipset, PlainTilesPrefix))
             report.err << input << ": " << warning << '\n';
         if (!chipset) {
-            return {plainTilesetFile("tiles_" + intake.baseName + ".tst",
+            return {plainTilesetFile(plainTilesetFileName(intake.baseName),
                                      std::make_shared<const std::vector<Raster>>(plainSheetTiles(sheet, intake.flattened)))};
         }
         return chipsetRestFiles(intake.flattened, intake.baseName, m_guide,

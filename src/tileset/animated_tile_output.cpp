@@ -1,6 +1,7 @@
 #include "animated_tile_output.h"
 
 #include "tileset/animated_tile.h"
+#include "tileset/output_names.h"
 
 #include <memory>
 

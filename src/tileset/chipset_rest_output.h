@@ -9,21 +9,16 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tessaroll {
 
 // The editors advance the animated tiles every 100 ms.
 inline constexpr int ChipsetAnimatedTileSpeed = 10;
-// The deep water's sets are numbered after the chipset's 18: autotiles_<base>-f19.tst to -f21.tst.
+// The deep water's sets are numbered after the chipset's 18, as sets of a picture of 21:
+// autotiles_<base>-f19.tst to -f21.tst.
 inline constexpr AnimationGroup DeepWaterGroup{18, 3};
-inline constexpr int DeepWaterStripSets = DeepWaterGroup.firstSet + DeepWaterGroup.frameCount;
-
-// "tiles_<base>-<part>.tst": part "lower", "upper" or "animated".
-std::string chipsetTilesetFileName(const std::string &baseName, std::string_view part);
-// "tiles_<base>-animated-<tile>.tan", tile 1 to 3.
-std::string chipsetAnimatedTileFileName(const std::string &baseName, int tile);
+inline constexpr int ChipsetAndDeepWaterSets = DeepWaterGroup.firstSet + DeepWaterGroup.frameCount;
 
 // A tileset of plain tiles, 32 x 32 each, in the order given, without a badge. Throws as encodeTiles
 // when it is written.

@@ -23,13 +23,18 @@
 namespace tessaroll {
 
 // What the outputs are made of: a converted picture's strip, what its files are named after, and the
-// guide picture whose badge every tileset carries.
+// guide picture whose badge every tileset carries. Sets are the picture's, counted from 0, and named
+// by that number (output_names.h); the strip holds them from `firstSet` on (a strip of the deep
+// water of a chipset holds its sets 18 to 20, after the chipset's 18).
 struct ConvertedPicture {
     SourceFormat format;
     std::string baseName;
     int setCount;
     const Raster &strip;
     const Raster &guidePicture;
+    int firstSet = 0;
+
+    int stripSet(int set) const { return set - firstSet; }
 };
 
 // How an animation group is played.

@@ -1,5 +1,6 @@
 #include "tileset_output.h"
 
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 
 namespace tessaroll {
@@ -8,7 +9,8 @@ std::vector<OutputFile> TilesetOutput::filesOfSet(const ConvertedPicture &pictur
 {
     return {{this, proposedFileName(picture.baseName, picture.setCount, set),
              [picture, set](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
-                 composeSheet(buffer.sheet, picture.format, picture.strip, set, picture.guidePicture, buffer.addTile);
+                 composeSheet(buffer.sheet, picture.format, picture.strip, picture.stripSet(set), picture.guidePicture,
+                              buffer.addTile);
                  encodeTileset(buffer.sheet, *buffer.tileset);
                  return *buffer.tileset;
              }}};

@@ -9,6 +9,7 @@
 #include "platform/pictures/picture_loader.h"
 #include "tileset/animated_tile.h"
 #include "tileset/chipset_rest_output.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 #include "view/scroll_box.h"
 

@@ -6,6 +6,7 @@
 #include "support/files.h"
 #include "support/pictures.h"
 #include "support/png_builder.h"
+#include "tileset/output_names.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 

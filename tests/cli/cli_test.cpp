@@ -4,6 +4,7 @@
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/pictures/picture_loader.h"
+#include "tileset/output_names.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 

@@ -1,6 +1,7 @@
 #include "convert/intake.h"
 #include "tileset/autotile_expansion.h"
 #include "platform/files/atomic_file.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 #include "tileset/tileset_output.h"
