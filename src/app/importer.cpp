@@ -23,9 +23,6 @@ bool sameTransparency(const TransparencyOptions &a, const TransparencyOptions &b
     return a.alpha == b.alpha && a.keys == b.keys && a.keepBlank == b.keepBlank;
 }
 
-constexpr std::array<const OutputFormat *, 1> TilesetsOnly{&Tilesets};
-constexpr std::array<const OutputFormat *, 2> TilesetsAndAnimatedTiles{&Tilesets, &AnimatedTiles};
-
 // An export of many files is written by this many threads besides the caller, each taking files in
 // turn, when there are enough files for each of them.
 std::size_t exportThreadCount()
@@ -138,7 +135,7 @@ std::vector<OutputFile> Importer::selectedSetFiles() const
     if (!ready() || m_selectedSet < 0)
         return {};
     const int sets[] = {m_selectedSet};
-    return outputFiles(TilesetsOnly, picture(), sets);
+    return outputFiles(outputFormats(OutputUse::Tiles), picture(), sets);
 }
 
 std::vector<OutputFile> Importer::everySetFiles() const
@@ -148,7 +145,7 @@ std::vector<OutputFile> Importer::everySetFiles() const
     std::vector<int> sets;
     for (int set = 0; set < m_setCount; ++set)
         sets.push_back(set);
-    return outputFiles(TilesetsOnly, picture(), sets);
+    return outputFiles(outputFormats(OutputUse::Tiles), picture(), sets);
 }
 
 std::optional<AnimationGroup> Importer::groupOf(int set) const
@@ -167,7 +164,7 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
     for (int frame = 0; frame < group->frameCount; ++frame)
         frames.push_back(group->firstSet + frame);
     const AnimationGroup groups[] = {*group};
-    return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
+    return outputFiles(outputFormats(OutputUse::Tiles), picture(), frames, groups,
                        {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format, m_sheet, *group)});
 }
 
@@ -184,10 +181,22 @@ std::string Importer::proposedName(int set) const
     return proposedFileName(m_baseName, m_setCount, set);
 }
 
-void Importer::write(const OutputFile &file, const std::string &path, Replace replace)
+namespace {
+
+// Refuses a target that is not a regular file (or a link), before anything is asked or written.
+void refuseUnwritable(const AtomicFile &target)
 {
-    writeFileAtomically(path, file.write(m_output), replace);
+    if (const std::string refusal = target.refusal(); !refusal.empty())
+        throw PlatformError("Cannot create file " + target.path(), refusal, target.refusalCode());
 }
+
+// A file that is there is replaced only when it was there when the export was planned.
+Replace replaceWhereThere(const AtomicFile &target)
+{
+    return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+}
+
+} // namespace
 
 Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const
 {
@@ -197,11 +206,43 @@ Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, 
     for (const OutputFile &file : files) {
         const std::string path = folder.ends_with('/') ? folder + file.name : folder + "/" + file.name;
         const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, path);
-        if (const std::string refusal = target.refusal(); !refusal.empty())
-            throw PlatformError("Cannot create file " + path, refusal, target.refusalCode());
+        refuseUnwritable(target);
+        plan.replace.push_back(replaceWhereThere(target));
         plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
     }
     return plan;
+}
+
+Importer::FolderExport Importer::prepareSetExport(const std::string &path, const std::vector<OutputFile> &files) const
+{
+    FolderExport plan;
+    plan.targets.reserve(files.size());
+    for (const OutputFile &file : files) {
+        if (plan.targets.empty()) {
+            // The save dialog asked before it chose a file that is there.
+            refuseUnwritable(plan.targets.emplace_back(path));
+            plan.replace.push_back(Replace::Existing);
+            continue;
+        }
+        const OutputFolder &folder = plan.targets.front().folder();
+        const std::string beside = folder.path().empty() || folder.path().ends_with('/') ? folder.path() + file.name
+                                                                                        : folder.path() + "/" + file.name;
+        const AtomicFile &target = plan.targets.emplace_back(folder, file.name, beside);
+        refuseUnwritable(target);
+        plan.replace.push_back(replaceWhereThere(target));
+        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
+    }
+    return plan;
+}
+
+void Importer::writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files)
+{
+    // A set of one file is a group of one, written with the messages of one file.
+    if (files.size() == 1) {
+        plan.targets.front().write(files.front().write(m_output), plan.replace.front());
+        return;
+    }
+    writeFolderExport(plan, files, [](int) { return true; });
 }
 
 bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
@@ -210,8 +251,8 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
     FileGroup group(files.size());
     // The files are made and written on several threads, each with memory of its own; the group puts
     // them in place in their order. `going` is asked under a lock, with the files written so far.
-    GroupWriting writing(group, plan.targets, files, [](const AtomicFile &target) {
-        return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+    GroupWriting writing(group, plan.targets, files, [&plan](const AtomicFile &target) {
+        return plan.replace[std::size_t(&target - plan.targets.data())];
     });
     std::mutex mutex;
     const auto goingOn = [&] {

@@ -4,9 +4,8 @@
 #include "convert/source_format.h"
 #include "platform/files/atomic_file.h"
 #include "platform/raster/raster.h"
-#include "tileset/animated_tile_output.h"
 #include "tileset/chipset_rest_output.h"
-#include "tileset/tileset_output.h"
+#include "tileset/output_format.h"
 
 #include <functional>
 #include <memory>
@@ -101,10 +100,6 @@ public:
     // The name the selected set's tileset is proposed under.
     std::string proposedName(int set) const;
 
-    // Writes one file of an export at `path` (bytes of the system's file name). A tileset is composed
-    // on the tile sheet, an autotile set's variants placed by addTile.
-    void write(const OutputFile &file, const std::string &path, Replace replace = Replace::Existing);
-
     // A folder export writes `files` into a folder, all of them or none, in two steps: its question
     // is asked on the window's thread and its writing runs on another. prepareFolderExport looks at
     // every target first: a folder, device or anything else that is not a regular file (or a link,
@@ -118,11 +113,21 @@ public:
     struct FolderExport {
         std::unique_ptr<OutputFolder> folder;
         std::vector<AtomicFile> targets;
-        int existing = 0;   // targets that are there, to be replaced
+        std::vector<Replace> replace;   // for each target: whether the file there may be replaced
+        int existing = 0;               // targets that are there, to be replaced
     };
     FolderExport prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const;
     bool writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
                            const std::function<bool(int done)> &going);
+
+    // The Import! command writes the files of the selected set in the same two steps, all together or
+    // not at all: the first at `path`, the name the save dialog chose (which asked before it named a
+    // file that is there), and any other beside it under its own name. prepareSetExport looks at the
+    // targets as prepareFolderExport does; `existing` counts the files beside it that are there, which
+    // the window asks of. A tileset is composed on the tile sheet, an autotile set's variants placed
+    // by addTile.
+    FolderExport prepareSetExport(const std::string &path, const std::vector<OutputFile> &files) const;
+    void writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files);
 
 private:
     ConvertedPicture picture() const;

@@ -3,6 +3,11 @@
 #include "app/window_layout_texts.h"
 #include "texts/layout_texts.h"
 
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
 namespace tessaroll {
 
 QString uiText(std::string_view utf8)
@@ -13,6 +18,25 @@ QString uiText(std::string_view utf8)
 QString counted(int count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+QString countedByFormat(const std::vector<OutputFile> &files)
+{
+    std::vector<std::pair<const OutputFormat *, int>> counts;
+    for (const OutputFile &file : files) {
+        const auto found = std::find_if(counts.begin(), counts.end(), [&](const auto &entry) { return entry.first == file.format; });
+        if (found == counts.end())
+            counts.emplace_back(file.format, 1);
+        else
+            ++found->second;
+    }
+    QStringList parts;
+    for (const auto &[format, count] : counts) {
+        const OutputFormat::Nouns nouns = format->fileNouns();
+        parts << QStringLiteral("%1 %2").arg(count).arg(uiText(count == 1 ? nouns.one : nouns.many));
+    }
+    const QString last = parts.isEmpty() ? QString() : parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QString exportedCountText(int count)

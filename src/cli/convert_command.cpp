@@ -11,12 +11,10 @@
 #include "platform/files/file_group.h"
 #include "platform/files/unfinished_files.h"
 #include "platform/platform_error.h"
-#include "tileset/animated_tile_output.h"
 #include "tileset/chipset_rest_output.h"
 #include "tileset/group_writing.h"
 #include "tileset/guide_picture.h"
 #include "tileset/output_names.h"
-#include "tileset/tileset_output.h"
 
 #include <algorithm>
 #include <array>
@@ -189,15 +187,12 @@ private:
     std::vector<std::string> m_failures;
 };
 
-// What convert writes of each picture: the tilesets of its sets, then the animated tiles of its groups.
-constexpr std::array<const OutputFormat *, 2> ConvertFormats{&Tilesets, &AnimatedTiles};
-
 // One run over all inputs. Workers load and write inputs side by side, but each input claims its
 // targets in input order, so which of two inputs with the same target wins does not depend on timing.
 class ConvertRun {
 public:
     ConvertRun(const ConvertOptions &options, const Raster &guide, std::ostream &out, std::ostream &err)
-        : m_options(options), m_guide(guide), m_out(out), m_err(err)
+        : m_options(options), m_guide(guide), m_formats(outputFormats(OutputUse::Tiles)), m_out(out), m_err(err)
     {
         // Only --force could replace an input; without it every existing file is refused anyway.
         if (options.force) {
@@ -371,12 +366,12 @@ private:
             for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
                 report.err << input << ": " << warning << '\n';
         }
-        std::vector<OutputFile> files = outputFiles(ConvertFormats, *picture, sets);
+        std::vector<OutputFile> files = outputFiles(m_formats, *picture, sets);
         // Each group as its editor plays it, unless the options say otherwise.
         for (const AnimationGroup &group : groups) {
             const AnimationGroup one[] = {group};
             std::vector<OutputFile> more =
-                outputFiles(ConvertFormats, *picture, {}, one, playbackOf(*m_options.animate, intake, group));
+                outputFiles(m_formats, *picture, {}, one, playbackOf(*m_options.animate, intake, group));
             files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
         return files;
@@ -398,8 +393,10 @@ private:
         for (const std::string &warning : nameWarnings(input, chipset ? 2 : 1, chipset, PlainTilesPrefix))
             report.err << input << ": " << warning << '\n';
         if (!chipset) {
-            return {plainTilesetFile(plainTilesetFileName(intake.baseName),
-                                     std::make_shared<const std::vector<Raster>>(plainSheetTiles(sheet, intake.flattened)))};
+            const PlainTiles tiles{intake.baseName,
+                                   {{{}, std::make_shared<const std::vector<Raster>>(plainSheetTiles(sheet, intake.flattened))}},
+                                   {}};
+            return outputFiles(m_formats, tiles);
         }
         return chipsetRestFiles(intake.flattened, intake.baseName, m_guide,
                                 playbackOf(m_options.animate.value_or(AnimateOptions{}), intake, DeepWaterGroup));
@@ -700,6 +697,7 @@ private:
 
     const ConvertOptions &m_options;
     const Raster &m_guide;
+    const std::vector<const OutputFormat *> m_formats;   // what convert and tiles write: the tiles
     std::ostream &m_out;
     std::ostream &m_err;
     FileIdentities m_inputs;

@@ -1,13 +1,9 @@
 #include "chipset_rest_output.h"
 
 #include "convert/chipset_rest.h"
-#include "tileset/animated_tile.h"
-#include "tileset/animated_tile_output.h"
-#include "tileset/output_names.h"
-#include "tileset/tileset_output.h"
-#include "tileset/windows_1252.h"
 
-#include <array>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace tessaroll {
@@ -24,47 +20,27 @@ struct DeepWater {
     Raster guidePicture;
 };
 
-OutputFile preparedFile(const OutputFormat &format, std::string name, std::vector<std::uint8_t> bytes)
-{
-    auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    return {&format, std::move(name), [kept](OutputBuffer &) -> std::span<const std::uint8_t> { return *kept; }};
-}
-
-// The animated tile that plays frames 1 to 4 of tile `tile` (1 to 3) in the animated tileset.
-std::vector<std::uint8_t> animatedTileBytes(const std::string &baseName, int tile)
-{
-    AnimatedTile animated;
-    animated.speed = ChipsetAnimatedTileSpeed;
-    const std::string tileset = toWindows1252(plainTilesetFileName(baseName, ChipsetAnimatedPart)).bytes;
-    for (int frame = 1; frame <= ChipsetAnimatedFrameCount; ++frame)
-        animated.references.push_back(tileset + std::to_string(ChipsetAnimatedFrameCount * (tile - 1) + frame));
-    return encodeAnimatedTile(animated);
-}
-
 } // namespace
 
-OutputFile plainTilesetFile(std::string name, std::shared_ptr<const std::vector<Raster>> tiles)
+PlainTiles chipsetPlainTiles(const Raster &chipset, const std::string &baseName)
 {
-    return {&Tilesets, std::move(name), [tiles](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
-                encodeTiles(*tiles, *buffer.tileset);
-                return *buffer.tileset;
-            }};
+    PlainTiles tiles{baseName, {}, {}};
+    const std::pair<std::string_view, std::vector<Raster> (*)(const Raster &)> parts[] = {
+        {"lower", chipsetLowerTiles}, {"upper", chipsetUpperTiles}, {ChipsetAnimatedPart, chipsetAnimatedTiles}};
+    for (const auto &[part, tilesOf] : parts)
+        tiles.tilesets.push_back({part, std::make_shared<const std::vector<Raster>>(tilesOf(chipset))});
+    for (int tile = 1; tile <= ChipsetAnimatedTileCount; ++tile) {
+        tiles.animations.push_back({ChipsetAnimatedPart, tile, ChipsetAnimatedFrameCount * (tile - 1) + 1,
+                                    ChipsetAnimatedFrameCount, ChipsetAnimatedTileSpeed});
+    }
+    return tiles;
 }
 
 std::vector<OutputFile> chipsetRestFiles(const Raster &chipset, const std::string &baseName,
                                          const Raster &guidePicture, const Playback &deepWater)
 {
-    std::vector<OutputFile> files;
-    const std::pair<std::string_view, std::vector<Raster> (*)(const Raster &)> parts[] = {
-        {"lower", chipsetLowerTiles}, {"upper", chipsetUpperTiles}, {ChipsetAnimatedPart, chipsetAnimatedTiles}};
-    for (const auto &[part, tilesOf] : parts) {
-        files.push_back(plainTilesetFile(plainTilesetFileName(baseName, part),
-                                         std::make_shared<const std::vector<Raster>>(tilesOf(chipset))));
-    }
-    for (int tile = 1; tile <= ChipsetAnimatedTileCount; ++tile) {
-        files.push_back(preparedFile(AnimatedTiles, plainAnimatedTileFileName(baseName, ChipsetAnimatedPart, tile),
-                                     animatedTileBytes(baseName, tile)));
-    }
+    const std::vector<const OutputFormat *> formats = outputFormats(OutputUse::Tiles);
+    std::vector<OutputFile> files = outputFiles(formats, chipsetPlainTiles(chipset, baseName));
 
     auto deep = std::make_shared<DeepWater>();
     deep->strip = deepWaterStrip(chipset);
@@ -73,7 +49,6 @@ std::vector<OutputFile> chipsetRestFiles(const Raster &chipset, const std::strin
                                    DeepWaterGroup.firstSet};
     // The same files as the window's and the converter's animated sets: the frames' tilesets, then
     // the group's animated tiles.
-    constexpr std::array<const OutputFormat *, 2> formats{&Tilesets, &AnimatedTiles};
     static_assert(DeepWaterGroup.frameCount == DeepWaterSetCount);
     const int sets[] = {DeepWaterGroup.firstSet, DeepWaterGroup.firstSet + 1, DeepWaterGroup.firstSet + 2};
     const AnimationGroup groups[] = {DeepWaterGroup};

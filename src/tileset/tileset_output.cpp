@@ -16,4 +16,17 @@ std::vector<OutputFile> TilesetOutput::filesOfSet(const ConvertedPicture &pictur
              }}};
 }
 
+std::vector<OutputFile> TilesetOutput::filesOfSheet(const PlainTiles &tiles) const
+{
+    std::vector<OutputFile> files;
+    for (const PlainTiles::Tileset &tileset : tiles.tilesets) {
+        files.push_back({this, plainTilesetFileName(tiles.baseName, tileset.part),
+                         [kept = tileset.tiles](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
+                             encodeTiles(*kept, *buffer.tileset);
+                             return *buffer.tileset;
+                         }});
+    }
+    return files;
+}
+
 } // namespace tessaroll

@@ -1,8 +1,10 @@
 // The importer without a window: the gate, the tile cursor of its own tile sheet, the files of the
-// three exports and the folder export's one question.
+// exports and the folder export's one question.
 #include "app/importer.h"
 
 #include "platform/pictures/picture_loader.h"
+#include "platform/platform_error.h"
+#include "tileset/output_names.h"
 
 #include "support/files.h"
 #include "support/library_results.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,40 @@ Raster flattenedChipset(const std::string &path)
 {
     return preparePicture(loadPicture(path), sfRpgMaker2k, {}).flattened;
 }
+
+// A format of the test's own that gives two text files of each set, named after its tileset and
+// holding the set's number; one that fails makes the second of them throw when it is written.
+class TwoFilesOfASet final : public OutputFormat {
+public:
+    explicit TwoFilesOfASet(bool failing = false) : m_failing(failing) {}
+
+    std::string_view shortName() const override { return "two-test-files"; }
+    OutputUse use() const override { return OutputUse::Tiles; }
+    std::string_view description() const override { return "Test files"; }
+    std::string_view extension() const override { return "txt"; }
+    Nouns fileNouns() const override { return {"test file", "test files"}; }
+
+    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override
+    {
+        std::string stem = proposedFileName(picture.baseName, picture.setCount, set);
+        stem.resize(stem.size() - 4);
+        std::vector<OutputFile> files;
+        for (const char *part : {"a", "b"}) {
+            const bool fails = m_failing && std::string(part) == "b";
+            files.push_back({this, stem + "-" + part + ".txt", [set, part, fails](OutputBuffer &buffer) {
+                                 if (fails)
+                                     throw PlatformError("Cannot make the test file");
+                                 const std::string text = std::string(part) + " of set " + std::to_string(set + 1);
+                                 buffer.bytes.assign(text.begin(), text.end());
+                                 return std::span<const std::uint8_t>(buffer.bytes);
+                             }});
+        }
+        return files;
+    }
+
+private:
+    bool m_failing;
+};
 
 class ImporterTest : public ::testing::Test {
 protected:
@@ -49,6 +86,13 @@ protected:
         return intake;
     }
 
+    // The Import! command as the window runs it once the save dialog has chosen `path`.
+    void importSet(const std::vector<OutputFile> &files, const std::string &path)
+    {
+        Importer::FolderExport plan = importer.prepareSetExport(path, files);
+        importer.writeSetExport(plan, files);
+    }
+
     static std::vector<std::string> namesOf(const std::vector<OutputFile> &files)
     {
         std::vector<std::string> names;
@@ -68,7 +112,7 @@ TEST_F(ImporterTest, TheTileCursorCountsAnAutotileSetsVariantsAndABlockSetLeaves
     importer.select(1);
     const std::vector<OutputFile> files = importer.selectedSetFiles();
     ASSERT_EQ(files.size(), 1u);
-    importer.write(files.front(), folder.filePath("a.tst").toStdString());
+    importSet(files, folder.filePath("a.tst").toStdString());
     EXPECT_EQ(importer.workingState().tileCursor, 47);
     EXPECT_EQ(importer.tileSheet(), librarySheet(frames, sfRpgMakerXP, 1));
     EXPECT_EQ(fileBytes(folder.filePath("a.tst").toStdString()), libraryTileset(frames, sfRpgMakerXP, 1));
@@ -76,7 +120,7 @@ TEST_F(ImporterTest, TheTileCursorCountsAnAutotileSetsVariantsAndABlockSetLeaves
     ASSERT_TRUE(importer.chooseFormat(sfOtherImage));
     const std::string blocks = picture("blocks.png", 256, 384, 3);
     open(blocks);
-    importer.write(importer.selectedSetFiles().front(), folder.filePath("b.tst").toStdString());
+    importSet(importer.selectedSetFiles(), folder.filePath("b.tst").toStdString());
     EXPECT_EQ(importer.workingState().tileCursor, 47);
     EXPECT_EQ(importer.tileSheet(), librarySheet(blocks, sfOtherImage, 0));
 }
@@ -133,6 +177,56 @@ TEST_F(ImporterTest, AFolderExportCountsTheFilesItWouldReplaceBeforeItWritesAny)
         const std::string name = "/autotiles_water-f" + std::to_string(set + 1) + ".tst";
         EXPECT_EQ(fileBytes(out.toStdString() + name), libraryTileset(water, sfRpgMakerXP, set)) << name;
     }
+}
+
+// Import! writes every file the registry's formats give of the selected set, as one group: the first
+// under the name the save dialog chose, the others beside it, all of them or none.
+TEST_F(ImporterTest, ImportWritesAllOfASetsFilesAsOneGroup)
+{
+    const std::string water = picture("water.png", 288, 128);
+    const TwoFilesOfASet twoFiles;
+    const OutputFormatRegistration registered(twoFiles);
+    open(water);
+    importer.select(1);
+    const std::vector<OutputFile> files = importer.selectedSetFiles();
+    EXPECT_EQ(namesOf(files), (std::vector<std::string>{"autotiles_water-f2.tst", "autotiles_water-f2-a.txt",
+                                                        "autotiles_water-f2-b.txt"}));
+
+    // One beside it is there already: counted for the window's question, then replaced.
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    writeText((out + "/autotiles_water-f2-b.txt").toStdString(), "old");
+    Importer::FolderExport plan = importer.prepareSetExport((out + "/chosen.tst").toStdString(), files);
+    EXPECT_EQ(plan.existing, 1);
+    importer.writeSetExport(plan, files);
+    EXPECT_EQ(fileBytes((out + "/chosen.tst").toStdString()), libraryTileset(water, sfRpgMakerXP, 1));
+    EXPECT_EQ(fileText((out + "/autotiles_water-f2-a.txt").toStdString()), "a of set 2");
+    EXPECT_EQ(fileText((out + "/autotiles_water-f2-b.txt").toStdString()), "b of set 2");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 3);
+
+    // A target beside it that cannot be a file refuses the set before anything is written.
+    const QString blocked = folder.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/autotiles_water-f2-a.txt"));
+    EXPECT_THROW(importer.prepareSetExport((blocked + "/chosen.tst").toStdString(), files), PlatformError);
+    EXPECT_EQ(QDir(blocked).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(ImporterTest, AFailureAtAnyFileOfASetLeavesNoneOfThem)
+{
+    const std::string water = picture("water.png", 288, 128);
+    const TwoFilesOfASet failing(true);
+    const OutputFormatRegistration registered(failing);
+    open(water);
+    const std::vector<OutputFile> files = importer.selectedSetFiles();
+    ASSERT_EQ(files.size(), 3u);
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    writeText((out + "/chosen.tst").toStdString(), "old");
+    Importer::FolderExport plan = importer.prepareSetExport((out + "/chosen.tst").toStdString(), files);
+    EXPECT_THROW(importer.writeSetExport(plan, files), PlatformError);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"chosen.tst"});
+    EXPECT_EQ(fileText((out + "/chosen.tst").toStdString()), "old");
 }
 
 TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)
