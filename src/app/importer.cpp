@@ -9,8 +9,6 @@
 #include "tileset/tile_sheet.h"
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -250,24 +248,11 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
 {
     FileGroup group(files.size());
     // The files are made and written on several threads, each with memory of its own; the group puts
-    // them in place in their order. `going` is asked under a lock, with the files written so far.
-    GroupWriting writing(group, plan.targets, files, [&plan](const AtomicFile &target) {
-        return plan.replace[std::size_t(&target - plan.targets.data())];
-    });
-    std::mutex mutex;
-    const auto goingOn = [&] {
-        const std::lock_guard lock(mutex);
-        return going(int(writing.done()));
-    };
-    {
-        const std::size_t helpers = std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread);
-        std::vector<OutputBuffer> buffers(helpers);
-        std::vector<std::jthread> threads;
-        for (OutputBuffer &buffer : buffers)
-            threads.emplace_back([&, &buffer = buffer] { writing.write(buffer, goingOn); });
-        writing.write(m_output, goingOn);
-    }
-    writing.rethrowFailure();
+    // them in place in their order.
+    GroupWriting writing(
+        group, plan.targets, files, [&plan](std::size_t file) { return plan.replace[file]; },
+        [&going](std::size_t done) { return going(int(done)); });
+    writeOnThreads(writing, m_output, std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread));
     if (writing.givenUp() || !going(int(files.size())))
         return false;
     group.commit(AtomicFile::FolderSync::Now);

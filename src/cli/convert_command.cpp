@@ -231,28 +231,28 @@ private:
 
     struct Written;
     struct Batch;
-    struct SharedWrite;
 
     void work()
     {
         OutputBuffer buffer;
         Batch batch;
         for (;;) {
-            if (helpWithASharedWrite(buffer))
+            if (m_sharedWrites.help(buffer))
                 continue;
             const std::size_t index = m_nextInput++;
             if (index >= m_options.inputs.size()) {
                 // Nothing left to start: what this worker holds goes in place, then it helps with
                 // the files of pictures others are still writing until none is left.
                 putInPlace(batch);
-                if (waitForASharedWrite())
+                if (m_sharedWrites.waitForFiles())
                     continue;
                 break;
             }
             InputReport report;
             std::optional<Written> written;
             {
-                const Converting converting(*this);
+                // While it converts an input, a worker may yet share the input's files.
+                const SharedWrites::Sharer converting(m_sharedWrites);
                 written = convert(index, report, buffer);
             }
             if (!written) {
@@ -466,91 +466,13 @@ private:
         batch = Batch();
     }
 
-    // The files of one large picture, which every free worker helps to write.
-    struct SharedWrite {
-        SharedWrite(const std::vector<OutputFile> &files, Written &written, Replace replace)
-            : writing(*written.group, written.targets, files, [replace](const AtomicFile &) { return replace; })
-        {
-        }
-
-        GroupWriting writing;
-        int writers = 0;   // under m_sharingMutex
-    };
-
     // Writes the picture's files into its group, with the help of the free workers when there are many.
     void writeFiles(const std::vector<OutputFile> &files, Written &written, OutputBuffer &buffer)
     {
-        SharedWrite share(files, written, replaceWhen(m_options.force));
-        const bool shared = files.size() >= FilesShared;
-        if (shared) {
-            const std::lock_guard lock(m_sharingMutex);
-            m_shared.push_back(&share);
-            m_sharingChanged.notify_all();
-        }
-        share.writing.write(buffer);
-        if (shared) {
-            std::unique_lock lock(m_sharingMutex);
-            std::erase(m_shared, &share);
-            m_sharingChanged.wait(lock, [&] { return share.writers == 0; });
-        }
-        share.writing.rethrowFailure();
+        const Replace replace = replaceWhen(m_options.force);
+        GroupWriting writing(*written.group, written.targets, files, [replace](std::size_t) { return replace; });
+        m_sharedWrites.write(writing, buffer, files.size() >= FilesShared);
     }
-
-    // Helps with a picture's files that others are writing; false when there is none to help with.
-    bool helpWithASharedWrite(OutputBuffer &buffer)
-    {
-        SharedWrite *share = nullptr;
-        {
-            const std::lock_guard lock(m_sharingMutex);
-            for (SharedWrite *open : m_shared) {
-                if (open->writing.open()) {
-                    share = open;
-                    ++share->writers;
-                    break;
-                }
-            }
-        }
-        if (!share)
-            return false;
-        share->writing.write(buffer);
-        const std::lock_guard lock(m_sharingMutex);
-        --share->writers;
-        m_sharingChanged.notify_all();
-        return true;
-    }
-
-    // Waits until there are files to help with (true) or no worker is converting any more (false).
-    bool waitForASharedWrite()
-    {
-        std::unique_lock lock(m_sharingMutex);
-        m_sharingChanged.wait(lock, [&] {
-            const bool open = std::any_of(m_shared.begin(), m_shared.end(),
-                                          [](const SharedWrite *share) { return share->writing.open(); });
-            return open || m_converting == 0;
-        });
-        return m_converting > 0;
-    }
-
-    // Marks a worker converting an input, which may yet share its files out.
-    class Converting {
-    public:
-        explicit Converting(ConvertRun &run) : m_run(run)
-        {
-            const std::lock_guard lock(m_run.m_sharingMutex);
-            ++m_run.m_converting;
-        }
-        ~Converting()
-        {
-            const std::lock_guard lock(m_run.m_sharingMutex);
-            --m_run.m_converting;
-            m_run.m_sharingChanged.notify_all();
-        }
-        Converting(const Converting &) = delete;
-        Converting &operator=(const Converting &) = delete;
-
-    private:
-        ConvertRun &m_run;
-    };
 
     static void fail(InputReport &report, const std::string &input, const Failure &failure)
     {
@@ -712,10 +634,7 @@ private:
     int m_status = ExitSuccess;
     std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
 
-    std::mutex m_sharingMutex;   // guards the shared writes, their writers and the count converting
-    std::condition_variable m_sharingChanged;
-    std::vector<SharedWrite *> m_shared;
-    int m_converting = 0;
+    SharedWrites m_sharedWrites;   // the files of large pictures, which free workers help to write
     long m_descriptorsPerBatch = 2;
 };
 
