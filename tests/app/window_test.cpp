@@ -4,11 +4,13 @@
 
 #include "app/error_box.h"
 #include "app/hints.h"
+#include "app/window_texts.h"
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qimage_bridge.h"
 #include "platform/platform_error.h"
+#include "texts/layout_texts.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
@@ -794,11 +796,12 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         EXPECT_TRUE(form->findChild<QWidget *>(name)->statusTip().isEmpty()) << name;
     }
 
-    const QStringList items = {"RPG Maker XP", "RPG Maker 2k/2k3", "Sim RPG Maker", "Other / Image", "RPG Maker VX/Ace",
-                               "RPG Maker MV/MZ"};
-    ASSERT_EQ(comboBox1()->count(), 6);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(comboBox1()->itemText(i), items[i]);
+    // One item a layout, in their order, each with its label: item i chooses layout i (as
+    // FormatChangeWithoutAPictureShowsItsInstruction shows).
+    ASSERT_EQ(comboBox1()->count(), SourceFormatCount);
+    for (const SourceFormatInfo &info : SourceFormats)
+        EXPECT_EQ(comboBox1()->itemText(info.format), uiText(textsOf(info.format).label));
+    EXPECT_EQ(comboBox1()->itemText(0), QStringLiteral("RPG Maker XP"));
     EXPECT_FALSE(comboBox1()->isEditable());
 
     auto *memo = form->findChild<QPlainTextEdit *>("aboutText");
