@@ -181,6 +181,12 @@ std::string Importer::proposedName(int set) const
 
 namespace {
 
+// The path of `name` in the folder at `folder` ("" is the working folder).
+std::string pathIn(const std::string &folder, const std::string &name)
+{
+    return folder.empty() || folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
 // Refuses a target that is not a regular file (or a link), before anything is asked or written.
 void refuseUnwritable(const AtomicFile &target)
 {
@@ -202,8 +208,7 @@ Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, 
     plan.folder = std::make_unique<OutputFolder>(folder);
     plan.targets.reserve(files.size());
     for (const OutputFile &file : files) {
-        const std::string path = folder.ends_with('/') ? folder + file.name : folder + "/" + file.name;
-        const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, path);
+        const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, pathIn(folder, file.name));
         refuseUnwritable(target);
         plan.replace.push_back(replaceWhereThere(target));
         plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
@@ -223,9 +228,7 @@ Importer::FolderExport Importer::prepareSetExport(const std::string &path, const
             continue;
         }
         const OutputFolder &folder = plan.targets.front().folder();
-        const std::string beside = folder.path().empty() || folder.path().ends_with('/') ? folder.path() + file.name
-                                                                                        : folder.path() + "/" + file.name;
-        const AtomicFile &target = plan.targets.emplace_back(folder, file.name, beside);
+        const AtomicFile &target = plan.targets.emplace_back(folder, file.name, pathIn(folder.path(), file.name));
         refuseUnwritable(target);
         plan.replace.push_back(replaceWhereThere(target));
         plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;

@@ -1,5 +1,6 @@
 // File names and files that are not what a picture usually is: names that are not UTF-8 keep their
-// bytes from the command line or a drop to the files written, and a FIFO is refused without waiting.
+// bytes from the command line or a drop to the files written, and a FIFO is refused without waiting;
+// and a set whose formats give it several files, which "Import!" writes together.
 #include "window_fixture.h"
 
 #include "app/file_names.h"
@@ -138,6 +139,54 @@ TEST_F(WindowFilesTest, AFifoIsRefusedWithoutWaiting)
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (not a regular file).").arg(QString::fromStdString(fifo)));
     EXPECT_EQ(state().loadState, lsEmpty);
+}
+
+// A format of the test's own that gives a second file of every set, beside its tileset: "Import!"
+// writes both, under the name the save dialog chose and beside it, and asks before it replaces the
+// second, which the dialog did not name.
+class ExtraFileOfASet final : public OutputFormat {
+public:
+    std::string_view shortName() const override { return "extra-test-file"; }
+    OutputUse use() const override { return OutputUse::Tiles; }
+    std::string_view description() const override { return "Test file"; }
+    std::string_view extension() const override { return "txt"; }
+    Nouns fileNouns() const override { return {"test file", "test files"}; }
+    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override
+    {
+        return {{this, picture.baseName + "-extra.txt", [set](OutputBuffer &buffer) {
+                     const std::string text = "set " + std::to_string(set + 1);
+                     buffer.bytes.assign(text.begin(), text.end());
+                     return std::span<const std::uint8_t>(buffer.bytes);
+                 }}};
+    }
+};
+
+TEST_F(WindowFilesTest, ImportWritesEveryFileOfTheSetAndAsksBeforeReplacingOneBesideIt)
+{
+    const ExtraFileOfASet extra;
+    const OutputFormatRegistration registered(extra);
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
+    const QString chosen = folder.filePath("chosen.tst");
+    const QString beside = folder.filePath("water-extra.txt");
+    test::writeFile(beside, QByteArray("old"));
+
+    questions->answers = {false};
+    exportTo(chosen);
+    ASSERT_EQ(dialogs->calls.size(), 2u);   // the Open dialog, then the save dialog
+    EXPECT_EQ(dialogs->calls.back().settings.filterLabel, QStringLiteral("RPG Toolkit Tileset"));
+    EXPECT_EQ(dialogs->calls.back().offered, QStringLiteral("autotiles_water.tst"));
+    ASSERT_EQ(questions->asked.size(), 1u);
+    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(test::fileBytes(beside), QByteArray("old"));
+
+    questions->answers = {true};
+    exportTo(chosen);
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_EQ(questions->asked.size(), 2u);
+    EXPECT_EQ(test::fileBytes(chosen).size(), 165894);
+    EXPECT_EQ(test::fileBytes(beside), QByteArray("set 1"));
+    EXPECT_EQ(staticText1()->text(), ExportedText);
 }
 
 } // namespace
