@@ -70,7 +70,7 @@ inline int fuzzLoad(const std::uint8_t *data, std::size_t size, const char *exte
         // the way the window and the converter do it, within the fuzzer's memory limit.
         if (pixels <= ComparedPixels) {
             tessaroll::TransparencyOptions options;
-            options.alpha = {tessaroll::amCut, 1 + data[size / 2] % 255};
+            options.alpha = {tessaroll::AlphaMode::Cut, 1 + data[size / 2] % 255};
             options.keys = {tessaroll::topLeftKey()};
             if (picture.hasPalette())
                 options.keys.push_back(tessaroll::indexKey(data[size / 3]));

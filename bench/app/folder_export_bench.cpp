@@ -49,7 +49,9 @@ void BM_WindowExportOfEverySet(benchmark::State &state)
     Importer importer;
     importer.chooseFormat(sfOtherImage);
     importer.closeGate();
-    Intake intake = importer.takeIn(picture().path, false);
+    Intake intake;
+    takeInPicture(picture().path, importer.request(false), intake);
+    importer.taken(intake);
     if (!intake.accepted())
         throw std::runtime_error("the picture is refused");
     importer.accept(std::move(intake));
@@ -60,7 +62,8 @@ void BM_WindowExportOfEverySet(benchmark::State &state)
         if (!QDir().mkdir(QString::fromStdString(folder)))
             throw std::runtime_error("cannot make the folder");
         state.ResumeTiming();
-        if (!importer.writeIntoFolder(folder, files, [](int) { return true; }))
+        const Importer::FolderExport plan = importer.prepareFolderExport(folder, files);
+        if (!importer.writeFolderExport(plan, files, [](int) { return true; }))
             throw std::runtime_error("the export was not written");
     }
     state.counters["files"] = double(files.size());

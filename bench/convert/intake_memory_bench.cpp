@@ -50,7 +50,7 @@ TransparencyOptions optionsFor(const Case &c)
 {
     TransparencyOptions options;
     if (c.cut)
-        options.alpha = {amCut, DefaultCutThreshold};
+        options.alpha = {AlphaMode::Cut, DefaultCutThreshold};
     const bool palette = c.kind != SampleKind::Rgb && c.kind != SampleKind::Rgba;
     if (c.key)
         options.keys = {palette ? indexKey(0) : topLeftKey()};

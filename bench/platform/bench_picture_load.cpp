@@ -142,7 +142,7 @@ void BM_LoadWithOptions(benchmark::State &state)
     state.SetLabel(sample.name);
     const bool palette = sample.kind == SampleKind::Palette || sample.kind == SampleKind::PaletteAlpha;
     tessaroll::TransparencyOptions options;
-    options.alpha = {tessaroll::amCut, tessaroll::DefaultCutThreshold};
+    options.alpha = {tessaroll::AlphaMode::Cut, tessaroll::DefaultCutThreshold};
     options.keys = {palette ? tessaroll::indexKey(0) : tessaroll::topLeftKey()};
     const tessaroll::TransparencyOptions defaults;
     double defaultSeconds = 0;

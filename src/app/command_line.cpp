@@ -1,7 +1,7 @@
 #include "command_line.h"
 
-#include "convert/layout_texts.h"
 #include "platform/version.h"
+#include "texts/layout_texts.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -53,9 +53,11 @@ void configureFolderDialog(QFileDialog &dialog, const QString &title, const QStr
 // the window proposes another) and the folder it opens in.
 class FileDialog {
 public:
-    explicit FileDialog(FileDialogSettings settings) : m_settings(std::move(settings)) {}
+    explicit FileDialog(FileDialogSettings settings = {}) : m_settings(std::move(settings)) {}
 
     const FileDialogSettings &settings() const { return m_settings; }
+    // For a dialog whose settings depend on what it saves.
+    void setSettings(FileDialogSettings settings) { m_settings = std::move(settings); }
     const QString &fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
     const QString &folder() const { return m_folder; }

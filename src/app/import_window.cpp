@@ -9,12 +9,12 @@
 #include "app/reading_settings_menu.h"
 #include "app/status_line.h"
 #include "app/window_fonts.h"
+#include "app/window_layout_texts.h"
 #include "app/window_style.h"
 #include "app/window_texts.h"
-#include "convert/layout_texts.h"
 #include "platform/error_text.h"
 #include "platform/pictures/qimage_bridge.h"
-#include "tileset/animated_tile.h"
+#include "texts/layout_texts.h"
 #include "view/preview_view.h"
 #include "view/strip_view.h"
 
@@ -49,7 +49,6 @@ ImportWindow::ImportWindow(QWidget *parent)
     : QDialog(parent, WindowFrame),
       m_ui(std::make_unique<Ui::ImportWindow>()),
       m_openDialog(pictureOpenSettings()),
-      m_saveDialog(saveSettingsFor(Tilesets)),
       m_dialogRunner(makeQtFileDialogRunner()),
       m_questionBox(makeQtQuestionBox()),
       m_progress(makeQtProgressDisplay()),
@@ -246,7 +245,7 @@ void ImportWindow::chooseFormat()
     m_settings.setFormat(SourceFormat(index));
     const QString current = std::exchange(m_currentFile, QString());
     forgetHoveredSet();
-    m_ui->instructions->setText(uiText(textsOf(SourceFormat(index)).instruction));
+    m_ui->instructions->setText(uiText(windowTextsOf(SourceFormat(index)).instruction));
     m_ui->importButton->setEnabled(false);
     m_ui->stripView->resize(0, 0);
     repaintViews();
@@ -352,7 +351,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
 // and the key is off.
 void ImportWindow::showPictureStatus(const Intake &intake)
 {
-    const LayoutTexts &texts = textsOf(m_importer.format());
+    const WindowLayoutTexts &texts = windowTextsOf(m_importer.format());
     QString message;
     if (intake.outcome == IntakeOutcome::WrongSize || intake.outcome == IntakeOutcome::NoLayoutFits)
         message = refusedSizeText(intake.width, intake.height, m_importer.format());
@@ -399,7 +398,7 @@ void ImportWindow::reopenPicture()
         // the strip goes and the window is back at the layout's start; the error box says why.
         m_importer.dropStrip();
         m_ui->stripView->resize(0, 0);
-        m_ui->instructions->setText(uiText(textsOf(m_importer.format()).instruction));
+        m_ui->instructions->setText(uiText(windowTextsOf(m_importer.format()).instruction));
         repaintViews();
         throw;
     }
@@ -419,16 +418,23 @@ QString ImportWindow::exportFolder() const
     return QFileInfo(m_openDialog.fileName()).absolutePath();
 }
 
+// The save dialog names the set's first file, in its format; any other goes beside it.
 void ImportWindow::importSelectedSet()
 {
     const std::vector<OutputFile> files = m_importer.selectedSetFiles();
     if (files.empty())
         return;
+    m_saveDialog.setSettings(saveSettingsFor(*files.front().format));
     m_saveDialog.setFileName(fileNameText(files.front().name));
     m_saveDialog.setFolder(exportFolder());
     if (!m_saveDialog.execute(*m_dialogRunner, this))
         return;
-    m_importer.write(files.front(), fileNameBytes(m_saveDialog.fileName()));
+    Importer::FolderExport plan = m_importer.prepareSetExport(fileNameBytes(m_saveDialog.fileName()), files);
+    if (plan.existing > 0
+        && !m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle),
+                               replaceQuestion(plan.existing, "file", "files")))
+        return;
+    m_importer.writeSetExport(plan, files);
     m_ui->instructions->setText(QString::fromLatin1(window_texts::Exported));
     rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
     showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
@@ -473,24 +479,21 @@ void ImportWindow::importEverySet()
         || !exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), files, "tilesets",
                              [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
         return;
-    const int sets = m_importer.setCount();
-    m_ui->instructions->setText(exportedCountText(sets));
-    showSaved(QStringLiteral("%1 in %2").arg(counted(sets, "tileset", "tilesets"),
-                                             QDir::toNativeSeparators(m_lastSaveFolder)));
+    m_ui->instructions->setText(exportedCountText(m_importer.setCount()));
+    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
 }
 
 void ImportWindow::importAsAnimatedTiles()
 {
     const std::optional<AnimationGroup> group = m_importer.groupOf(m_importer.selectedSet());
-    if (!group
-        || !exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), m_importer.animationFiles(group->firstSet),
-                             "files", [](int existing) { return replaceQuestion(existing, "file", "files"); }))
+    if (!group)
+        return;
+    const std::vector<OutputFile> files = m_importer.animationFiles(group->firstSet);
+    if (!exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), files, "files",
+                          [](int existing) { return replaceQuestion(existing, "file", "files"); }))
         return;
     m_ui->instructions->setText(QString::fromLatin1(window_texts::AnimatedExported));
-    showSaved(QStringLiteral("%1 and %2 in %3")
-                  .arg(counted(group->frameCount, "tileset", "tilesets"),
-                       counted(AnimatedVariantCount, "animated tile", "animated tiles"),
-                       QDir::toNativeSeparators(m_lastSaveFolder)));
+    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
 }
 
 void ImportWindow::importChipsetRest()
@@ -500,14 +503,8 @@ void ImportWindow::importChipsetRest()
         || !exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), files, "files",
                              [](int existing) { return replaceQuestion(existing, "file", "files"); }))
         return;
-    int tilesets = 0;
-    for (const OutputFile &file : files)
-        tilesets += file.format == &Tilesets ? 1 : 0;
     m_ui->instructions->setText(QString::fromLatin1(window_texts::ChipsetRestExported));
-    showSaved(QStringLiteral("%1 and %2 in %3")
-                  .arg(counted(tilesets, "tileset", "tilesets"),
-                       counted(int(files.size()) - tilesets, "animated tile", "animated tiles"),
-                       QDir::toNativeSeparators(m_lastSaveFolder)));
+    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
 }
 
 void ImportWindow::showSaved(const QString &what)

@@ -5,11 +5,10 @@
 #include "platform/platform_error.h"
 #include "tileset/group_writing.h"
 #include "tileset/guide_picture.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -21,9 +20,6 @@ bool sameTransparency(const TransparencyOptions &a, const TransparencyOptions &b
 {
     return a.alpha == b.alpha && a.keys == b.keys && a.keepBlank == b.keepBlank;
 }
-
-constexpr std::array<const OutputFormat *, 1> TilesetsOnly{&Tilesets};
-constexpr std::array<const OutputFormat *, 2> TilesetsAndAnimatedTiles{&Tilesets, &AnimatedTiles};
 
 // An export of many files is written by this many threads besides the caller, each taking files in
 // turn, when there are enough files for each of them.
@@ -85,14 +81,6 @@ void Importer::cancelOpen()
         m_loadState = lsReady;
 }
 
-Intake Importer::takeIn(const std::string &path, bool formatFromSize)
-{
-    Intake intake;
-    takeInPicture(path, request(formatFromSize), intake);
-    taken(intake);
-    return intake;
-}
-
 bool Importer::accept(Intake intake, std::optional<int> keepSelection)
 {
     const bool keep = keepSelection && intake.setCount == m_setCount;
@@ -145,7 +133,7 @@ std::vector<OutputFile> Importer::selectedSetFiles() const
     if (!ready() || m_selectedSet < 0)
         return {};
     const int sets[] = {m_selectedSet};
-    return outputFiles(TilesetsOnly, picture(), sets);
+    return outputFiles(outputFormats(OutputUse::Tiles), picture(), sets);
 }
 
 std::vector<OutputFile> Importer::everySetFiles() const
@@ -155,7 +143,7 @@ std::vector<OutputFile> Importer::everySetFiles() const
     std::vector<int> sets;
     for (int set = 0; set < m_setCount; ++set)
         sets.push_back(set);
-    return outputFiles(TilesetsOnly, picture(), sets);
+    return outputFiles(outputFormats(OutputUse::Tiles), picture(), sets);
 }
 
 std::optional<AnimationGroup> Importer::groupOf(int set) const
@@ -174,8 +162,8 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
     for (int frame = 0; frame < group->frameCount; ++frame)
         frames.push_back(group->firstSet + frame);
     const AnimationGroup groups[] = {*group};
-    return outputFiles(TilesetsAndAnimatedTiles, picture(), frames, groups,
-                       {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format)});
+    return outputFiles(outputFormats(OutputUse::Tiles), picture(), frames, groups,
+                       {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format, m_sheet, *group)});
 }
 
 std::vector<OutputFile> Importer::chipsetRestFiles() const
@@ -191,19 +179,28 @@ std::string Importer::proposedName(int set) const
     return proposedFileName(m_baseName, m_setCount, set);
 }
 
-void Importer::write(const OutputFile &file, const std::string &path, Replace replace)
+namespace {
+
+// The path of `name` in the folder at `folder` ("" is the working folder).
+std::string pathIn(const std::string &folder, const std::string &name)
 {
-    writeFileAtomically(path, file.write(m_output), replace);
+    return folder.empty() || folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-bool Importer::writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
-                               const std::function<bool(int existing)> &mayReplace)
+// Refuses a target that is not a regular file (or a link), before anything is asked or written.
+void refuseUnwritable(const AtomicFile &target)
 {
-    const FolderExport plan = prepareFolderExport(folder, files);
-    if (plan.existing > 0 && !mayReplace(plan.existing))
-        return false;
-    return writeFolderExport(plan, files, [](int) { return true; });
+    if (const std::string refusal = target.refusal(); !refusal.empty())
+        throw PlatformError("Cannot create file " + target.path(), refusal, target.refusalCode());
 }
+
+// A file that is there is replaced only when it was there when the export was planned.
+Replace replaceWhereThere(const AtomicFile &target)
+{
+    return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
+}
+
+} // namespace
 
 Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const
 {
@@ -211,13 +208,42 @@ Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, 
     plan.folder = std::make_unique<OutputFolder>(folder);
     plan.targets.reserve(files.size());
     for (const OutputFile &file : files) {
-        const std::string path = folder.ends_with('/') ? folder + file.name : folder + "/" + file.name;
-        const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, path);
-        if (const std::string refusal = target.refusal(); !refusal.empty())
-            throw PlatformError("Cannot create file " + path, refusal, target.refusalCode());
+        const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, pathIn(folder, file.name));
+        refuseUnwritable(target);
+        plan.replace.push_back(replaceWhereThere(target));
         plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
     }
     return plan;
+}
+
+Importer::FolderExport Importer::prepareSetExport(const std::string &path, const std::vector<OutputFile> &files) const
+{
+    FolderExport plan;
+    plan.targets.reserve(files.size());
+    for (const OutputFile &file : files) {
+        if (plan.targets.empty()) {
+            // The save dialog asked before it chose a file that is there.
+            refuseUnwritable(plan.targets.emplace_back(path));
+            plan.replace.push_back(Replace::Existing);
+            continue;
+        }
+        const OutputFolder &folder = plan.targets.front().folder();
+        const AtomicFile &target = plan.targets.emplace_back(folder, file.name, pathIn(folder.path(), file.name));
+        refuseUnwritable(target);
+        plan.replace.push_back(replaceWhereThere(target));
+        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
+    }
+    return plan;
+}
+
+void Importer::writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files)
+{
+    // A set of one file is a group of one, written with the messages of one file.
+    if (files.size() == 1) {
+        plan.targets.front().write(files.front().write(m_output), plan.replace.front());
+        return;
+    }
+    writeFolderExport(plan, files, [](int) { return true; });
 }
 
 bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
@@ -225,24 +251,11 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
 {
     FileGroup group(files.size());
     // The files are made and written on several threads, each with memory of its own; the group puts
-    // them in place in their order. `going` is asked under a lock, with the files written so far.
-    GroupWriting writing(group, plan.targets, files, [](const AtomicFile &target) {
-        return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
-    });
-    std::mutex mutex;
-    const auto goingOn = [&] {
-        const std::lock_guard lock(mutex);
-        return going(int(writing.done()));
-    };
-    {
-        const std::size_t helpers = std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread);
-        std::vector<OutputBuffer> buffers(helpers);
-        std::vector<std::jthread> threads;
-        for (OutputBuffer &buffer : buffers)
-            threads.emplace_back([&, &buffer = buffer] { writing.write(buffer, goingOn); });
-        writing.write(m_output, goingOn);
-    }
-    writing.rethrowFailure();
+    // them in place in their order.
+    GroupWriting writing(
+        group, plan.targets, files, [&plan](std::size_t file) { return plan.replace[file]; },
+        [&going](std::size_t done) { return going(int(done)); });
+    writeOnThreads(writing, m_output, std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread));
     if (writing.givenUp() || !going(int(files.size())))
         return false;
     group.commit(AtomicFile::FolderSync::Now);

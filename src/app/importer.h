@@ -4,9 +4,8 @@
 #include "convert/source_format.h"
 #include "platform/files/atomic_file.h"
 #include "platform/raster/raster.h"
-#include "tileset/animated_tile_output.h"
 #include "tileset/chipset_rest_output.h"
-#include "tileset/tileset_output.h"
+#include "tileset/output_format.h"
 
 #include <functional>
 #include <memory>
@@ -32,12 +31,12 @@ public:
 
     // The working state as the commands left it.
     struct WorkingState {
-        int TileCursor;
-        tessaroll::SourceFormat SourceFormat;
-        tessaroll::LoadState LoadState;
-        int SetCount;
-        int SelectedSet;
-        std::string BaseName;
+        int tileCursor;          // the next cell of the tile sheet that takes a tile
+        SourceFormat format;     // the chosen layout
+        LoadState loadState;     // whether a strip is ready to select and export
+        int setCount;            // sets in the strip
+        int selectedSet;         // from 0; -1 when none is
+        std::string baseName;    // of the picture opened last, which its files are named after
     };
     WorkingState workingState() const;
 
@@ -57,16 +56,14 @@ public:
     bool chooseFormat(SourceFormat format);
 
     // The Open command, once a file has been chosen. closeGate() comes first: from then on the earlier
-    // strip can be neither selected nor exported, whatever happens. takeIn() reads the picture in the
-    // chosen layout (or, with formatFromSize, in the one layout whose size it has) and throws what the
-    // intake throws; the base name is the picture's once it has been read. accept() makes the strip of
-    // an accepted intake the one shown, with the first set selected, or `keepSelection` when the
-    // picture holds as many sets as before (then it returns true).
+    // strip can be neither selected nor exported, whatever happens. Then the picture is read, on
+    // another thread, by takeInPicture with request(): in the chosen layout (or, with formatFromSize,
+    // in the one layout whose size it has); taken() tells the importer of the picture it gave, whose
+    // base name is then the one the files are named after. A cancelled Open opens the gate again on
+    // the strip that was ready before. accept() makes the strip of an accepted intake the one shown,
+    // with the first set selected, or `keepSelection` when the picture holds as many sets as before
+    // (then it returns true).
     void closeGate();
-    Intake takeIn(const std::string &path, bool formatFromSize);
-    // The same in two steps, for an intake run on another thread: what to ask takeInPicture, and
-    // what the importer learns of the picture it gave. A cancelled Open opens the gate again on the
-    // strip that was ready before.
     IntakeRequest request(bool formatFromSize) const;
     void taken(const Intake &intake);
     void cancelOpen();
@@ -103,32 +100,34 @@ public:
     // The name the selected set's tileset is proposed under.
     std::string proposedName(int set) const;
 
-    // Writes one file of an export at `path` (bytes of the system's file name). A tileset is composed
-    // on the tile sheet, an autotile set's variants placed by addTile.
-    void write(const OutputFile &file, const std::string &path, Replace replace = Replace::Existing);
-
-    // Writes `files` into `folder`, all of them or none. Every target is looked at first: a folder,
-    // device or anything else that is not a regular file (or a link, replaced as a name) at a target's
-    // name is refused before anything is asked or written (PlatformError "Cannot create file <path>"
-    // with the reason). Then `mayReplace` is asked once, with the count of files that are there,
-    // before any is replaced. A file is replaced only when it was there and the answer was yes: a name
-    // taken meanwhile is refused. A failure at any file leaves none of them written and every replaced
-    // file as it was (WriteError naming the file). False when the answer was no.
-    bool writeIntoFolder(const std::string &folder, const std::vector<OutputFile> &files,
-                         const std::function<bool(int existing)> &mayReplace);
-
-    // The same in two steps, for an export whose question is asked on the window's thread and whose
-    // writing runs on another: the targets checked (throws as above), then the files written all
-    // together or not at all. `going` hears how many files are written before each next one; when it
-    // answers false, nothing is written and writeFolderExport returns false.
+    // A folder export writes `files` into a folder, all of them or none, in two steps: its question
+    // is asked on the window's thread and its writing runs on another. prepareFolderExport looks at
+    // every target first: a folder, device or anything else that is not a regular file (or a link,
+    // replaced as a name) at a target's name is refused before anything is asked or written
+    // (PlatformError "Cannot create file <path>" with the reason); `existing` counts the files that
+    // are there, which the window asks once before any is replaced. writeFolderExport then writes the
+    // files all together or not at all: a file is replaced only when it was there, and a name taken
+    // meanwhile is refused; a failure at any file leaves none of them written and every replaced file
+    // as it was (WriteError naming the file). `going` hears how many files are written before each
+    // next one; when it answers false, nothing is written and writeFolderExport returns false.
     struct FolderExport {
         std::unique_ptr<OutputFolder> folder;
         std::vector<AtomicFile> targets;
-        int existing = 0;   // targets that are there, to be replaced
+        std::vector<Replace> replace;   // for each target: whether the file there may be replaced
+        int existing = 0;               // targets that are there, to be replaced
     };
     FolderExport prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const;
     bool writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
                            const std::function<bool(int done)> &going);
+
+    // The Import! command writes the files of the selected set in the same two steps, all together or
+    // not at all: the first at `path`, the name the save dialog chose (which asked before it named a
+    // file that is there), and any other beside it under its own name. prepareSetExport looks at the
+    // targets as prepareFolderExport does; `existing` counts the files beside it that are there, which
+    // the window asks of. A tileset is composed on the tile sheet, an autotile set's variants placed
+    // by addTile.
+    FolderExport prepareSetExport(const std::string &path, const std::vector<OutputFile> &files) const;
+    void writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files);
 
 private:
     ConvertedPicture picture() const;

@@ -1,6 +1,6 @@
 #include "reading_settings_menu.h"
 
-#include "convert/layout_texts.h"
+#include "app/window_layout_texts.h"
 
 #include <algorithm>
 #include <utility>
@@ -55,8 +55,8 @@ SetMenuEntry transparencyMenu(const ReadingSettings &settings)
     };
     return {.text = QStringLiteral("&Transparency"),
             .submenu = {
-                alphaRule("&Blend edges onto the blank colour", AlphaRule{amBlend}),
-                alphaRule("&Cut edges at half opacity", AlphaRule{amCut, DefaultCutThreshold}),
+                alphaRule("&Blend edges onto the blank colour", AlphaRule{AlphaMode::Blend}),
+                alphaRule("&Cut edges at half opacity", AlphaRule{AlphaMode::Cut, DefaultCutThreshold}),
                 {},
                 key("Palette &index 0 is transparent", indexKey(0)),
                 key("&Top-left colour is transparent", topLeftKey()),
@@ -88,10 +88,8 @@ SetMenuEntry sheetMenu(const SheetSetting &setting)
     };
     SetMenuEntry menu{.text = QStringLiteral("&Sheet"),
                       .submenu = {choice(QStringLiteral("From the file &name"), std::nullopt)}};
-    for (const SheetTexts &row : SheetTextRows) {
-        if (!row.menuItem.empty())
-            menu.submenu.push_back(choice(QString::fromUtf8(row.menuItem.data(), qsizetype(row.menuItem.size())), row.kind));
-    }
+    for (const SheetMenuItem &item : SheetMenuItems)
+        menu.submenu.push_back(choice(QString::fromUtf8(item.text.data(), qsizetype(item.text.size())), item.kind));
     return menu;
 }
 

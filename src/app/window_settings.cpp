@@ -33,7 +33,7 @@ QString textOf(std::string_view text)
 
 QString alphaText(const AlphaRule &rule)
 {
-    return rule.mode == amCut ? QStringLiteral("cut:%1").arg(rule.leastKeptAlpha()) : QStringLiteral("blend");
+    return rule.mode == AlphaMode::Cut ? QStringLiteral("cut:%1").arg(rule.leastKeptAlpha()) : QStringLiteral("blend");
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "window_texts.h"
 
-#include "convert/layout_texts.h"
+#include "app/window_layout_texts.h"
+#include "texts/layout_texts.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 namespace tessaroll {
 
@@ -12,6 +18,25 @@ QString uiText(std::string_view utf8)
 QString counted(int count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+QString countedByFormat(const std::vector<OutputFile> &files)
+{
+    std::vector<std::pair<const OutputFormat *, int>> counts;
+    for (const OutputFile &file : files) {
+        const auto found = std::find_if(counts.begin(), counts.end(), [&](const auto &entry) { return entry.first == file.format; });
+        if (found == counts.end())
+            counts.emplace_back(file.format, 1);
+        else
+            ++found->second;
+    }
+    QStringList parts;
+    for (const auto &[format, count] : counts) {
+        const OutputFormat::Nouns nouns = format->fileNouns();
+        parts << QStringLiteral("%1 %2").arg(count).arg(uiText(count == 1 ? nouns.one : nouns.many));
+    }
+    const QString last = parts.isEmpty() ? QString() : parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 QString exportedCountText(int count)
@@ -38,13 +63,13 @@ QString setHintText(int set, int setCount, const QString &fileName)
 
 QString refusedSizeText(int width, int height, int format)
 {
-    const LayoutTexts &chosen = textsOf(SourceFormat(format));
     QString text = QStringLiteral("The picture is %1 x %2; %3 takes %4.")
                        .arg(width)
                        .arg(height)
-                       .arg(uiText(chosen.label), uiText(chosen.shortSizes));
+                       .arg(uiText(textsOf(SourceFormat(format)).label),
+                            uiText(windowTextsOf(SourceFormat(format)).shortSizes));
     if (const std::optional<SourceFormat> other = formatAccepting(width, height)) {
-        const LayoutTexts &texts = textsOf(*other);
+        const WindowLayoutTexts &texts = windowTextsOf(*other);
         const SizeRule *rule = acceptingRule(*other, width, height);
         const bool strip = rule && rule->sheet == SheetKind::None && !texts.stripNoun.empty();
         text += QStringLiteral(" It has the size of %1: choose that layout to open it.")

@@ -1,10 +1,13 @@
 #pragma once
 
-// The sentences of the import window that are not a layout's own (those are in layout_texts.h).
+// The sentences of the import window that are not a layout's own (those are in window_layout_texts.h).
+
+#include "tileset/output_format.h"
 
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 namespace tessaroll {
 
@@ -31,6 +34,9 @@ QString uiText(std::string_view utf8);
 
 // "3 tilesets", "1 file".
 QString counted(int count, const char *one, const char *many);
+// The files of an export counted by format, in the order of their formats' first files, each as its
+// format calls them: "3 tilesets and 47 animated tiles".
+QString countedByFormat(const std::vector<OutputFile> &files);
 // "18 tilesets exported successfully!"
 QString exportedCountText(int count);
 // "Replace 2 existing tilesets in this folder?"

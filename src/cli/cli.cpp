@@ -1,10 +1,11 @@
 #include "cli.h"
 
 #include "cli/commands.h"
+#include "cli/converter_layout_texts.h"
 #include "cli/exit_status.h"
-#include "convert/layout_texts.h"
 #include "convert/transparency.h"
 #include "platform/version.h"
+#include "texts/layout_texts.h"
 
 #include <CLI/CLI.hpp>
 
@@ -53,7 +54,7 @@ std::string eachAnimatingLayout(Text text)
 std::string animateHelp()
 {
     return "Also writes the RPG Toolkit's animated tiles for each animation group ("
-           + eachAnimatingLayout([](const SourceFormatInfo &info) { return std::string(textsOf(info.format).animatedSets); })
+           + eachAnimatingLayout([](const SourceFormatInfo &info) { return std::string(converterTextsOf(info.format).animatedSets); })
            + "): one .tan file per variant, 47 in all, named autotiles_<base>-f<first frame>-<tile>.tan, beside "
              "every set's tileset";
 }
@@ -67,7 +68,7 @@ std::string cycleHelp()
                  for (const AnimationCycle cycle : {AnimationCycle::loop, AnimationCycle::pingpong}) {
                      if (info.animation.plays(cycle)) {
                          words += (words.empty() ? "" : ", ") + std::string(cycleName(cycle)) + " for "
-                                  + std::string(textsOf(info.format).artPlayed(cycle));
+                                  + std::string(converterTextsOf(info.format).artPlayed(cycle));
                      }
                  }
                  return words;
@@ -78,11 +79,24 @@ std::string cycleHelp()
 std::string speedHelp()
 {
     const std::string others = eachAnimatingLayout([](const SourceFormatInfo &info) {
-        const int speed = info.animation.speed;
-        if (speed == DefaultAnimationSpeed)
-            return std::string();
-        return std::to_string(speed) + " (" + std::to_string(frameMilliseconds(speed)) + " ms) for "
-               + std::string(textsOf(info.format).animatedSets);
+        // The speeds its groups play at, other than the default: the layout's own for its groups of
+        // every picture, and each sheet group's.
+        const AnimationRule &animation = info.animation;
+        std::vector<int> speeds;
+        const auto add = [&](int speed) {
+            if (speed != DefaultAnimationSpeed && std::find(speeds.begin(), speeds.end(), speed) == speeds.end())
+                speeds.push_back(speed);
+        };
+        if (!animation.groups.empty())
+            add(animation.speed);
+        for (const SheetGroup &entry : animation.sheetGroups)
+            add(entry.speed);
+        std::string words;
+        for (const int speed : speeds) {
+            words += (words.empty() ? "" : " or ") + std::to_string(speed) + " ("
+                     + std::to_string(frameMilliseconds(speed)) + " ms)";
+        }
+        return words.empty() ? words : words + " for " + std::string(converterTextsOf(info.format).animatedSets);
     });
     return "Animation speed from 1 to 200: the RPG Toolkit shows each frame for 1000 / N ms (default: "
            + std::to_string(DefaultAnimationSpeed) + ", " + std::to_string(frameMilliseconds(DefaultAnimationSpeed))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tileset/output_names.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +21,7 @@ std::string nameRefusal(const std::string &input);
 // them, that Windows-1252 cannot spell them, so that the RPG Toolkit cannot find the tiles.
 // Files named otherwise ("tiles_<base>...") give their prefix.
 std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles,
-                                      std::string_view prefix = "autotiles_");
+                                      std::string_view prefix = AutotilesPrefix);
 
 // The name with its control bytes escaped ("\n", "\t", "\x1b"), to be shown without acting on a
 // terminal.

@@ -1,10 +1,10 @@
 #include "intake_messages.h"
 
+#include "cli/converter_layout_texts.h"
 #include "cli/exit_status.h"
-#include "convert/layout_texts.h"
 #include "platform/error_text.h"
+#include "texts/layout_texts.h"
 
-#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,8 +21,7 @@ std::string sizeOf(int width, int height)
 // "RPG Maker XP takes 128 high and a multiple of 96 wide".
 std::string takes(SourceFormat format)
 {
-    const LayoutTexts &texts = textsOf(format);
-    return std::string(texts.label) + " takes " + std::string(texts.sizeDescription);
+    return std::string(textsOf(format).label) + " takes " + std::string(converterTextsOf(format).sizeDescription);
 }
 
 // "an A3 sheet is 512 x 256 (VX/Ace) or 768 x 384 (MV/MZ)": the size of that kind of sheet in each
@@ -32,10 +31,10 @@ std::string sheetSizes(SheetKind sheet)
     std::string sizes;
     for (const SourceFormatInfo &info : SourceFormats) {
         for (const SizeRule &rule : info.sizes) {
-            if (rule.width == 0 || rule.sheet != sheet)
+            if (rule.sheet != sheet)
                 continue;
             sizes += std::string(sizes.empty() ? "" : " or ") + std::to_string(rule.width) + " x "
-                     + std::to_string(rule.height) + " (" + std::string(textsOf(info.format).editors) + ")";
+                     + std::to_string(rule.height) + " (" + std::string(converterTextsOf(info.format).editors) + ")";
         }
     }
     return std::string(sheetTextsOf(sheet)->title) + " is " + sizes;
@@ -48,7 +47,7 @@ std::string largestOfShape(const Intake &intake)
     if (shapedSetCount(intake.format, intake.width, intake.height) == 0)
         return {};
     for (const SizeRule &rule : formatInfo(intake.format).sizes) {
-        if (rule.width == 0 || rule.setCount(intake.width, intake.height) == 0)
+        if (rule.setCount(intake.width, intake.height) == 0)
             continue;
         const int largest = largestAccepted(intake.format, rule);
         if (rule.shape == SizeRule::FramesAcross)
@@ -59,36 +58,28 @@ std::string largestOfShape(const Intake &intake)
     return {};
 }
 
-// The sizes of the plain sheets a layout takes, each with what it is.
-struct PlainSheetText {
-    PlainSheet sheet;
-    SourceFormat format;
-    std::string_view size;
-    std::string_view what;
-};
-constexpr std::string_view TilesetSize = "256 wide and a multiple of 32 high, up to 131040";
-static_assert(TallestTilesetSheet == 131040);
-constexpr std::array<PlainSheetText, 6> PlainSheetTexts{{
-    {PlainSheet::Tileset, sfRpgMakerXP, TilesetSize, "an RPG Maker XP tileset"},
-    {PlainSheet::Tileset, sfRpgMakerVX, TilesetSize, "a VX/Ace A5 sheet"},
-    {PlainSheet::VxB, sfRpgMakerVX, "512x512", "a VX/Ace B, C, D or E sheet"},
-    {PlainSheet::MvA5, sfRpgMakerMV, "384x768", "an MV/MZ A5 sheet"},
-    {PlainSheet::MvB, sfRpgMakerMV, "768x768", "an MV/MZ B, C, D or E sheet"},
-    {PlainSheet::Chipset, sfRpgMaker2k, "480x256", "an RPG Maker 2000/2003 chipset"},
-}};
+// The size of a plain sheet: "512x512", or for the sheet that grows "256 wide and a multiple of 32
+// high, up to 131040".
+std::string plainSheetSize(const PlainSheetInfo &info)
+{
+    if (info.height == 0)
+        return std::to_string(info.width) + " wide and a multiple of 32 high, up to " + std::to_string(TallestTilesetSheet);
+    return sizeOf(info.width, info.height);
+}
 
 // "256 wide ... (an RPG Maker XP tileset or a VX/Ace A5 sheet), 512x512 (...) or 480x256 (...)": the
 // sizes of the sheets of the layout, or of every layout; a size two layouts share is named once.
 std::string plainSheetSizes(std::optional<SourceFormat> format)
 {
     std::vector<std::pair<std::string, std::string>> sizes;
-    for (const PlainSheetText &text : PlainSheetTexts) {
+    for (const PlainSheetTexts &text : PlainSheetTextRows) {
         if (format && text.format != *format)
             continue;
-        if (!sizes.empty() && sizes.back().first == text.size)
+        const std::string size = plainSheetSize(plainSheetInfo(text.sheet));
+        if (!sizes.empty() && sizes.back().first == size)
             sizes.back().second += " or " + std::string(text.what);
         else
-            sizes.emplace_back(text.size, text.what);
+            sizes.emplace_back(size, text.what);
     }
     std::string joined;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -133,7 +124,7 @@ std::string refusalText(const Intake &intake)
 {
     switch (intake.outcome) {
     case IntakeOutcome::WrongSize:
-        return std::string(sizeTestText(intake.format, {})) + " (the picture is " + sizeOf(intake.width, intake.height)
+        return std::string(textsOf(intake.format).rejectionText) + " (the picture is " + sizeOf(intake.width, intake.height)
                + "; " + takes(intake.format) + largestOfShape(intake) + ")";
     case IntakeOutcome::NoLayoutFits: {
         std::string text = "a " + sizeOf(intake.width, intake.height) + " picture fits no source layout:";

@@ -2,7 +2,6 @@
 
 #include "convert/sheet_kind.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -60,25 +59,26 @@ inline constexpr int MostFrameRepeats = 8;
 // ms is one; else the speed round(1000 / ms), halves up, kept within 1 to 200, not exact.
 FrameTiming frameTiming(std::int64_t milliseconds);
 
-// A group of one kind of sheet, and the cycle its editor plays it in.
+// A group of one kind of sheet, and the cycle and speed its editor plays it in.
 struct SheetGroup {
     AnimationGroup group;
     AnimationCycle cycle;
+    int speed = DefaultAnimationSpeed;
 };
 
 // Where a layout's animated autotiles lie in its strip, and how its editor plays them. A group of
 // EverySet frames holds all sets of the strip, and is one only when there are two or more; a fixed
 // group is one when the strip holds all of its sets. The groups of one kind of sheet, each with its
-// own cycle, are groups only of a picture that is such a sheet.
+// own cycle and speed, are groups only of a picture that is such a sheet.
 struct AnimationRule {
     static constexpr int EverySet = -1;
-    std::array<AnimationGroup, 2> groups{};   // frameCount 0: no group
+    std::span<const AnimationGroup> groups = {};   // played in the layout's cycle, at its speed
     AnimationCycle cycle = AnimationCycle::loop;
     int speed = DefaultAnimationSpeed;
     SheetKind sheet = SheetKind::None;
     std::span<const SheetGroup> sheetGroups = {};
 
-    constexpr bool animates() const { return groups[0].frameCount != 0 || !sheetGroups.empty(); }
+    constexpr bool animates() const { return !groups.empty() || !sheetGroups.empty(); }
 
     // The groups of a strip of setCount sets, taken from a picture that is a sheet of kind `kind`.
     std::vector<AnimationGroup> groupsOf(SheetKind kind, int setCount) const
@@ -98,26 +98,39 @@ struct AnimationRule {
         return found;
     }
 
-    // The cycle the editor plays `group` in: its own for a sheet's group, the layout's for any other.
+    // The cycle and the speed the editor plays `group` in: its own for a sheet's group, the layout's
+    // for any other.
     constexpr AnimationCycle cycleOf(SheetKind kind, const AnimationGroup &group) const
     {
-        if (kind == sheet && kind != SheetKind::None) {
-            for (const SheetGroup &entry : sheetGroups)
-                if (entry.group == group)
-                    return entry.cycle;
-        }
-        return cycle;
+        const SheetGroup *entry = sheetGroupOf(kind, group);
+        return entry ? entry->cycle : cycle;
+    }
+    constexpr int speedOf(SheetKind kind, const AnimationGroup &group) const
+    {
+        const SheetGroup *entry = sheetGroupOf(kind, group);
+        return entry ? entry->speed : speed;
     }
 
     // Whether any of the groups plays in `played`.
     constexpr bool plays(AnimationCycle played) const
     {
-        if (groups[0].frameCount != 0 && cycle == played)
+        if (!groups.empty() && cycle == played)
             return true;
         for (const SheetGroup &entry : sheetGroups)
             if (entry.cycle == played)
                 return true;
         return false;
+    }
+
+private:
+    constexpr const SheetGroup *sheetGroupOf(SheetKind kind, const AnimationGroup &group) const
+    {
+        if (kind != sheet || kind == SheetKind::None)
+            return nullptr;
+        for (const SheetGroup &entry : sheetGroups)
+            if (entry.group == group)
+                return &entry;
+        return nullptr;
     }
 };
 

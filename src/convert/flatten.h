@@ -14,9 +14,9 @@ constexpr std::uint8_t blendChannel(std::uint8_t s, std::uint8_t a, std::uint8_t
 }
 
 // How flattening treats a pixel that is not fully opaque.
-enum AlphaMode : int {
-    amBlend = 0, // composited onto BlankColour by blendChannel
-    amCut = 1,   // its own colour when its opacity reaches the threshold, BlankColour otherwise
+enum class AlphaMode {
+    Blend, // composited onto BlankColour by blendChannel
+    Cut,   // its own colour when its opacity reaches the threshold, BlankColour otherwise
 };
 
 inline constexpr int DefaultCutThreshold = 128;
@@ -24,15 +24,15 @@ inline constexpr int MinCutThreshold = 1;
 inline constexpr int MaxCutThreshold = 255;
 
 struct AlphaRule {
-    AlphaMode mode = amBlend;
-    // For amCut, from MinCutThreshold to MaxCutThreshold; values outside count as the nearest end,
-    // so that a fully transparent pixel never keeps its colour.
+    AlphaMode mode = AlphaMode::Blend;
+    // For AlphaMode::Cut, from MinCutThreshold to MaxCutThreshold; values outside count as the nearest
+    // end, so that a fully transparent pixel never keeps its colour.
     int threshold = DefaultCutThreshold;
 
-    // The least opacity that comes out in its own colour, exactly: 255 under amBlend.
+    // The least opacity that comes out in its own colour, exactly: 255 under AlphaMode::Blend.
     constexpr int leastKeptAlpha() const
     {
-        if (mode != amCut)
+        if (mode != AlphaMode::Cut)
             return 255;
         return threshold < MinCutThreshold ? MinCutThreshold : threshold > MaxCutThreshold ? MaxCutThreshold : threshold;
     }
@@ -43,7 +43,7 @@ struct AlphaRule {
 // Flattens one pixel (R, G, B in place) whose opacity `a` is below the rule's leastKeptAlpha.
 inline void flattenPixel(std::uint8_t *p, std::uint8_t a, AlphaMode mode)
 {
-    if (mode == amCut) {
+    if (mode == AlphaMode::Cut) {
         p[0] = BlankColour.r;
         p[1] = BlankColour.g;
         p[2] = BlankColour.b;

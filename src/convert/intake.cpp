@@ -20,7 +20,7 @@ bool chooseLayout(Intake &intake, const IntakeRequest &request)
                 intake.format = *request.format;
             return false;
         }
-        intake.format = request.format.value_or(plainSheetInfo(*intake.plainSheet).formats[0]);
+        intake.format = request.format.value_or(plainSheetInfo(*intake.plainSheet).formats.front());
         intake.tileCount = plainTileCount(*intake.plainSheet, intake.width, intake.height);
         return true;
     }
@@ -59,7 +59,7 @@ IntakeOptions optionsFor(const LoadedPicture &picture, const IntakeRequest &requ
     IntakeOptions options = request.options;
     if (request.indexKeys == IndexKeyRule::Drop && !picture.hasPalette()) {
         intake.indexKeysDropped = std::erase_if(options.transparency.keys, [](const TransparencyKey &key) {
-                                      return key.kind == kkIndex;
+                                      return key.kind == KeyKind::Index;
                                   }) > 0;
     }
     return options;

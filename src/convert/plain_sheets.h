@@ -3,13 +3,14 @@
 // The plain (not autotile) tiles of RPG Maker tile sheets, in the editors' own order: tile n of the
 // tileset made of a sheet is the editors' tile n.
 
+#include "convert/chipset_rest.h"
 #include "convert/source_format.h"
 #include "platform/raster/raster.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
+#include <span>
 #include <vector>
 
 namespace tessaroll {
@@ -27,20 +28,44 @@ inline constexpr int MostPlainTiles = 32767;
 
 struct PlainSheetInfo {
     PlainSheet sheet;
-    std::array<SourceFormat, 2> formats;   // the --format names that take it; the first also stands
-    int formatCount;                       // for it when the layout is found by its size
+    std::span<const SourceFormat> formats;   // the layouts (--format) that take it; the first also
+                                             // stands for it when the layout is found by its size
     int width;
-    int height;           // 0: any multiple of 32 (the height that grows)
-    bool reduced;         // to two thirds before its tiles are taken
+    int height;      // 0: any multiple of 32 (the height that grows), 8 tiles a row
+    int tileCount;   // the tiles a sheet of the fixed height gives
+    bool reduced;    // to two thirds before its tiles are taken
 };
 
+inline constexpr SourceFormat XpAndVx[] = {sfRpgMakerXP, sfRpgMakerVX};
+inline constexpr SourceFormat VxOnly[] = {sfRpgMakerVX};
+inline constexpr SourceFormat MvOnly[] = {sfRpgMakerMV};
+inline constexpr SourceFormat ChipsetOnly[] = {sfRpgMaker2k};
+
+// The plain sheets, one row each, in the order of PlainSheet. A chipset counts its lower and upper
+// tiles.
 inline constexpr std::array<PlainSheetInfo, 5> PlainSheets{{
-    {PlainSheet::Tileset, {sfRpgMakerXP, sfRpgMakerVX}, 2, 256, 0, false},
-    {PlainSheet::VxB, {sfRpgMakerVX, sfRpgMakerVX}, 1, 512, 512, false},
-    {PlainSheet::MvA5, {sfRpgMakerMV, sfRpgMakerMV}, 1, 384, 768, true},
-    {PlainSheet::MvB, {sfRpgMakerMV, sfRpgMakerMV}, 1, 768, 768, true},
-    {PlainSheet::Chipset, {sfRpgMaker2k, sfRpgMaker2k}, 1, 480, 256, false},
+    {PlainSheet::Tileset, XpAndVx, 256, 0, 0, false},
+    {PlainSheet::VxB, VxOnly, 512, 512, 256, false},
+    {PlainSheet::MvA5, MvOnly, 384, 768, 128, true},
+    {PlainSheet::MvB, MvOnly, 768, 768, 256, true},
+    {PlainSheet::Chipset, ChipsetOnly, 480, 256, ChipsetLowerTileCount + ChipsetUpperTileCount, false},
 }};
+
+constexpr bool plainSheetsFollowTheEnum()
+{
+    for (std::size_t i = 0; i < PlainSheets.size(); ++i) {
+        if (PlainSheets[i].sheet != PlainSheet(i) || PlainSheets[i].formats.empty())
+            return false;
+        // A sheet of 32-pixel tiles (once reduced) gives every tile of it.
+        const PlainSheetInfo &info = PlainSheets[i];
+        const int side = info.reduced ? 3 * 32 / 2 : 32;
+        if (info.sheet != PlainSheet::Chipset && info.height != 0
+            && info.tileCount != (info.width / side) * (info.height / side))
+            return false;
+    }
+    return true;
+}
+static_assert(plainSheetsFollowTheEnum(), "PlainSheets rows must follow PlainSheet, each with the tiles of its size");
 
 constexpr const PlainSheetInfo &plainSheetInfo(PlainSheet sheet)
 {
@@ -49,8 +74,8 @@ constexpr const PlainSheetInfo &plainSheetInfo(PlainSheet sheet)
 
 constexpr bool plainSheetOfFormat(const PlainSheetInfo &info, SourceFormat format)
 {
-    for (int i = 0; i < info.formatCount; ++i)
-        if (info.formats[std::size_t(i)] == format)
+    for (const SourceFormat taking : info.formats)
+        if (taking == format)
             return true;
     return false;
 }
@@ -59,7 +84,7 @@ constexpr bool plainSheetOfFormat(const PlainSheetInfo &info, SourceFormat forma
 inline constexpr int TallestTilesetSheet = 32 * (MostPlainTiles / 8);   // 131040
 
 // The tiles a width x height picture of that kind of sheet gives; 0 when it is not of its size (or
-// would give more than a tileset holds). A chipset counts its lower and upper tiles.
+// would give more than a tileset holds).
 constexpr int plainTileCount(PlainSheet sheet, std::int64_t width, std::int64_t height)
 {
     const PlainSheetInfo &info = plainSheetInfo(sheet);
@@ -67,20 +92,7 @@ constexpr int plainTileCount(PlainSheet sheet, std::int64_t width, std::int64_t 
         return 0;
     if (info.height == 0)
         return height > 0 && height % 32 == 0 && height <= TallestTilesetSheet ? int(8 * (height / 32)) : 0;
-    if (height != info.height)
-        return 0;
-    switch (sheet) {
-    case PlainSheet::MvA5:
-        return 128;
-    case PlainSheet::VxB:
-    case PlainSheet::MvB:
-        return 256;
-    case PlainSheet::Chipset:
-        return 288;
-    case PlainSheet::Tileset:
-        break;
-    }
-    return 0;
+    return height == info.height ? info.tileCount : 0;
 }
 
 // The kind of sheet a width x height picture is among those `format` takes (every kind without a

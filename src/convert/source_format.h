@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -79,8 +80,6 @@ struct SizeRule {
     }
 };
 
-inline constexpr SizeRule NoRule{SizeRule::Exact, 0, 0, 0};
-
 // Rearranges a flattened picture of an accepted size into its SetStrip: sets side by side at the
 // layout's pitch. `sheet` is the kind of sheet its size rule took it as.
 using StripBuilder = Raster (*)(Raster flattened, SheetKind sheet);
@@ -95,12 +94,12 @@ Raster anySheet(Raster flattened, SheetKind)
 // An RPG Maker XP picture is its own strip: its frames are autotile sets side by side.
 inline Raster pictureAsStrip(Raster picture) { return picture; }
 
-// Everything that differs between source layouts. The texts the window and the converter show for a
-// layout are in layout_texts.h.
+// Everything that differs between source layouts. The texts the programs show for a layout are the
+// programs' own (texts/layout_texts.h and a table beside each program), not the library's.
 struct SourceFormatInfo {
     SourceFormat format;
     std::string_view name;              // the layout's name on the command line (--format)
-    std::array<SizeRule, 5> sizes;      // accepted when any rule with a non-zero width fits
+    std::span<const SizeRule> sizes;    // accepted when any rule fits
     // The picture is reduced to two thirds of its size before it is flattened (48-pixel tiles to 32);
     // its size test looks at it before the reduction.
     bool reducedToTwoThirds;
@@ -111,39 +110,47 @@ struct SourceFormatInfo {
     AnimationRule animation;
 };
 
+// The sizes each layout accepts, one rule a row.
+inline constexpr SizeRule XpSizes[] = {{SizeRule::FramesAcross, 96, 128}};
+inline constexpr SizeRule ChipsetSizes[] = {{SizeRule::Exact, 480, 256, 18}};
+inline constexpr SizeRule SimSizes[] = {{SizeRule::Exact, 384, 1024, 4}};
+inline constexpr SizeRule StackSizes[] = {{SizeRule::BlocksDown, 256, 192}};
+// The A1 sheet has the A2 sheet's size and is told apart by its name, or by the sheet kind asked for.
+inline constexpr SizeRule VxSizes[] = {
+    {SizeRule::Exact, 512, 384, sheetSetCount(SheetKind::A1), SheetKind::A1, "A1"},
+    {SizeRule::Exact, 512, 384, sheetSetCount(SheetKind::A2), SheetKind::A2},
+    {SizeRule::Exact, 512, 256, sheetSetCount(SheetKind::A3), SheetKind::A3},
+    {SizeRule::Exact, 512, 480, sheetSetCount(SheetKind::A4), SheetKind::A4},
+    {SizeRule::FramesAcross, 64, 96},
+};
+inline constexpr SizeRule MvSizes[] = {
+    {SizeRule::Exact, 768, 576, sheetSetCount(SheetKind::A1), SheetKind::A1, "A1"},
+    {SizeRule::Exact, 768, 576, sheetSetCount(SheetKind::A2), SheetKind::A2},
+    {SizeRule::Exact, 768, 384, sheetSetCount(SheetKind::A3), SheetKind::A3},
+    {SizeRule::Exact, 768, 720, sheetSetCount(SheetKind::A4), SheetKind::A4},
+    {SizeRule::FramesAcross, 96, 144},
+};
+
+// The animation groups of every picture of a layout: every frame of an RPG Maker XP picture, as RPG
+// Maker XP plays them; the two waters of a 2000/2003 chipset, sets 1-3 and 4-6.
+inline constexpr AnimationGroup EveryFrame[] = {{0, AnimationRule::EverySet}};
+inline constexpr AnimationGroup ChipsetWaters[] = {{0, 3}, {3, 3}};
+
 // The source layouts, one row each, in the order of SourceFormat. A new layout is a row here, its
-// conversion in a file of its own, and its texts in layout_texts.h.
+// conversion in a file of its own, and its texts in the programs' tables of layout texts.
 inline constexpr std::array<SourceFormatInfo, 6> SourceFormats{{
-    {sfRpgMakerXP, "xp", {{{SizeRule::FramesAcross, 96, 128}, NoRule}}, false, anySheet<pictureAsStrip>,
-     SetKind::Autotile, 96, 128,
-     // Every frame of the picture, as RPG Maker XP plays them.
-     {{{{0, AnimationRule::EverySet}}}, AnimationCycle::loop, DefaultAnimationSpeed}},
-    {sfRpgMaker2k, "2k", {{{SizeRule::Exact, 480, 256, 18}, NoRule}}, false, anySheet<convertRpgMaker2k>,
-     SetKind::Autotile, 96, 128,
-     // The two waters, sets 1-3 and 4-6, which RPG Maker 2000/2003 plays forth and back.
-     {{{{0, 3}, {3, 3}}}, AnimationCycle::pingpong, DefaultAnimationSpeed}},
-    {sfSimRpgMaker, "sim", {{{SizeRule::Exact, 384, 1024, 4}, NoRule}}, false, anySheet<convertSimRpgMaker>,
-     SetKind::Block, 256, 192, NoAnimation},
-    {sfOtherImage, "other", {{{SizeRule::BlocksDown, 256, 192}, NoRule}}, false, anySheet<convertVertical8x6>,
-     SetKind::Block, 256, 192, NoAnimation},
-    // The A1 sheet has the A2 sheet's size and is told apart by its name, or by the sheet kind asked
-    // for. Only the A1 sheet animates.
-    {sfRpgMakerVX, "vx",
-     {{{SizeRule::Exact, 512, 384, sheetSetCount(SheetKind::A1), SheetKind::A1, "A1"},
-       {SizeRule::Exact, 512, 384, sheetSetCount(SheetKind::A2), SheetKind::A2},
-       {SizeRule::Exact, 512, 256, sheetSetCount(SheetKind::A3), SheetKind::A3},
-       {SizeRule::Exact, 512, 480, sheetSetCount(SheetKind::A4), SheetKind::A4},
-       {SizeRule::FramesAcross, 64, 96}}},
-     false, convertVx, SetKind::Autotile, 96, 128,
+    {sfRpgMakerXP, "xp", XpSizes, false, anySheet<pictureAsStrip>, SetKind::Autotile, 96, 128,
+     {EveryFrame, AnimationCycle::loop, DefaultAnimationSpeed}},
+    // RPG Maker 2000/2003 plays its waters forth and back.
+    {sfRpgMaker2k, "2k", ChipsetSizes, false, anySheet<convertRpgMaker2k>, SetKind::Autotile, 96, 128,
+     {ChipsetWaters, AnimationCycle::pingpong, DefaultAnimationSpeed}},
+    {sfSimRpgMaker, "sim", SimSizes, false, anySheet<convertSimRpgMaker>, SetKind::Block, 256, 192, NoAnimation},
+    {sfOtherImage, "other", StackSizes, false, anySheet<convertVertical8x6>, SetKind::Block, 256, 192, NoAnimation},
+    // Only the A1 sheet animates, as the editors play it.
+    {sfRpgMakerVX, "vx", VxSizes, false, convertVx, SetKind::Autotile, 96, 128,
      {{}, AnimationCycle::loop, A1AnimationSpeed, SheetKind::A1, A1Groups}},
     // MV/MZ art arrives reduced to VX's size, and is then arranged as VX art is.
-    {sfRpgMakerMV, "mv",
-     {{{SizeRule::Exact, 768, 576, sheetSetCount(SheetKind::A1), SheetKind::A1, "A1"},
-       {SizeRule::Exact, 768, 576, sheetSetCount(SheetKind::A2), SheetKind::A2},
-       {SizeRule::Exact, 768, 384, sheetSetCount(SheetKind::A3), SheetKind::A3},
-       {SizeRule::Exact, 768, 720, sheetSetCount(SheetKind::A4), SheetKind::A4},
-       {SizeRule::FramesAcross, 96, 144}}},
-     true, convertVx, SetKind::Autotile, 96, 128,
+    {sfRpgMakerMV, "mv", MvSizes, true, convertVx, SetKind::Autotile, 96, 128,
      {{}, AnimationCycle::loop, A1AnimationSpeed, SheetKind::A1, A1Groups}},
 }};
 
@@ -196,7 +203,7 @@ constexpr const SizeRule *acceptingRule(SourceFormat format, int width, int heig
                                         std::optional<SheetKind> sheet = std::nullopt)
 {
     for (const SizeRule &rule : formatInfo(format).sizes) {
-        if (rule.width == 0 || rule.setCount(width, height) == 0)
+        if (rule.setCount(width, height) == 0)
             continue;
         if (sheet ? rule.sheet == *sheet : rule.takesName(baseName))
             return &rule;
@@ -324,6 +331,11 @@ constexpr AnimationCycle defaultCycle(SourceFormat format, SheetKind sheet, cons
 {
     return formatInfo(format).animation.cycleOf(sheet, group);
 }
+// The same for the speed: the layout's, and the one it plays a group of a sheet of kind `sheet` at.
 constexpr int defaultSpeed(SourceFormat format) { return formatInfo(format).animation.speed; }
+constexpr int defaultSpeed(SourceFormat format, SheetKind sheet, const AnimationGroup &group)
+{
+    return formatInfo(format).animation.speedOf(sheet, group);
+}
 
 } // namespace tessaroll

@@ -78,19 +78,19 @@ public:
     std::optional<TransparencyKey> take(const LoadedPicture &picture, std::span<const TransparencyKey> keys)
     {
         for (const TransparencyKey &key : keys) {
-            if (key.kind == kkIndex && !picture.hasPalette())
+            if (key.kind == KeyKind::Index && !picture.hasPalette())
                 return key;
         }
         if (picture.colour.isEmpty())
             return std::nullopt;
         for (const TransparencyKey &key : keys) {
-            if (key.kind == kkIndex) {
+            if (key.kind == KeyKind::Index) {
                 if (key.index >= 0 && key.index < int(m_indexKeyed.size()) && !m_indexKeyed[std::size_t(key.index)]) {
                     m_indexKeyed[std::size_t(key.index)] = true;
                     m_keyedIndices.push_back(std::uint8_t(key.index));
                 }
             } else {
-                const Rgb colour = key.kind == kkTopLeft ? picture.colour.pixel(0, 0) : key.colour;
+                const Rgb colour = key.kind == KeyKind::TopLeft ? picture.colour.pixel(0, 0) : key.colour;
                 const std::uint8_t bytes[3] = {colour.r, colour.g, colour.b};
                 m_colours.push_back(packed(bytes));
             }
@@ -155,13 +155,13 @@ std::int64_t forEachOpaqueBlank(PictureRaster &colour, const std::vector<std::ui
 Parsed<AlphaRule> parseAlphaRule(std::string_view text)
 {
     if (text == "blend")
-        return {AlphaRule{amBlend, DefaultCutThreshold}, {}};
+        return {AlphaRule{AlphaMode::Blend, DefaultCutThreshold}, {}};
     if (text == "cut")
-        return {AlphaRule{amCut, DefaultCutThreshold}, {}};
+        return {AlphaRule{AlphaMode::Cut, DefaultCutThreshold}, {}};
     if (text.starts_with(CutPrefix)) {
         const std::string_view number = text.substr(CutPrefix.size());
         if (const std::optional<int> threshold = numberIn(number, MinCutThreshold, MaxCutThreshold))
-            return {AlphaRule{amCut, *threshold}, {}};
+            return {AlphaRule{AlphaMode::Cut, *threshold}, {}};
         return {std::nullopt, "cut:N takes a whole number N from 1 to 255, not " + quoted(number)};
     }
     return {std::nullopt, "the alpha rule is blend, cut or cut:N; " + quoted(text) + " is none of these"};
@@ -185,11 +185,11 @@ Parsed<TransparencyKey> parseKey(std::string_view text)
 std::string keyText(const TransparencyKey &key)
 {
     switch (key.kind) {
-    case kkIndex:
+    case KeyKind::Index:
         return std::string(IndexPrefix) + std::to_string(key.index);
-    case kkTopLeft:
+    case KeyKind::TopLeft:
         return "top-left";
-    case kkColour:
+    case KeyKind::Colour:
         break;
     }
     constexpr char Digits[] = "0123456789ABCDEF";

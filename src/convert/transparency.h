@@ -15,23 +15,23 @@ namespace tessaroll {
 
 // What a key matches. A matching pixel becomes fully transparent (alpha 0) before flattening, so that
 // either alpha rule turns it into BlankColour.
-enum KeyKind : int {
-    kkColour = 0,  // the decoded colour is exactly `colour` (16-bit samples by their high byte)
-    kkIndex = 1,   // the palette index is `index`; palette pictures only
-    kkTopLeft = 2, // the decoded colour is that of pixel (0, 0)
+enum class KeyKind {
+    Colour,   // the decoded colour is exactly `colour` (16-bit samples by their high byte)
+    Index,    // the palette index is `index`; palette pictures only
+    TopLeft,  // the decoded colour is that of pixel (0, 0)
 };
 
 struct TransparencyKey {
-    KeyKind kind = kkColour;
-    Rgb colour;    // for kkColour
-    int index = 0; // for kkIndex, 0 to 255
+    KeyKind kind = KeyKind::Colour;
+    Rgb colour;    // for KeyKind::Colour
+    int index = 0; // for KeyKind::Index, 0 to 255
 
     friend constexpr bool operator==(const TransparencyKey &, const TransparencyKey &) = default;
 };
 
-constexpr TransparencyKey colourKey(Rgb colour) { return {kkColour, colour, 0}; }
-constexpr TransparencyKey indexKey(int index) { return {kkIndex, {}, index}; }
-constexpr TransparencyKey topLeftKey() { return {kkTopLeft, {}, 0}; }
+constexpr TransparencyKey colourKey(Rgb colour) { return {KeyKind::Colour, colour, 0}; }
+constexpr TransparencyKey indexKey(int index) { return {KeyKind::Index, {}, index}; }
+constexpr TransparencyKey topLeftKey() { return {KeyKind::TopLeft, {}, 0}; }
 
 // What an opaque pixel of exactly BlankColour becomes when it is kept: it looks the same, and the RPG
 // Toolkit draws it.

@@ -95,13 +95,6 @@ void placeVxWaterfallFrame(const Raster &source, int sx, int sy, Raster &strip, 
     placeCornerlessPiece(source, sx, sy, WaterfallQuarterRow, strip, dx);
 }
 
-Raster convertVxAutotile(const Raster &autotile)
-{
-    Raster set(SetPitch, SetHeight);
-    placeVxAutotile(autotile, 0, 0, set, 0);
-    return set;
-}
-
 Raster convertVx(Raster picture, SheetKind sheet)
 {
     // Autotiles side by side are one run of floor pieces.

@@ -23,9 +23,6 @@ void placeVxAutotile(const Raster &source, int sx, int sy, Raster &strip, int dx
 void placeVxWall(const Raster &source, int sx, int sy, Raster &strip, int dx);
 void placeVxWaterfallFrame(const Raster &source, int sx, int sy, Raster &strip, int dx);
 
-// One 64 x 96 autotile as a new 96 x 128 AutotileSet; the tile at (32, 0) stays white.
-Raster convertVxAutotile(const Raster &autotile);
-
 // A picture of an accepted VX size as its SetStrip: set k at x = 96 k, 128 high. A sheet of `sheet`'s
 // kind gives its pieces in the order of its runs (vx_sheets.h); SheetKind::None, autotiles side by
 // side. Throws PlatformError when the strip is too large to make.

@@ -28,28 +28,29 @@ struct PieceRun {
     std::optional<AnimationCycle> animated = {};
 };
 
-inline constexpr std::optional<AnimationCycle> Water = AnimationCycle::pingpong;   // forth and back
-inline constexpr std::optional<AnimationCycle> Falling = AnimationCycle::loop;
+// The cycles of the animated runs: water plays forth and back, a waterfall falls in a loop.
+inline constexpr std::optional<AnimationCycle> WaterCycle = AnimationCycle::pingpong;
+inline constexpr std::optional<AnimationCycle> WaterfallCycle = AnimationCycle::loop;
 
 // A1: 16 kinds of water. The seas and the waters play their three frames forth and back, the
 // waterfalls theirs in a loop; the decorations on the sea have one frame each.
 inline constexpr std::array<PieceRun, 16> A1Runs{{
-    {Piece::Floor, 0, 0, 3, 2, 0, Water},                 //  0 sea
-    {Piece::Floor, 0, 3, 3, 2, 0, Water},                 //  1 deep sea
-    {Piece::Floor, 6, 0, 1, 0, 0},                        //  2 rocks and reefs on the sea
-    {Piece::Floor, 6, 3, 1, 0, 0},                        //  3 icebergs on the sea
-    {Piece::Floor, 8, 0, 3, 2, 0, Water},                 //  4 water
-    {Piece::WaterfallFrame, 14, 0, 3, 0, 1, Falling},     //  5 its waterfall
-    {Piece::Floor, 8, 3, 3, 2, 0, Water},                 //  6
-    {Piece::WaterfallFrame, 14, 3, 3, 0, 1, Falling},     //  7
-    {Piece::Floor, 0, 6, 3, 2, 0, Water},                 //  8
-    {Piece::WaterfallFrame, 6, 6, 3, 0, 1, Falling},      //  9
-    {Piece::Floor, 0, 9, 3, 2, 0, Water},                 // 10
-    {Piece::WaterfallFrame, 6, 9, 3, 0, 1, Falling},      // 11
-    {Piece::Floor, 8, 6, 3, 2, 0, Water},                 // 12
-    {Piece::WaterfallFrame, 14, 6, 3, 0, 1, Falling},     // 13
-    {Piece::Floor, 8, 9, 3, 2, 0, Water},                 // 14
-    {Piece::WaterfallFrame, 14, 9, 3, 0, 1, Falling},     // 15
+    {Piece::Floor, 0, 0, 3, 2, 0, WaterCycle},                //  0 sea
+    {Piece::Floor, 0, 3, 3, 2, 0, WaterCycle},                //  1 deep sea
+    {Piece::Floor, 6, 0, 1, 0, 0},                            //  2 rocks and reefs on the sea
+    {Piece::Floor, 6, 3, 1, 0, 0},                            //  3 icebergs on the sea
+    {Piece::Floor, 8, 0, 3, 2, 0, WaterCycle},                //  4 water
+    {Piece::WaterfallFrame, 14, 0, 3, 0, 1, WaterfallCycle},  //  5 its waterfall
+    {Piece::Floor, 8, 3, 3, 2, 0, WaterCycle},                //  6
+    {Piece::WaterfallFrame, 14, 3, 3, 0, 1, WaterfallCycle},  //  7
+    {Piece::Floor, 0, 6, 3, 2, 0, WaterCycle},                //  8
+    {Piece::WaterfallFrame, 6, 6, 3, 0, 1, WaterfallCycle},   //  9
+    {Piece::Floor, 0, 9, 3, 2, 0, WaterCycle},                // 10
+    {Piece::WaterfallFrame, 6, 9, 3, 0, 1, WaterfallCycle},   // 11
+    {Piece::Floor, 8, 6, 3, 2, 0, WaterCycle},                // 12
+    {Piece::WaterfallFrame, 14, 6, 3, 0, 1, WaterfallCycle},  // 13
+    {Piece::Floor, 8, 9, 3, 2, 0, WaterCycle},                // 14
+    {Piece::WaterfallFrame, 14, 9, 3, 0, 1, WaterfallCycle},  // 15
 }};
 
 // A2: 8 x 4 floor autotiles.
@@ -115,25 +116,27 @@ constexpr std::size_t animatedRunCount(SheetKind kind)
     return count;
 }
 
-// The animated runs of a sheet as groups of its strip, in the order of its sets.
+// The animated runs of a sheet as groups of its strip, in the order of its sets, each played at
+// `speed`.
 template <SheetKind Kind>
-constexpr std::array<SheetGroup, animatedRunCount(Kind)> animatedRunsOf()
+constexpr std::array<SheetGroup, animatedRunCount(Kind)> animatedRunsOf(int speed)
 {
     std::array<SheetGroup, animatedRunCount(Kind)> groups{};
     std::size_t found = 0;
     int firstSet = 0;
     for (const PieceRun &run : runsOf(Kind)) {
         if (run.animated)
-            groups[found++] = {{firstSet, run.count}, *run.animated};
+            groups[found++] = {{firstSet, run.count}, *run.animated, speed};
         firstSet += run.count;
     }
     return groups;
 }
 
-// A1's animation groups: every kind of three frames.
-inline constexpr auto A1Groups = animatedRunsOf<SheetKind::A1>();
-
-// The editors advance their water one frame every 500 ms: each frame for 1000 / 2 ms.
+// The editors advance their water and their waterfalls one frame every 500 ms: each frame for
+// 1000 / 2 ms.
 inline constexpr int A1AnimationSpeed = 2;
+
+// A1's animation groups: every kind of three frames.
+inline constexpr auto A1Groups = animatedRunsOf<SheetKind::A1>(A1AnimationSpeed);
 
 } // namespace tessaroll

@@ -1,6 +1,6 @@
 #include "animated_tile.h"
 
-#include "tile_sheet.h"
+#include "output_names.h"
 #include "windows_1252.h"
 
 #include <algorithm>
@@ -69,16 +69,6 @@ struct LookedUp {
 };
 
 } // namespace
-
-std::string animatedTileFileName(const std::string &baseName, int setCount, const AnimationGroup &group,
-                                 int variant)
-{
-    checkVariant(variant);
-    std::string name = proposedFileName(baseName, setCount, group.firstSet);
-    name.resize(name.size() - std::string_view(".tst").size());
-    const int tile = variantTileNumber(variant);
-    return name + (tile < 10 ? "-0" : "-") + std::to_string(tile) + ".tan";
-}
 
 AnimatedTile groupAnimatedTile(const std::string &baseName, int setCount, const AnimationGroup &group,
                                AnimationCycle cycle, int speed, int variant, int repeat)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/animation.h"
+#include "tileset/output_names.h"
 #include "tileset/tileset_file.h"
 
 #include <cstddef>
@@ -20,10 +21,6 @@ inline constexpr int AnimatedVariantCount = 47;
 
 constexpr int variantTileNumber(int variant) { return variant % 8 + 9 * (variant / 8) + 1; }
 
-// "autotiles_<base>-f<first set + 1>-<NN>.tan", NN the variant's tile number in two digits.
-std::string animatedTileFileName(const std::string &baseName, int setCount, const AnimationGroup &group,
-                                 int variant);
-
 // A decoded or to-be-encoded animated tile: its speed and its frames, in play order, each a reference
 // "<tileset file name><tile number>" such as "autotiles_water-f2.tst10".
 struct AnimatedTile {
@@ -32,7 +29,7 @@ struct AnimatedTile {
 };
 
 // The animated tile of one variant of a group: the frames' tilesets under the names proposedFileName
-// gives them, in play order with each frame listed `repeat` times in a row, each in Windows-1252
+// (output_names.h) gives them, in play order with each frame listed `repeat` times in a row, each in Windows-1252
 // where that has every character of the name (windows_1252.h).
 AnimatedTile groupAnimatedTile(const std::string &baseName, int setCount, const AnimationGroup &group,
                                AnimationCycle cycle, int speed, int variant, int repeat = 1);

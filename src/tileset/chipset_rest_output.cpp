@@ -1,83 +1,54 @@
 #include "chipset_rest_output.h"
 
 #include "convert/chipset_rest.h"
-#include "tileset/animated_tile.h"
-#include "tileset/animated_tile_output.h"
-#include "tileset/tileset_output.h"
-#include "tileset/windows_1252.h"
 
-#include <array>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace tessaroll {
 
 namespace {
 
-// What the deep water's files are made of: a strip of the chipset's 18 sets and the deep water's
-// three, of which only the last three are ever read, and the guide picture for the badge.
+// The part of the chipset's plain tiles that its animated tiles play.
+constexpr std::string_view ChipsetAnimatedPart = "animated";
+
+// What the deep water's files are made of: the strip of its three sets and the guide picture for
+// the badge.
 struct DeepWater {
     Raster strip;
     Raster guidePicture;
 };
 
-OutputFile preparedFile(const OutputFormat &format, std::string name, std::vector<std::uint8_t> bytes)
-{
-    auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    return {&format, std::move(name), [kept](OutputBuffer &) -> std::span<const std::uint8_t> { return *kept; }};
-}
-
-// The animated tile that plays frames 1 to 4 of tile `tile` (1 to 3) in the animated tileset.
-std::vector<std::uint8_t> animatedTileBytes(const std::string &baseName, int tile)
-{
-    AnimatedTile animated;
-    animated.speed = ChipsetAnimatedTileSpeed;
-    const std::string tileset = toWindows1252(chipsetTilesetFileName(baseName, "animated")).bytes;
-    for (int frame = 1; frame <= ChipsetAnimatedFrameCount; ++frame)
-        animated.references.push_back(tileset + std::to_string(ChipsetAnimatedFrameCount * (tile - 1) + frame));
-    return encodeAnimatedTile(animated);
-}
-
 } // namespace
 
-std::string chipsetTilesetFileName(const std::string &baseName, std::string_view part)
+PlainTiles chipsetPlainTiles(const Raster &chipset, const std::string &baseName)
 {
-    return "tiles_" + baseName + "-" + std::string(part) + ".tst";
-}
-
-std::string chipsetAnimatedTileFileName(const std::string &baseName, int tile)
-{
-    return "tiles_" + baseName + "-animated-" + std::to_string(tile) + ".tan";
-}
-
-OutputFile plainTilesetFile(std::string name, std::shared_ptr<const std::vector<Raster>> tiles)
-{
-    return {&Tilesets, std::move(name), [tiles](OutputBuffer &buffer) -> std::span<const std::uint8_t> {
-                encodeTiles(*tiles, *buffer.tileset);
-                return *buffer.tileset;
-            }};
+    PlainTiles tiles{baseName, {}, {}};
+    const std::pair<std::string_view, std::vector<Raster> (*)(const Raster &)> parts[] = {
+        {"lower", chipsetLowerTiles}, {"upper", chipsetUpperTiles}, {ChipsetAnimatedPart, chipsetAnimatedTiles}};
+    for (const auto &[part, tilesOf] : parts)
+        tiles.tilesets.push_back({part, std::make_shared<const std::vector<Raster>>(tilesOf(chipset))});
+    for (int tile = 1; tile <= ChipsetAnimatedTileCount; ++tile) {
+        tiles.animations.push_back({ChipsetAnimatedPart, tile, ChipsetAnimatedFrameCount * (tile - 1) + 1,
+                                    ChipsetAnimatedFrameCount, ChipsetAnimatedTileSpeed});
+    }
+    return tiles;
 }
 
 std::vector<OutputFile> chipsetRestFiles(const Raster &chipset, const std::string &baseName,
                                          const Raster &guidePicture, const Playback &deepWater)
 {
-    std::vector<OutputFile> files;
-    const std::pair<const char *, std::vector<Raster> (*)(const Raster &)> parts[] = {
-        {"lower", chipsetLowerTiles}, {"upper", chipsetUpperTiles}, {"animated", chipsetAnimatedTiles}};
-    for (const auto &[part, tilesOf] : parts) {
-        files.push_back(plainTilesetFile(chipsetTilesetFileName(baseName, part),
-                                         std::make_shared<const std::vector<Raster>>(tilesOf(chipset))));
-    }
-    for (int tile = 1; tile <= ChipsetAnimatedTileCount; ++tile)
-        files.push_back(preparedFile(AnimatedTiles, chipsetAnimatedTileFileName(baseName, tile), animatedTileBytes(baseName, tile)));
+    const std::vector<const OutputFormat *> formats = outputFormats(OutputUse::Tiles);
+    std::vector<OutputFile> files = outputFiles(formats, chipsetPlainTiles(chipset, baseName));
 
     auto deep = std::make_shared<DeepWater>();
-    deep->strip = Raster(96 * DeepWaterStripSets, 128);
-    blockCopy(deepWaterStrip(chipset), 0, 0, 96 * DeepWaterSetCount, 128, deep->strip, 96 * DeepWaterGroup.firstSet, 0);
+    deep->strip = deepWaterStrip(chipset);
     deep->guidePicture = guidePicture;
-    const ConvertedPicture picture{sfRpgMaker2k, baseName, DeepWaterStripSets, deep->strip, deep->guidePicture};
+    const ConvertedPicture picture{sfRpgMaker2k, baseName, ChipsetAndDeepWaterSets, deep->strip, deep->guidePicture,
+                                   DeepWaterGroup.firstSet};
     // The same files as the window's and the converter's animated sets: the frames' tilesets, then
     // the group's animated tiles.
-    constexpr std::array<const OutputFormat *, 2> formats{&Tilesets, &AnimatedTiles};
     static_assert(DeepWaterGroup.frameCount == DeepWaterSetCount);
     const int sets[] = {DeepWaterGroup.firstSet, DeepWaterGroup.firstSet + 1, DeepWaterGroup.firstSet + 2};
     const AnimationGroup groups[] = {DeepWaterGroup};

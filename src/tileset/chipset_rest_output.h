@@ -7,32 +7,28 @@
 #include "platform/raster/raster.h"
 #include "tileset/output_format.h"
 
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tessaroll {
 
 // The editors advance the animated tiles every 100 ms.
 inline constexpr int ChipsetAnimatedTileSpeed = 10;
-// The deep water's sets are numbered after the chipset's 18: autotiles_<base>-f19.tst to -f21.tst.
+// The deep water's sets are numbered after the chipset's 18, as sets of a picture of 21:
+// autotiles_<base>-f19.tst to -f21.tst.
 inline constexpr AnimationGroup DeepWaterGroup{18, 3};
-inline constexpr int DeepWaterStripSets = DeepWaterGroup.firstSet + DeepWaterGroup.frameCount;
+inline constexpr int ChipsetAndDeepWaterSets = DeepWaterGroup.firstSet + DeepWaterGroup.frameCount;
 
-// "tiles_<base>-<part>.tst": part "lower", "upper" or "animated".
-std::string chipsetTilesetFileName(const std::string &baseName, std::string_view part);
-// "tiles_<base>-animated-<tile>.tan", tile 1 to 3.
-std::string chipsetAnimatedTileFileName(const std::string &baseName, int tile);
+// The plain tiles of a flattened 480 x 256 chipset: the lower, upper and animated tiles, each a
+// tileset of their part, and the animated tiles C1 to C3, each looping its four frames of the
+// animated part at speed 10. Throws std::invalid_argument for a picture of another size.
+PlainTiles chipsetPlainTiles(const Raster &chipset, const std::string &baseName);
 
-// A tileset of plain tiles, 32 x 32 each, in the order given, without a badge. Throws as encodeTiles
-// when it is written.
-OutputFile plainTilesetFile(std::string name, std::shared_ptr<const std::vector<Raster>> tiles);
-
-// The files of the rest of a flattened 480 x 256 chipset, in this order: the lower, upper and
-// animated tilesets; the animated tiles' three .tan, each playing its four frames in a loop at speed
-// 10; the deep water's three tilesets, autotile tilesets with their badge composed as any set's; its
-// 47 .tan, played as `deepWater` says. The files keep what they need of their arguments. Throws
+// The files of the registry's formats of tiles for the rest of a flattened 480 x 256 chipset: those
+// of its plain tiles, then those of the deep water's three sets, autotile tilesets with their badge
+// composed as any set's, and of their group, played as `deepWater` says. In the registry's order
+// that is the lower, upper and animated tilesets, the three .tan of the animated tiles, the deep
+// water's three tilesets and its 47 .tan. The files keep what they need of their arguments. Throws
 // std::invalid_argument for a picture of another size.
 std::vector<OutputFile> chipsetRestFiles(const Raster &chipset, const std::string &baseName,
                                          const Raster &guidePicture, const Playback &deepWater);

@@ -1,20 +1,13 @@
 #include "picture_outputs.h"
 
 #include "platform/pictures/png_writer.h"
+#include "tileset/output_names.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 
 namespace tessaroll {
 
 namespace {
-
-// The proposed tileset name of a set with another ending in place of ".tst".
-std::string nameBeside(const ConvertedPicture &picture, int set, std::string_view ending)
-{
-    std::string name = proposedFileName(picture.baseName, picture.setCount, set);
-    name.resize(name.size() - std::string_view(".tst").size());
-    return name.append(ending);
-}
 
 std::span<const std::uint8_t> pngIn(OutputBuffer &buffer, const Raster &raster)
 {
@@ -26,15 +19,16 @@ std::span<const std::uint8_t> pngIn(OutputBuffer &buffer, const Raster &raster)
 
 std::vector<OutputFile> PreviewPictureOutput::filesOfSet(const ConvertedPicture &picture, int set) const
 {
-    return {{this, nameBeside(picture, set, "-preview.png"), [picture, set](OutputBuffer &buffer) {
-                 return pngIn(buffer, composePreview(picture.format, picture.strip, set));
+    return {{this, previewPictureFileName(picture.baseName, picture.setCount, set), [picture, set](OutputBuffer &buffer) {
+                 return pngIn(buffer, composePreview(picture.format, picture.strip, picture.stripSet(set)));
              }}};
 }
 
 std::vector<OutputFile> SheetPictureOutput::filesOfSet(const ConvertedPicture &picture, int set) const
 {
-    return {{this, nameBeside(picture, set, ".png"), [picture, set](OutputBuffer &buffer) {
-                 composeSheet(buffer.sheet, picture.format, picture.strip, set, picture.guidePicture, buffer.addTile);
+    return {{this, sheetPictureFileName(picture.baseName, picture.setCount, set), [picture, set](OutputBuffer &buffer) {
+                 composeSheet(buffer.sheet, picture.format, picture.strip, picture.stripSet(set), picture.guidePicture,
+                              buffer.addTile);
                  return pngIn(buffer, buffer.sheet);
              }}};
 }

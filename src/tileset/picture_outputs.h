@@ -7,6 +7,9 @@ namespace tessaroll {
 // PNG pictures: the 96 x 128 preview of a set, as the window shows it.
 class PreviewPictureOutput final : public OutputFormat {
 public:
+    std::string_view shortName() const override { return "preview"; }
+    OutputUse use() const override { return OutputUse::Pictures; }
+    Nouns fileNouns() const override { return {"picture", "pictures"}; }
     std::string_view description() const override { return "PNG picture"; }
     std::string_view extension() const override { return "png"; }
     std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override;
@@ -15,6 +18,9 @@ public:
 // PNG pictures: the 288 x 192 sheet that a set's tileset holds, or that a tileset file holds.
 class SheetPictureOutput final : public OutputFormat {
 public:
+    std::string_view shortName() const override { return "sheet"; }
+    OutputUse use() const override { return OutputUse::Pictures; }
+    Nouns fileNouns() const override { return {"picture", "pictures"}; }
     std::string_view description() const override { return "PNG picture"; }
     std::string_view extension() const override { return "png"; }
     std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override;

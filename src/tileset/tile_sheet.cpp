@@ -22,12 +22,4 @@ void composeSheet(Raster &sheet, SourceFormat format, const Raster &strip, int s
               BadgeCellX * TileSize, BadgeCellY * TileSize);
 }
 
-std::string proposedFileName(const std::string &baseName, int setCount, int selectedSet)
-{
-    std::string name = "autotiles_" + baseName;
-    if (setCount >= 2)
-        name += "-f" + std::to_string(selectedSet + 1);
-    return name + ".tst";
-}
-
 } // namespace tessaroll

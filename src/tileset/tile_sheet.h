@@ -4,8 +4,6 @@
 #include "convert/source_format.h"
 #include "platform/raster/raster.h"
 
-#include <string>
-
 namespace tessaroll {
 
 inline constexpr int TileSize = 32;
@@ -30,8 +28,5 @@ Raster newTileSheet();
 // guidePicture at cell (8, 5).
 void composeSheet(Raster &sheet, SourceFormat format, const Raster &strip, int selectedSet,
                   const Raster &guidePicture, const TileSink &addTile = {});
-
-// "autotiles_" + baseName + ("-f" + (selectedSet + 1) when setCount >= 2) + ".tst".
-std::string proposedFileName(const std::string &baseName, int setCount, int selectedSet);
 
 } // namespace tessaroll

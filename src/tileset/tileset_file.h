@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/files/atomic_file.h"
-#include "platform/files/file_identity.h"
 #include "platform/raster/raster.h"
 
 #include <cstdint>
@@ -38,13 +36,6 @@ void encodeTileset(const Raster &sheet, TilesetBytes &bytes);
 // Lays out a tileset of the given tiles in order, each a 32 x 32 raster, with the same records as
 // encodeTileset. Throws std::invalid_argument for no tiles, more than 32767, or a tile of another size.
 void encodeTiles(std::span<const Raster> tiles, TilesetBytes &bytes);
-
-// Writes the 288 x 192 sheet as a tileset through AtomicFile: the target is replaced (with
-// Replace::Existing) only once every byte is on disk; on failure it is untouched and no temporary file
-// is left. A link at the name is replaced as a name; a folder, device or pipe is refused, and
-// so is one of `inputs`. Throws PlatformError with "Cannot create file <path>" or "Stream write error".
-void saveTileset(const Raster &sheet, const std::string &path, Replace replace = Replace::Existing,
-                 const FileIdentities &inputs = {});
 
 // How a tileset of `count` records is drawn: a 54-record set as its 9 x 6 sheet, any other count 8
 // tiles to a row, record t in cell (t mod columns, t div columns).

@@ -73,11 +73,4 @@ void encodeTiles(std::span<const Raster> tiles, TilesetBytes &bytes)
     }
 }
 
-void saveTileset(const Raster &sheet, const std::string &path, Replace replace, const FileIdentities &inputs)
-{
-    TilesetBytes bytes;
-    encodeTileset(sheet, bytes);
-    writeFileAtomically(path, bytes, replace, inputs);
-}
-
 } // namespace tessaroll

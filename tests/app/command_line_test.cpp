@@ -1,9 +1,10 @@
-// `tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]`: what the arguments ask for, the window opening the
-// file as the Open dialog would (with the format found from the picture's size), and help and
-// version printed by the program without a display.
+// `tessaroll [--format NAME] [FILE]`: what the arguments ask for, the window opening the file as the
+// Open dialog would (with the format found from the picture's size), and help and version printed by
+// the program without a display.
 #include "window_fixture.h"
 
 #include "app/command_line.h"
+#include "convert/source_format.h"
 
 #include <QDir>
 #include <QLabel>
@@ -11,6 +12,21 @@
 #include <QProcessEnvironment>
 
 using namespace tessaroll;
+
+namespace {
+
+// The names --format takes, in the order of the window's list, joined by `separator`.
+QString layoutNames(const QString &separator)
+{
+    QStringList names;
+    for (const SourceFormatInfo &info : SourceFormats)
+        names << QString::fromUtf8(info.name.data(), qsizetype(info.name.size()));
+    return names.join(separator);
+}
+
+const QString UsageLine = QStringLiteral("Usage: tessaroll [--format %1] [FILE]\n").arg(layoutNames("|"));
+
+} // namespace
 
 TEST(CommandLine, ReadsTheFormatAndTheFile)
 {
@@ -32,13 +48,13 @@ TEST(CommandLine, ReadsTheFormatAndTheFile)
         {{"--format", "other"}, CommandLine::StartWindow, sfOtherImage, "", ""},
         {{"--", "--format"}, CommandLine::StartWindow, std::nullopt, here + "/--format", ""},
         {{"--version"}, CommandLine::PrintAndExit, std::nullopt, "", "Tessaroll v1.0.0\n"},
-        {{"--help"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]\n"},
-        {{"-h"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]\n"},
+        {{"--help"}, CommandLine::PrintAndExit, std::nullopt, "", UsageLine},
+        {{"-h"}, CommandLine::PrintAndExit, std::nullopt, "", UsageLine},
         // Help and version win over anything else, Qt's own options included.
         {{"-style", "fusion", "--help"}, CommandLine::PrintAndExit, std::nullopt, "", "Usage: tessaroll"},
         {{"--format", "bogus", "--version"}, CommandLine::PrintAndExit, std::nullopt, "", "Tessaroll v1.0.0\n"},
         {{"--format", "XP", "a.png"}, CommandLine::UsageError, std::nullopt, "",
-         "tessaroll: unknown format 'XP'; choose one of xp, 2k, sim, other, vx, mv\n"},
+         "tessaroll: unknown format 'XP'; choose one of " + layoutNames(", ") + "\n"},
         {{"--format"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: Missing value after '--format'.\n"},
         {{"--bogus"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: Unknown option 'bogus'.\n"},
         {{"a.png", "b.png"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: one picture at a time, not 2\n"},
@@ -55,10 +71,18 @@ TEST(CommandLine, ReadsTheFormatAndTheFile)
             EXPECT_TRUE(line.text.endsWith("Try 'tessaroll --help' for more information.\n"));
         }
     }
-    // The help names every option.
+    // The help names every option, and every layout --format takes.
     const QString help = readCommandLine({"tessaroll", "--help"}).text;
-    for (const char *option : {"--format <xp|2k|sim|other|vx|mv>", "-h, --help", "--version", "FILE"})
-        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    for (const QString &option : {"--format <" + layoutNames("|") + ">", QStringLiteral("-h, --help"),
+                                  QStringLiteral("--version"), QStringLiteral("FILE")})
+        EXPECT_TRUE(help.contains(option)) << option.toStdString();
+    // Each of them opens the window in its layout.
+    for (const SourceFormatInfo &info : SourceFormats) {
+        const QString name = QString::fromUtf8(info.name.data(), qsizetype(info.name.size()));
+        const CommandLine line = readCommandLine({"tessaroll", "--format", name});
+        EXPECT_EQ(line.outcome, CommandLine::StartWindow) << name.toStdString();
+        EXPECT_EQ(line.format, info.format) << name.toStdString();
+    }
 }
 
 TEST(CommandLine, HelpAndVersionNeedNoDisplay)
@@ -69,7 +93,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     };
     const Row rows[] = {
         {{"--version"}, "Tessaroll v1.0.0\n"},
-        {{"--help"}, "Usage: tessaroll [--format xp|2k|sim|other|vx|mv] [FILE]\n"},
+        {{"--help"}, UsageLine},
     };
     for (const Row &row : rows) {
         QProcess program;
@@ -97,7 +121,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
     // (Qt may warn on standard error first.)
     const QStringList errorLines = QString::fromLocal8Bit(program.readAllStandardError()).split('\n');
-    EXPECT_TRUE(errorLines.contains("tessaroll: unknown format 'bogus'; choose one of xp, 2k, sim, other, vx, mv"))
+    EXPECT_TRUE(errorLines.contains("tessaroll: unknown format 'bogus'; choose one of " + layoutNames(", ")))
         << errorLines.join('\n').toStdString();
 }
 
@@ -152,12 +176,12 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
         window->openFromCommandLine(row.format, path);
         const tessaroll::Importer::WorkingState s = window->workingState();
         EXPECT_TRUE(shown->shown.empty());
-        EXPECT_EQ(s.SourceFormat, row.formatAfter);
+        EXPECT_EQ(s.format, row.formatAfter);
         EXPECT_EQ(window->findChild<QComboBox *>("formatList")->currentIndex(), int(row.formatAfter));
-        EXPECT_EQ(s.LoadState, row.ready ? lsReady : lsEmpty);
+        EXPECT_EQ(s.loadState, row.ready ? lsReady : lsEmpty);
         if (row.ready) {
-            EXPECT_EQ(s.SetCount, row.setCount);
-            EXPECT_EQ(s.SelectedSet, 0);
+            EXPECT_EQ(s.setCount, row.setCount);
+            EXPECT_EQ(s.selectedSet, 0);
         }
         EXPECT_EQ(window->findChild<QLabel *>("instructions")->text(), row.text);
         // As if chosen in the Open dialog: the next one offers it, in its folder.
@@ -170,7 +194,7 @@ TEST_F(WindowTest, TheFileArgumentOpensAsTheOpenDialogWould)
 TEST_F(WindowTest, TheFormatArgumentAloneChoosesTheFormat)
 {
     form->openFromCommandLine(sfSimRpgMaker, QString());
-    EXPECT_EQ(state().SourceFormat, sfSimRpgMaker);
+    EXPECT_EQ(state().format, sfSimRpgMaker);
     EXPECT_EQ(staticText1()->text(), QStringLiteral("Click Open to select a Sim RPG Maker Tileset."));
     EXPECT_TRUE(dialogs->calls.empty());
 }
@@ -182,7 +206,7 @@ TEST_F(WindowTest, AFileArgumentThatCannotBeReadShowsTheErrorBox)
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (No such file or directory).").arg(missing));
-    EXPECT_EQ(state().LoadState, lsEmpty);
-    EXPECT_EQ(state().SourceFormat, sfRpgMakerXP);
+    EXPECT_EQ(state().loadState, lsEmpty);
+    EXPECT_EQ(state().format, sfRpgMakerXP);
     EXPECT_EQ(staticText1()->text(), XpInstruction);
 }

@@ -1,8 +1,10 @@
 // The importer without a window: the gate, the tile cursor of its own tile sheet, the files of the
-// three exports and the folder export's one question.
+// exports and the folder export's one question.
 #include "app/importer.h"
 
 #include "platform/pictures/picture_loader.h"
+#include "platform/platform_error.h"
+#include "tileset/output_names.h"
 
 #include "support/files.h"
 #include "support/library_results.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,40 @@ Raster flattenedChipset(const std::string &path)
     return preparePicture(test::readPicture(path), sfRpgMaker2k, {}).flattened;
 }
 
+// A format of the test's own that gives two text files of each set, named after its tileset and
+// holding the set's number; one that fails makes the second of them throw when it is written.
+class TwoFilesOfASet final : public OutputFormat {
+public:
+    explicit TwoFilesOfASet(bool failing = false) : m_failing(failing) {}
+
+    std::string_view shortName() const override { return "two-test-files"; }
+    OutputUse use() const override { return OutputUse::Tiles; }
+    std::string_view description() const override { return "Test files"; }
+    std::string_view extension() const override { return "txt"; }
+    Nouns fileNouns() const override { return {"test file", "test files"}; }
+
+    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override
+    {
+        std::string stem = proposedFileName(picture.baseName, picture.setCount, set);
+        stem.resize(stem.size() - 4);
+        std::vector<OutputFile> files;
+        for (const char *part : {"a", "b"}) {
+            const bool fails = m_failing && std::string(part) == "b";
+            files.push_back({this, stem + "-" + part + ".txt", [set, part, fails](OutputBuffer &buffer) {
+                                 if (fails)
+                                     throw PlatformError("Cannot make the test file");
+                                 const std::string text = std::string(part) + " of set " + std::to_string(set + 1);
+                                 buffer.bytes.assign(text.begin(), text.end());
+                                 return std::span<const std::uint8_t>(buffer.bytes);
+                             }});
+        }
+        return files;
+    }
+
+private:
+    bool m_failing;
+};
+
 class ImporterTest : public ::testing::Test {
 protected:
     std::string picture(const QString &name, int width, int height, int salt = 0)
@@ -42,10 +79,19 @@ protected:
     Intake open(const std::string &path)
     {
         importer.closeGate();
-        Intake intake = importer.takeIn(path, false);
+        Intake intake;
+        takeInPicture(path, importer.request(false), intake);
+        importer.taken(intake);
         if (intake.accepted())
             importer.accept(std::move(intake));
         return intake;
+    }
+
+    // The Import! command as the window runs it once the save dialog has chosen `path`.
+    void importSet(const std::vector<OutputFile> &files, const std::string &path)
+    {
+        Importer::FolderExport plan = importer.prepareSetExport(path, files);
+        importer.writeSetExport(plan, files);
     }
 
     static std::vector<std::string> namesOf(const std::vector<OutputFile> &files)
@@ -67,16 +113,16 @@ TEST_F(ImporterTest, TheTileCursorCountsAnAutotileSetsVariantsAndABlockSetLeaves
     importer.select(1);
     const std::vector<OutputFile> files = importer.selectedSetFiles();
     ASSERT_EQ(files.size(), 1u);
-    importer.write(files.front(), folder.filePath("a.tst").toStdString());
-    EXPECT_EQ(importer.workingState().TileCursor, 47);
+    importSet(files, folder.filePath("a.tst").toStdString());
+    EXPECT_EQ(importer.workingState().tileCursor, 47);
     EXPECT_EQ(importer.tileSheet(), librarySheet(frames, sfRpgMakerXP, 1));
     EXPECT_EQ(fileBytes(folder.filePath("a.tst").toStdString()), libraryTileset(frames, sfRpgMakerXP, 1));
 
     ASSERT_TRUE(importer.chooseFormat(sfOtherImage));
     const std::string blocks = picture("blocks.png", 256, 384, 3);
     open(blocks);
-    importer.write(importer.selectedSetFiles().front(), folder.filePath("b.tst").toStdString());
-    EXPECT_EQ(importer.workingState().TileCursor, 47);
+    importSet(importer.selectedSetFiles(), folder.filePath("b.tst").toStdString());
+    EXPECT_EQ(importer.workingState().tileCursor, 47);
     EXPECT_EQ(importer.tileSheet(), librarySheet(blocks, sfOtherImage, 0));
 }
 
@@ -111,7 +157,8 @@ TEST_F(ImporterTest, ExportsListTheirFilesOnlyWhileAStripIsReady)
     EXPECT_TRUE(importer.animationFiles(0).empty());
 }
 
-TEST_F(ImporterTest, AFolderExportAsksOnceWithTheCountOfFilesItWouldReplace)
+// The window asks once, with the count the export's plan gives, before anything is written.
+TEST_F(ImporterTest, AFolderExportCountsTheFilesItWouldReplaceBeforeItWritesAny)
 {
     const std::string water = picture("water.png", 288, 128);
     open(water);
@@ -120,24 +167,67 @@ TEST_F(ImporterTest, AFolderExportAsksOnceWithTheCountOfFilesItWouldReplace)
     const std::string old = "old";
     writeFile((out + "/autotiles_water-f2.tst").toStdString(), {reinterpret_cast<const std::uint8_t *>(old.data()), 3});
 
-    std::vector<int> asked;
-    EXPECT_FALSE(importer.writeIntoFolder(out.toStdString(), importer.everySetFiles(), [&](int existing) {
-        asked.push_back(existing);
-        return false;
-    }));
-    EXPECT_EQ(asked, std::vector<int>{1});
+    const std::vector<OutputFile> files = importer.everySetFiles();
+    const Importer::FolderExport plan = importer.prepareFolderExport(out.toStdString(), files);
+    EXPECT_EQ(plan.existing, 1);
     EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(fileText((out + "/autotiles_water-f2.tst").toStdString()), old);
 
-    EXPECT_TRUE(importer.writeIntoFolder(out.toStdString(), importer.everySetFiles(), [&](int existing) {
-        asked.push_back(existing);
-        return true;
-    }));
-    EXPECT_EQ(asked, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(importer.writeFolderExport(plan, files, [](int) { return true; }));
     for (int set = 0; set < 3; ++set) {
         const std::string name = "/autotiles_water-f" + std::to_string(set + 1) + ".tst";
         EXPECT_EQ(fileBytes(out.toStdString() + name), libraryTileset(water, sfRpgMakerXP, set)) << name;
     }
+}
+
+// Import! writes every file the registry's formats give of the selected set, as one group: the first
+// under the name the save dialog chose, the others beside it, all of them or none.
+TEST_F(ImporterTest, ImportWritesAllOfASetsFilesAsOneGroup)
+{
+    const std::string water = picture("water.png", 288, 128);
+    const TwoFilesOfASet twoFiles;
+    const OutputFormatRegistration registered(twoFiles);
+    open(water);
+    importer.select(1);
+    const std::vector<OutputFile> files = importer.selectedSetFiles();
+    EXPECT_EQ(namesOf(files), (std::vector<std::string>{"autotiles_water-f2.tst", "autotiles_water-f2-a.txt",
+                                                        "autotiles_water-f2-b.txt"}));
+
+    // One beside it is there already: counted for the window's question, then replaced.
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    writeText((out + "/autotiles_water-f2-b.txt").toStdString(), "old");
+    Importer::FolderExport plan = importer.prepareSetExport((out + "/chosen.tst").toStdString(), files);
+    EXPECT_EQ(plan.existing, 1);
+    importer.writeSetExport(plan, files);
+    EXPECT_EQ(fileBytes((out + "/chosen.tst").toStdString()), libraryTileset(water, sfRpgMakerXP, 1));
+    EXPECT_EQ(fileText((out + "/autotiles_water-f2-a.txt").toStdString()), "a of set 2");
+    EXPECT_EQ(fileText((out + "/autotiles_water-f2-b.txt").toStdString()), "b of set 2");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 3);
+
+    // A target beside it that cannot be a file refuses the set before anything is written.
+    const QString blocked = folder.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked + "/autotiles_water-f2-a.txt"));
+    EXPECT_THROW(importer.prepareSetExport((blocked + "/chosen.tst").toStdString(), files), PlatformError);
+    EXPECT_EQ(QDir(blocked).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(ImporterTest, AFailureAtAnyFileOfASetLeavesNoneOfThem)
+{
+    const std::string water = picture("water.png", 288, 128);
+    const TwoFilesOfASet failing(true);
+    const OutputFormatRegistration registered(failing);
+    open(water);
+    const std::vector<OutputFile> files = importer.selectedSetFiles();
+    ASSERT_EQ(files.size(), 3u);
+    const QString out = folder.filePath("out");
+    ASSERT_TRUE(QDir().mkdir(out));
+    writeText((out + "/chosen.tst").toStdString(), "old");
+    Importer::FolderExport plan = importer.prepareSetExport((out + "/chosen.tst").toStdString(), files);
+    EXPECT_THROW(importer.writeSetExport(plan, files), PlatformError);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"chosen.tst"});
+    EXPECT_EQ(fileText((out + "/chosen.tst").toStdString()), "old");
 }
 
 TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)

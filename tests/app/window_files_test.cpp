@@ -1,5 +1,6 @@
 // File names and files that are not what a picture usually is: names that are not UTF-8 keep their
-// bytes from the command line or a drop to the files written, and a FIFO is refused without waiting.
+// bytes from the command line or a drop to the files written, and a FIFO is refused without waiting;
+// and a set whose formats give it several files, which "Import!" writes together.
 #include "window_fixture.h"
 
 #include "app/file_names.h"
@@ -82,12 +83,12 @@ TEST_F(WindowFilesTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineToTheTi
     const std::string path = writeUnder("caf\xe9.png", test::uniqueImage(192, 128));
     form->openFromCommandLine(std::nullopt, fileNameText(path));
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().BaseName, "caf\xe9");
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().baseName, "caf\xe9");
 
     // Import!: the dialog offers the name, and the name it returns is written as those bytes.
     const std::string target = folder.path().toStdString() + "/autotiles_caf\xe9-f2.tst";
-    ASSERT_TRUE(form->workingState().SetCount == 2);
+    ASSERT_TRUE(form->workingState().setCount == 2);
     form->stripPressed(100);
     dialogs->answers.push_back(fileNameText(target));
     form->importSelectedSet();
@@ -113,15 +114,15 @@ TEST_F(WindowFilesTest, ADroppedNameThatIsNotUtf8OpensAndBitmapsOfEitherExtensio
     const QByteArray url = QUrl::fromLocalFile(folder.path()).toEncoded() + "/caf%E9.png";
     EXPECT_TRUE(drop(url));
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().BaseName, "caf\xe9");
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().baseName, "caf\xe9");
 
     // A drop takes what Open takes: .dib is a bitmap too.
     const QString bitmap = writePicture(QStringLiteral("stone.bmp"), test::uniqueImage(192, 128));
     const QString dib = folder.filePath(QStringLiteral("stone.DIB"));
     ASSERT_TRUE(QFile::rename(bitmap, dib));
     EXPECT_TRUE(drop(QUrl::fromLocalFile(dib).toEncoded()));
-    EXPECT_EQ(state().SetCount, 2);
+    EXPECT_EQ(state().setCount, 2);
     EXPECT_TRUE(errors->shown.empty());
 }
 
@@ -137,7 +138,55 @@ TEST_F(WindowFilesTest, AFifoIsRefusedWithoutWaiting)
     open(QString::fromStdString(fifo));
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (not a regular file).").arg(QString::fromStdString(fifo)));
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
+}
+
+// A format of the test's own that gives a second file of every set, beside its tileset: "Import!"
+// writes both, under the name the save dialog chose and beside it, and asks before it replaces the
+// second, which the dialog did not name.
+class ExtraFileOfASet final : public OutputFormat {
+public:
+    std::string_view shortName() const override { return "extra-test-file"; }
+    OutputUse use() const override { return OutputUse::Tiles; }
+    std::string_view description() const override { return "Test file"; }
+    std::string_view extension() const override { return "txt"; }
+    Nouns fileNouns() const override { return {"test file", "test files"}; }
+    std::vector<OutputFile> filesOfSet(const ConvertedPicture &picture, int set) const override
+    {
+        return {{this, picture.baseName + "-extra.txt", [set](OutputBuffer &buffer) {
+                     const std::string text = "set " + std::to_string(set + 1);
+                     buffer.bytes.assign(text.begin(), text.end());
+                     return std::span<const std::uint8_t>(buffer.bytes);
+                 }}};
+    }
+};
+
+TEST_F(WindowFilesTest, ImportWritesEveryFileOfTheSetAndAsksBeforeReplacingOneBesideIt)
+{
+    const ExtraFileOfASet extra;
+    const OutputFormatRegistration registered(extra);
+    open(writePicture("water.png", test::uniqueImage(96, 128)));
+    const QString chosen = folder.filePath("chosen.tst");
+    const QString beside = folder.filePath("water-extra.txt");
+    test::writeFile(beside, QByteArray("old"));
+
+    questions->answers = {false};
+    exportTo(chosen);
+    ASSERT_EQ(dialogs->calls.size(), 2u);   // the Open dialog, then the save dialog
+    EXPECT_EQ(dialogs->calls.back().settings.filterLabel, QStringLiteral("RPG Toolkit Tileset"));
+    EXPECT_EQ(dialogs->calls.back().offered, QStringLiteral("autotiles_water.tst"));
+    ASSERT_EQ(questions->asked.size(), 1u);
+    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(test::fileBytes(beside), QByteArray("old"));
+
+    questions->answers = {true};
+    exportTo(chosen);
+    EXPECT_TRUE(errors->shown.empty());
+    EXPECT_EQ(questions->asked.size(), 2u);
+    EXPECT_EQ(test::fileBytes(chosen).size(), 165894);
+    EXPECT_EQ(test::fileBytes(beside), QByteArray("set 1"));
+    EXPECT_EQ(staticText1()->text(), ExportedText);
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(WindowTest, CtrlOOpensAndCtrlSImportsWhileImportIsEnabled)
     pressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(dialogs->calls.size(), 1u);
     EXPECT_FALSE(dialogs->calls[0].settings.forSaving);
-    ASSERT_EQ(state().LoadState, lsReady);
+    ASSERT_EQ(state().loadState, lsReady);
 
     const QString target = folder.filePath("water.tst");
     dialogs->answers.push_back(target);
@@ -171,7 +171,7 @@ TEST_F(WindowTest, AltDownOpensTheFormatList)
     QTRY_VERIFY(comboBox1()->view()->isVisible());
     EXPECT_EQ(comboBox1()->currentIndex(), 0);
     comboBox1()->hidePopup();
-    EXPECT_EQ(state().SourceFormat, sfRpgMakerXP);
+    EXPECT_EQ(state().format, sfRpgMakerXP);
 }
 
 TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
@@ -180,11 +180,11 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
     // Before a strip is ready the keys select nothing.
     scrollBox1()->setFocus(Qt::TabFocusReason);
     pressKey(Qt::Key_Right);
-    EXPECT_EQ(state().SelectedSet, -1);
+    EXPECT_EQ(state().selectedSet, -1);
 
     chooseFormat(1);
     open(writePicture("chips.png", test::uniqueImage(480, 256)));
-    ASSERT_EQ(state().SetCount, 18);
+    ASSERT_EQ(state().setCount, 18);
     scrollBox1()->setFocus(Qt::TabFocusReason);
     QScrollBar *across = scrollBox1()->horizontalScrollBar();
     const int visible = scrollBox1()->viewport()->width();
@@ -202,7 +202,7 @@ TEST_F(WindowTest, StripKeysSelectSetsScrollThemIntoViewAndThePreviewFollows)
     for (const Row &row : rows) {
         SCOPED_TRACE("key " + std::to_string(row.key) + " to set " + std::to_string(row.set));
         const std::vector<QString> order = paintsDuring([&] { pressKey(row.key); });
-        EXPECT_EQ(state().SelectedSet, row.set);
+        EXPECT_EQ(state().selectedSet, row.set);
         // As a click does: the strip, then the preview repaint at once.
         EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
         EXPECT_EQ(grabbed(paintBox2()),
@@ -252,7 +252,7 @@ TEST_F(WindowTest, WheelOverTheStripScrollsAlongIt)
     EXPECT_GT(across->value(), moved);
     sendWheel(scrollBox1(), QPoint(50, 50), 240);
     EXPECT_EQ(across->value(), 0);
-    EXPECT_EQ(state().SelectedSet, 0);
+    EXPECT_EQ(state().selectedSet, 0);
 }
 
 TEST_F(WindowTest, HoveringASetNamesItInItsHintAndTheStatusBar)

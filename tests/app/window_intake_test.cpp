@@ -5,7 +5,7 @@
 
 #include "app/window_texts.h"
 #include "convert/intake.h"
-#include "convert/layout_texts.h"
+#include "app/window_layout_texts.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qimage_bridge.h"
 #include "support/picture_files.h"
@@ -110,7 +110,7 @@ TEST_P(TransparencyTest, EachSettingOpensThePictureAgainAsTheLibraryReadsIt)
     chooseFormat(row.format);
     const QString path = writePicture(row.name, row.picture());
     open(path);
-    ASSERT_EQ(state().LoadState, lsReady);
+    ASSERT_EQ(state().loadState, lsReady);
     const Raster plain = test::libraryStrip(path.toStdString(), row.format, {});
     EXPECT_EQ(form->importer().setStrip(), plain);
     // Set 2 selected: a reopened picture keeps it.
@@ -130,8 +130,8 @@ TEST_P(TransparencyTest, EachSettingOpensThePictureAgainAsTheLibraryReadsIt)
     EXPECT_NE(strip, plain);   // the picture shows what the settings change
     EXPECT_EQ(form->importer().setStrip(), strip);
     EXPECT_EQ(staticText1()->text(), success);
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().SelectedSet, 1);
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().selectedSet, 1);
     // The views show it at once: the preview is the selected set, the strip view set 1 inside its frames.
     Raster set(96, 128);
     blockCopy(strip, 96, 0, 96, 128, set, 0, 0);
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Window, TransparencyTest,
     testing::Values(
         TransparencyRow{"soft.png", [] { return softEdgedPicture(288, 128); }, sfRpgMakerXP,
-                        {"Cut edges at half opacity"}, withAlpha({amCut, 128}), {"Blend edges onto the blank colour"}},
+                        {"Cut edges at half opacity"}, withAlpha({AlphaMode::Cut, 128}), {"Blend edges onto the blank colour"}},
         TransparencyRow{"chips.png", paletteChipset, sfRpgMaker2k, {"Palette index 0 is transparent"},
                         withKeys({indexKey(0)}), {"Palette index 0 is transparent"}},
         TransparencyRow{"keyed.png", keyedFrames, sfRpgMakerXP,
@@ -187,7 +187,7 @@ TEST_F(WindowTest, ThePaletteKeyTellsOfAPictureWithoutAPalette)
     // The key is left out, not refused: the picture opens as it would without it.
     EXPECT_TRUE(errors->shown.empty());
     EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("This picture has no palette"));
-    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().loadState, lsReady);
     EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(rgb.toStdString(), sfRpgMakerXP, {}));
     EXPECT_EQ(form->importer().intakeOptions().transparency.keys, std::vector<TransparencyKey>{indexKey(0)});
 
@@ -212,15 +212,15 @@ TEST_F(WindowTest, SettingsChangedWhileThePictureIsRefusedApplyWhenItOpens)
     chooseFormat(sfRpgMaker2k);
     dialogs->calls.clear();
     choose(rightPressPreview(), "Transparency > Cut edges at half opacity");
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     EXPECT_EQ(staticText1()->text(), Rejected2kText);
     EXPECT_TRUE(dialogs->calls.empty());
     EXPECT_TRUE(errors->shown.empty());
 
     // Back in its own layout it opens with them.
     chooseFormat(sfRpgMakerXP);
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(path.toStdString(), sfRpgMakerXP, withAlpha({amCut, 128})));
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(path.toStdString(), sfRpgMakerXP, withAlpha({AlphaMode::Cut, 128})));
 
     // A picture refused by its size is the picture shown: it is read again, and refused again.
     chooseFormat(sfSimRpgMaker);
@@ -228,7 +228,7 @@ TEST_F(WindowTest, SettingsChangedWhileThePictureIsRefusedApplyWhenItOpens)
     staticText1()->setText(QStringLiteral("earlier text"));
     choose(rightPressPreview(), "Transparency > Blend edges onto the blank colour");
     EXPECT_EQ(staticText1()->text(), RejectedText);
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
 }
 
 TEST_F(WindowTest, APictureGoneSinceFailsAsOpenWould)
@@ -240,7 +240,7 @@ TEST_F(WindowTest, APictureGoneSinceFailsAsOpenWould)
     choose(rightPress(10), "Transparency > Cut edges at half opacity");
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot open file %1 (No such file or directory).").arg(path));
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     EXPECT_FALSE(speedButton2()->isEnabled());
     // No set that cannot be imported is shown: the strip is gone, and the text is the layout's start.
     EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
@@ -248,7 +248,7 @@ TEST_F(WindowTest, APictureGoneSinceFailsAsOpenWould)
     EXPECT_EQ(staticText1()->text(), XpInstruction);
     EXPECT_TRUE(form->importer().everySetFiles().empty());
     // The setting stands, and what fails once is not tried again.
-    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
+    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{AlphaMode::Cut, 128}));
     choose(rightPressPreview(), "Transparency > Keep opaque (0, 1, 2) pixels");
     EXPECT_EQ(errors->shown.size(), 1u);
 }
@@ -272,7 +272,7 @@ TEST_F(WindowTest, APictureRefusedByItsHeaderIsNeverDecoded)
         chooseFormat(row.format);
         open(writePicture("good.png", test::uniqueImage(row.format == sfOtherImage ? 256 : 96 * 2,
                                                         row.format == sfOtherImage ? 192 : row.format == sfRpgMakerVX ? 96 : 128)));
-        ASSERT_EQ(state().LoadState, lsReady);
+        ASSERT_EQ(state().loadState, lsReady);
         const int before = form->importer().setStrip().width();
         std::vector<std::uint8_t> png = test::pngSignature();
         test::appendChunk(png, "IHDR", test::ihdrData(row.width, row.height, 8, 2));
@@ -282,7 +282,7 @@ TEST_F(WindowTest, APictureRefusedByItsHeaderIsNeverDecoded)
         open(path);
         EXPECT_TRUE(errors->shown.empty()) << errors->shown.front().text.toStdString();
         EXPECT_EQ(staticText1()->text(), uiText(sizeTestText(SourceFormat(row.format), {})));
-        EXPECT_EQ(state().LoadState, lsEmpty);
+        EXPECT_EQ(state().loadState, lsEmpty);
         EXPECT_EQ(form->importer().setStrip().width(), before);
     }
 }
@@ -296,7 +296,7 @@ TEST_F(WindowTest, AReopenedStripKeepsItsScrolling)
     const int scrolled = scrollBox1()->horizontalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
     choose(rightPress(96 * 9 + 10), "Transparency > Cut edges at half opacity");
-    EXPECT_EQ(state().SelectedSet, 9);
+    EXPECT_EQ(state().selectedSet, 9);
     EXPECT_EQ(scrollBox1()->horizontalScrollBar()->value(), scrolled);
 }
 
@@ -315,8 +315,8 @@ TEST_F(MvArtTest, AnA2SheetGivesTheLibrarysStripAndTilesetsSmoothOrSharp)
     chooseFormat(sfRpgMakerMV);
     const QString path = writePicture("sheet.png", softEdgedPicture(768, 576));
     open(path);
-    ASSERT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().SetCount, 32);
+    ASSERT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().setCount, 32);
     EXPECT_EQ(staticText1()->text(), SeveralSetsText);
     EXPECT_EQ(paintBox1()->size(), QSize(32 * 96, 128));
     const Raster smooth = test::libraryStrip(path.toStdString(), sfRpgMakerMV, {});
@@ -337,7 +337,7 @@ TEST_F(MvArtTest, AnA2SheetGivesTheLibrarysStripAndTilesetsSmoothOrSharp)
     const Raster sharpStrip = test::libraryStrip(path.toStdString(), sfRpgMakerMV, sharp());
     EXPECT_NE(sharpStrip, smooth);
     EXPECT_EQ(form->importer().setStrip(), sharpStrip);
-    EXPECT_EQ(state().SelectedSet, 31);
+    EXPECT_EQ(state().selectedSet, 31);
     const QString target = folder.filePath("sharp32.tst");
     exportTo(target);
     EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(sfRpgMakerMV, sharpStrip, 31));
@@ -365,10 +365,10 @@ TEST_F(MvArtTest, TheReductionChangesOnlyMvArt)
     chooseFormat(sfRpgMakerMV);
     const QString single = writePicture("single.png", softEdgedPicture(96 * 2, 144));
     open(single);
-    EXPECT_EQ(state().SetCount, 2);
+    EXPECT_EQ(state().setCount, 2);
     EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(single.toStdString(), sfRpgMakerMV, sharp()));
     choose(rightPress(10), "Transparency > Cut edges at half opacity");
     IntakeOptions both = sharp();
-    both.transparency.alpha = {amCut, 128};
+    both.transparency.alpha = {AlphaMode::Cut, 128};
     EXPECT_EQ(form->importer().setStrip(), test::libraryStrip(single.toStdString(), sfRpgMakerMV, both));
 }

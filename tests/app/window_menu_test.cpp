@@ -9,6 +9,7 @@
 #include "platform/pictures/picture_loader.h"
 #include "tileset/animated_tile.h"
 #include "tileset/chipset_rest_output.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 #include "view/scroll_box.h"
 
@@ -111,7 +112,7 @@ protected:
     {
         chooseFormat(1);
         open(writePicture("chips.png", test::uniqueImage(480, 256)));
-        ASSERT_EQ(state().SetCount, 18);
+        ASSERT_EQ(state().setCount, 18);
     }
 
     QMenu *shownMenu() const
@@ -193,7 +194,7 @@ TEST_F(SetMenuTest, ARightPressSelectsTheSetAndOpensTheMenuThere)
     openChipset();
     QMenu *menu = rightPress(2 * 96 + 10);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(state().SelectedSet, 2);
+    EXPECT_EQ(state().selectedSet, 2);
     EXPECT_EQ(entriesOf(*menu).mid(0, 2), QStringList({"Import this set…", "Import every set…"}));
     EXPECT_LE((menu->pos() - paintBox1()->mapToGlobal(QPoint(2 * 96 + 10, 40))).manhattanLength(), 2);
     menu->hide();
@@ -205,7 +206,7 @@ TEST_F(SetMenuTest, ARightPressSelectsTheSetAndOpensTheMenuThere)
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), scrollBox1()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(scrollBox1(), &request);
     ASSERT_NE(shownMenu(), nullptr);
-    EXPECT_EQ(state().SelectedSet, 3);
+    EXPECT_EQ(state().selectedSet, 3);
     const QRect set = QRect(paintBox1()->mapToGlobal(QPoint(3 * 96, 0)), QSize(96, 128));
     EXPECT_TRUE(set.contains(form->setMenu()->pos()));
     form->setMenu()->hide();
@@ -255,7 +256,7 @@ TEST_F(SetMenuTest, ImportEverySetWritesEachUnderItsProposedName)
     }
     EXPECT_EQ(staticText1()->text(), QStringLiteral("18 tilesets exported successfully!"));
     EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Saved 18 tilesets in ") + QDir::toNativeSeparators(out));
-    EXPECT_EQ(state().SelectedSet, 0);
+    EXPECT_EQ(state().selectedSet, 0);
 
     // The next folder dialog, and the next save dialog, start where the sets went.
     menu = rightPress(10);
@@ -339,12 +340,12 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         SCOPED_TRACE(testing::Message() << "format " << row.format << ", set " << row.set);
         chooseFormat(row.format);
         open(writePicture("art.png", test::uniqueImage(row.size.width(), row.size.height())));
-        ASSERT_EQ(state().LoadState, lsReady);
+        ASSERT_EQ(state().loadState, lsReady);
         const int pitch = row.format == sfSimRpgMaker ? 256 : 96;
         scrollBox1()->scrollIntoView(QRect(row.set * pitch, 0, pitch, 10));
         QMenu *menu = rightPress(row.set * pitch + 10);
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(state().SelectedSet, row.set);
+        EXPECT_EQ(state().selectedSet, row.set);
         // Reducing applies to MV/MZ art only.
         // Only a 2000/2003 chipset has a rest beside its sets, for every set.
         QStringList expected{"Import this set…", "Import every set…",
@@ -371,7 +372,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     // With no picture open, a setting changes only the setting.
     const std::vector<QString> paints = paintsDuring([&] { choose(menu, "Transparency > Cut edges at half opacity"); });
     EXPECT_TRUE(paints.empty());
-    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{amCut, 128}));
+    EXPECT_EQ(form->importer().intakeOptions().transparency.alpha, (AlphaRule{AlphaMode::Cut, 128}));
     choose(rightPressPreview(), "Transparency > Top-left colour is transparent");
     choose(rightPressPreview(), "Transparency > Keep opaque (0, 1, 2) pixels");
     choose(rightPressPreview(), "Transparency > Palette index 0 is transparent");
@@ -379,7 +380,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     EXPECT_TRUE(form->importer().intakeOptions().transparency.keepBlank);
     EXPECT_TRUE(dialogs->calls.empty());
     EXPECT_TRUE(errors->shown.empty());
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     EXPECT_EQ(staticText1()->text(), XpInstruction);
 
     // Both menus show the settings as they now stand.
@@ -418,31 +419,31 @@ TEST_F(SetMenuTest, TheSheetMenuChoosesBetweenA1AndA2)
     };
 
     open(water);
-    EXPECT_EQ(state().SetCount, 44);
+    EXPECT_EQ(state().setCount, 44);
     EXPECT_EQ(staticText1()->text(), SeveralSetsText);
     EXPECT_EQ(sheetEntry(0), DefaultSheet);
 
     choose(rightPress(10), "Sheet > A2: ground");
     ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
-    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(state().setCount, 32);
     EXPECT_EQ(paintBox1()->size(), QSize(32 * 96, 128));
     EXPECT_EQ(form->importer().setStrip(), stripAs(water, SheetKind::A2));
     EXPECT_EQ(sheetEntry(0), QStringLiteral("Sheet > [ ] From the file name, [ ] A1: water and waterfalls, [x] A2: ground"));
 
     choose(rightPress(10), "Sheet > A1: water and waterfalls");
-    EXPECT_EQ(state().SetCount, 44);
+    EXPECT_EQ(state().setCount, 44);
     open(ground);
-    EXPECT_EQ(state().SetCount, 44);
+    EXPECT_EQ(state().setCount, 44);
     EXPECT_EQ(form->importer().setStrip(), stripAs(ground, SheetKind::A1));
     // A picture of another size is read as its size says.
     open(roofs);
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().setCount, 32);
     EXPECT_EQ(form->importer().setStrip(), stripAs(roofs, SheetKind::A3));
 
     choose(rightPress(10), "Sheet > From the file name");
     open(ground);
-    EXPECT_EQ(state().SetCount, 32);
+    EXPECT_EQ(state().setCount, 32);
     EXPECT_EQ(form->importer().setStrip(), stripAs(ground, SheetKind::A2));
     EXPECT_TRUE(errors->shown.empty());
 }
@@ -453,14 +454,14 @@ TEST_F(SetMenuTest, ThePreviewOffersTheSheetBeforeAnyPicture)
         paintsDuring([&] { choose(rightPressPreview(), "Sheet > A1: water and waterfalls"); });
     EXPECT_TRUE(paints.empty());
     EXPECT_EQ(form->importer().sheetChoice(), SheetKind::A1);
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     EXPECT_EQ(entriesOf(*rightPressPreview()).last(),
               QStringLiteral("Sheet > [ ] From the file name, [x] A1: water and waterfalls, [ ] A2: ground"));
     form->previewMenu()->hide();
 
     chooseFormat(sfRpgMakerVX);
     open(writePicture("sea.png", test::uniqueImage(512, 384)));
-    EXPECT_EQ(state().SetCount, 44);
+    EXPECT_EQ(state().setCount, 44);
 }
 
 class AnimatedExportTest : public SetMenuTest {
@@ -533,7 +534,7 @@ TEST_F(AnimatedExportTest, WritesTheGroupsFramesAndItsAnimatedTilesAsTheLibraryD
         EXPECT_EQ(staticText1()->text(), QStringLiteral("Animated tiles exported successfully!"));
         EXPECT_EQ(statusBar1()->currentMessage(),
                   QStringLiteral("Saved %1 tilesets and 47 animated tiles in %2").arg(row.group.frameCount).arg(out));
-        EXPECT_EQ(state().SelectedSet, row.press);
+        EXPECT_EQ(state().selectedSet, row.press);
     }
 }
 
@@ -568,7 +569,7 @@ TEST_F(AnimatedExportTest, AnA1SheetsGroupsPlayAsTheEditorsDo)
 {
     chooseFormat(sfRpgMakerVX);
     open(writePicture("World_A1.png", test::uniqueImage(512, 384)));
-    ASSERT_EQ(state().SetCount, 44);
+    ASSERT_EQ(state().setCount, 44);
     auto menuAt = [this](int set) {
         scrollBox1()->scrollIntoView(QRect(96 * set, 0, 96, 10));
         return rightPress(96 * set + 10);
@@ -680,7 +681,7 @@ TEST_F(AnimatedExportTest, DoesNothingForASetOutsideEveryGroup)
     openChipset();
     ASSERT_NE(rightPress(6 * 96 + 10), nullptr);
     form->setMenu()->hide();
-    ASSERT_EQ(state().SelectedSet, 6);
+    ASSERT_EQ(state().selectedSet, 6);
     dialogs->calls.clear();
     form->importAsAnimatedTiles();
     EXPECT_TRUE(dialogs->calls.empty());
@@ -752,7 +753,7 @@ TEST_F(ChipsetRestExportTest, WritesEveryPartWithTheTransparencySettingsAsTheLib
     EXPECT_EQ(lower.mid(6, 3072), blank);
     EXPECT_EQ(staticText1()->text(), QStringLiteral("The rest of the chipset exported successfully!"));
     EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Saved 6 tilesets and 50 animated tiles in ") + out);
-    EXPECT_EQ(state().SelectedSet, 7);
+    EXPECT_EQ(state().selectedSet, 7);
 }
 
 TEST_F(ChipsetRestExportTest, AsksOnceBeforeReplacingFilesAndNoWritesNothing)

@@ -39,8 +39,8 @@ TEST_F(WindowTest, AnOpenShowsItsProgressWithThePicturesName)
     open(writePicture("water.png", test::uniqueImage(288, 128)));
     EXPECT_EQ(seen.shown, std::vector<QString>{QStringLiteral("Opening water.png…")});
     EXPECT_EQ(seen.closed, 1);
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().SetCount, 3);
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().setCount, 3);
 }
 
 TEST_F(WindowTest, ACancelledOpenLeavesThePictureShownBefore)
@@ -58,10 +58,10 @@ TEST_F(WindowTest, ACancelledOpenLeavesThePictureShownBefore)
     open(writePicture("stone.png", test::uniqueImage(96, 128)));
     EXPECT_EQ(seen.shown, std::vector<QString>{QStringLiteral("Opening stone.png…")});
     const Importer::WorkingState s = state();
-    EXPECT_EQ(s.LoadState, lsReady);
-    EXPECT_EQ(s.SetCount, 3);
-    EXPECT_EQ(s.SelectedSet, 1);
-    EXPECT_EQ(s.BaseName, "water");
+    EXPECT_EQ(s.loadState, lsReady);
+    EXPECT_EQ(s.setCount, 3);
+    EXPECT_EQ(s.selectedSet, 1);
+    EXPECT_EQ(s.baseName, "water");
     EXPECT_TRUE(speedButton2()->isEnabled());
     EXPECT_EQ(staticText1()->text(), text);
     EXPECT_EQ(form->importer().setStrip(), strip);
@@ -69,8 +69,8 @@ TEST_F(WindowTest, ACancelledOpenLeavesThePictureShownBefore)
     // The picture shown is still the one a change of the settings reads again.
     seen.cancelOnShow = false;
     choose(rightPress(10), "Transparency > Top-left colour is transparent");
-    EXPECT_EQ(state().BaseName, "water");
-    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().baseName, "water");
+    EXPECT_EQ(state().loadState, lsReady);
     EXPECT_EQ(seen.shown.back(), QStringLiteral("Opening water.png…"));
 }
 

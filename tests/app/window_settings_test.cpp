@@ -25,19 +25,19 @@ TEST_F(WindowTest, ASecondRunStartsWhereTheFirstLeftOff)
     form.reset();
 
     ImportWindow next;
-    EXPECT_EQ(next.workingState().SourceFormat, sfRpgMaker2k);
+    EXPECT_EQ(next.workingState().format, sfRpgMaker2k);
     EXPECT_EQ(next.findChild<QComboBox *>("formatList")->currentIndex(), int(sfRpgMaker2k));
     EXPECT_EQ(next.findChild<QLabel *>("instructions")->text(),
               QStringLiteral("Click Open to select an RPG Maker 2000/2003 Chipset."));
     const IntakeOptions &options = next.importer().intakeOptions();
-    EXPECT_EQ(options.transparency.alpha, (AlphaRule{amCut, 128}));
+    EXPECT_EQ(options.transparency.alpha, (AlphaRule{AlphaMode::Cut, 128}));
     EXPECT_EQ(options.transparency.keys, std::vector<TransparencyKey>{indexKey(0)});
     EXPECT_TRUE(options.transparency.keepBlank);
     EXPECT_EQ(options.scale, MvScale::Smooth);
     EXPECT_EQ(next.importer().sheetChoice(), SheetKind::A1);
     EXPECT_EQ(next.openDialog().folder(), pictures);
     // Nothing is open in the new run: the strip waits for a picture.
-    EXPECT_EQ(next.workingState().LoadState, lsEmpty);
+    EXPECT_EQ(next.workingState().loadState, lsEmpty);
 
     // Saving starts where the last run saved.
     auto scripted = std::make_unique<ScriptedDialogs>();
@@ -61,9 +61,9 @@ TEST_F(WindowTest, ADamagedSettingsFileCountsAsNone)
     damaged.close();
 
     ImportWindow window;
-    EXPECT_EQ(window.workingState().SourceFormat, sfRpgMakerXP);
+    EXPECT_EQ(window.workingState().format, sfRpgMakerXP);
     const IntakeOptions &options = window.importer().intakeOptions();
-    EXPECT_EQ(options.transparency.alpha.mode, amBlend);
+    EXPECT_EQ(options.transparency.alpha.mode, AlphaMode::Blend);
     EXPECT_EQ(options.transparency.keys, std::vector<TransparencyKey>{topLeftKey()});
     EXPECT_FALSE(options.transparency.keepBlank);
     EXPECT_EQ(options.scale, MvScale::Smooth);

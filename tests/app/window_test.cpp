@@ -4,12 +4,14 @@
 
 #include "app/error_box.h"
 #include "app/hints.h"
+#include "app/window_texts.h"
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/pictures/picture_loader.h"
 #include "platform/pictures/qimage_bridge.h"
 #include "platform/platform_error.h"
 #include "support/picture_files.h"
+#include "texts/layout_texts.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
@@ -50,12 +52,12 @@ QImage part(const QImage &image, const QRect &area)
 TEST_F(WindowTest, StartsEmptyWithTheXpInstructionAndThePlaceholder)
 {
     const tessaroll::Importer::WorkingState s = state();
-    EXPECT_EQ(s.TileCursor, 0);
-    EXPECT_EQ(s.SourceFormat, sfRpgMakerXP);
-    EXPECT_EQ(s.LoadState, lsEmpty);
-    EXPECT_EQ(s.SetCount, 0);
-    EXPECT_EQ(s.SelectedSet, -1);
-    EXPECT_EQ(s.BaseName, "");
+    EXPECT_EQ(s.tileCursor, 0);
+    EXPECT_EQ(s.format, sfRpgMakerXP);
+    EXPECT_EQ(s.loadState, lsEmpty);
+    EXPECT_EQ(s.setCount, 0);
+    EXPECT_EQ(s.selectedSet, -1);
+    EXPECT_EQ(s.baseName, "");
     EXPECT_EQ(form->importer().tileSheet().width(), 288);
     EXPECT_EQ(form->importer().tileSheet().height(), 192);
 
@@ -87,11 +89,11 @@ TEST_F(WindowTest, FormatChangeWithoutAPictureShowsItsInstruction)
     for (const Row &row : rows) {
         chooseFormat(row.index);
         const tessaroll::Importer::WorkingState s = state();
-        EXPECT_EQ(s.SourceFormat, row.format);
-        EXPECT_EQ(comboBox1()->currentIndex(), int(s.SourceFormat));
+        EXPECT_EQ(s.format, row.format);
+        EXPECT_EQ(comboBox1()->currentIndex(), int(s.format));
         EXPECT_EQ(staticText1()->text(), row.instruction);
-        EXPECT_EQ(s.LoadState, lsEmpty);
-        EXPECT_EQ(s.SelectedSet, -1);
+        EXPECT_EQ(s.loadState, lsEmpty);
+        EXPECT_EQ(s.selectedSet, -1);
         EXPECT_FALSE(speedButton2()->isEnabled());
         EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
         EXPECT_EQ(grabbed(paintBox2()), placeholder);
@@ -105,10 +107,10 @@ TEST_F(WindowTest, FormatChangeOpensThePictureAgainInTheNewLayout)
     const QString xp = writePicture("frames.png", test::uniqueImage(288, 128));
     open(xp);
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
-    ASSERT_EQ(state().SelectedSet, 1);
+    ASSERT_EQ(state().selectedSet, 1);
 
     chooseFormat(1);
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     EXPECT_FALSE(speedButton2()->isEnabled());
     EXPECT_EQ(staticText1()->text(), Rejected2kText);
     EXPECT_EQ(statusBar1()->currentMessage(),
@@ -118,9 +120,9 @@ TEST_F(WindowTest, FormatChangeOpensThePictureAgainInTheNewLayout)
 
     chooseFormat(0);
     const tessaroll::Importer::WorkingState s = state();
-    EXPECT_EQ(s.LoadState, lsReady);
-    EXPECT_EQ(s.SetCount, 3);
-    EXPECT_EQ(s.SelectedSet, 0);
+    EXPECT_EQ(s.loadState, lsReady);
+    EXPECT_EQ(s.setCount, 3);
+    EXPECT_EQ(s.selectedSet, 0);
     EXPECT_EQ(staticText1()->text(), SeveralFramesText);
     EXPECT_EQ(paintBox1()->size(), QSize(288, 128));
     EXPECT_TRUE(speedButton2()->isEnabled());
@@ -135,9 +137,9 @@ TEST_F(WindowTest, FormatChangeOpensThePictureAgainInTheNewLayout)
     // Longer than the bar: its hint holds it whole.
     EXPECT_EQ(statusBar1()->toolTip(), statusBar1()->currentMessage());
     chooseFormat(4);
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().SetCount, 32);
-    EXPECT_EQ(state().BaseName, "World_A2");
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().setCount, 32);
+    EXPECT_EQ(state().baseName, "World_A2");
 
     // A size that no layout takes says only what the chosen one takes.
     open(writePicture("odd.png", test::uniqueImage(100, 100)));
@@ -154,9 +156,9 @@ TEST_F(WindowTest, TheSameFormatAgainChangesNothing)
     QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
     emit comboBox1()->currentIndexChanged(comboBox1()->currentIndex());
     const tessaroll::Importer::WorkingState s = state();
-    EXPECT_EQ(s.LoadState, lsReady);
-    EXPECT_EQ(s.SelectedSet, 2);
-    EXPECT_EQ(s.SetCount, 3);
+    EXPECT_EQ(s.loadState, lsReady);
+    EXPECT_EQ(s.selectedSet, 2);
+    EXPECT_EQ(s.setCount, 3);
     EXPECT_TRUE(speedButton2()->isEnabled());
     EXPECT_EQ(paintBox1()->size(), QSize(288, 128));
     EXPECT_EQ(staticText1()->text(), QStringLiteral("a text of the user's last action"));
@@ -171,9 +173,9 @@ TEST_F(WindowTest, CancelledOpenChangesNothing)
 
     open(std::nullopt);
     const tessaroll::Importer::WorkingState s = state();
-    EXPECT_EQ(s.LoadState, lsReady);
-    EXPECT_EQ(s.SelectedSet, 3);
-    EXPECT_EQ(s.SetCount, 4);
+    EXPECT_EQ(s.loadState, lsReady);
+    EXPECT_EQ(s.selectedSet, 3);
+    EXPECT_EQ(s.setCount, 4);
     EXPECT_TRUE(speedButton2()->isEnabled());
     EXPECT_EQ(staticText1()->text(), SeveralFramesText);
     EXPECT_EQ(stripPaints.count(), 0);
@@ -226,10 +228,10 @@ TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
         EXPECT_EQ(errors->shown[0].caption, QStringLiteral("Tessaroll"));
         EXPECT_EQ(errors->shown[0].text, row.message.contains("%1") ? row.message.arg(path) : row.message);
         const tessaroll::Importer::WorkingState s = state();
-        EXPECT_EQ(s.LoadState, lsEmpty);
+        EXPECT_EQ(s.loadState, lsEmpty);
         EXPECT_FALSE(speedButton2()->isEnabled());
         EXPECT_EQ(staticText1()->text(), QStringLiteral("earlier text"));
-        EXPECT_EQ(s.BaseName, "frames");
+        EXPECT_EQ(s.baseName, "frames");
         EXPECT_EQ(paintBox1()->size(), QSize(384, 128));
         EXPECT_EQ(form->importer().setStrip().width(), 384);
         EXPECT_EQ(stripPaints.count(), 0);
@@ -238,7 +240,7 @@ TEST_F(WindowTest, FailedLoadClosesTheGateAndShowsTheErrorBox)
     }
     // The window goes on working.
     open(good);
-    EXPECT_EQ(state().LoadState, lsReady);
+    EXPECT_EQ(state().loadState, lsReady);
 }
 
 TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
@@ -257,21 +259,21 @@ TEST_F(WindowTest, RejectedSizesKeepTheGateClosed)
     for (const Row &row : rows) {
         chooseFormat(0);
         open(good);
-        ASSERT_EQ(state().SetCount, 2);
+        ASSERT_EQ(state().setCount, 2);
         chooseFormat(row.format);
-        const int selectedBefore = state().SelectedSet;
+        const int selectedBefore = state().selectedSet;
 
         const QString name = QStringLiteral("odd.size.png");
         QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
         open(writePicture(name, test::uniqueImage(row.size.width(), row.size.height())));
         const tessaroll::Importer::WorkingState s = state();
         EXPECT_EQ(staticText1()->text(), row.text) << row.size.width() << "x" << row.size.height();
-        EXPECT_EQ(s.LoadState, lsEmpty);
+        EXPECT_EQ(s.loadState, lsEmpty);
         EXPECT_FALSE(speedButton2()->isEnabled());
         EXPECT_EQ(paintBox1()->size(), QSize(0, 0));
-        EXPECT_EQ(s.BaseName, "odd");
-        EXPECT_EQ(s.SetCount, 2);
-        EXPECT_EQ(s.SelectedSet, selectedBefore);
+        EXPECT_EQ(s.baseName, "odd");
+        EXPECT_EQ(s.setCount, 2);
+        EXPECT_EQ(s.selectedSet, selectedBefore);
         // The size in the picture's header refuses it: nothing of it is decoded, and the earlier strip
         // stays behind the closed gate.
         EXPECT_EQ(form->importer().setStrip().width(), 192);
@@ -309,11 +311,11 @@ TEST_F(WindowTest, AcceptedPicturesBecomeAReadyStripWithTheFirstSetSelected)
         SCOPED_TRACE(row.name.toStdString());
         ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
         const tessaroll::Importer::WorkingState s = state();
-        EXPECT_EQ(s.LoadState, lsReady);
+        EXPECT_EQ(s.loadState, lsReady);
         EXPECT_TRUE(speedButton2()->isEnabled());
-        EXPECT_EQ(s.SetCount, row.setCount);
-        EXPECT_EQ(s.SelectedSet, 0);
-        EXPECT_EQ(s.BaseName, row.baseName);
+        EXPECT_EQ(s.setCount, row.setCount);
+        EXPECT_EQ(s.selectedSet, 0);
+        EXPECT_EQ(s.baseName, row.baseName);
         EXPECT_EQ(staticText1()->text(), row.text);
         EXPECT_EQ(paintBox1()->size(), row.strip);
         EXPECT_EQ(form->findChild<QLabel *>("loadedPictureLabel")->size(), row.strip);
@@ -343,14 +345,14 @@ TEST_F(WindowTest, StripFramesRingEverySetAndThreeRingsTheSelectedOne)
         chooseFormat(row.format);
         open(writePicture("strip.png", test::uniqueImage(row.picture.width(), row.picture.height())));
         QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(row.select * row.pitch + 5, 5));
-        ASSERT_EQ(state().SelectedSet, row.select);
+        ASSERT_EQ(state().selectedSet, row.select);
 
         const QImage view = grabbed(paintBox1());
         const Raster &strip = form->importer().setStrip();
         const QRgb black = qRgb(0, 0, 0);
         const QRgb white = qRgb(255, 255, 255);
         const QRgb highlight = paintBox1()->palette().color(QPalette::Highlight).rgb();
-        const int sets = state().SetCount;
+        const int sets = state().setCount;
         const int P = row.pitch;
         const int H = row.height;
         ASSERT_EQ(view.size(), QSize(sets * P, H));
@@ -405,16 +407,16 @@ TEST_F(WindowTest, PressesSelectBySetColumnsWithAnyButton)
             chooseFormat(row.format);
             open(writePicture("strip.png", test::uniqueImage(row.picture.width(), row.picture.height())));
             // Start from another set where there is one, so that the press has to move the selection.
-            const int other = row.set == 0 ? state().SetCount - 1 : 0;
+            const int other = row.set == 0 ? state().setCount - 1 : 0;
             // (QTest reads the point (0, 0) as the widget's centre.)
             QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(other * (row.format == 0 ? 96 : 256) + 3, 3));
-            ASSERT_EQ(state().SelectedSet, other);
+            ASSERT_EQ(state().selectedSet, other);
 
             const std::vector<QString> order = paintsDuring([&] {
                 QTest::mousePress(paintBox1(), button, {}, QPoint(row.x, row.y));
                 QTest::mouseRelease(paintBox1(), button, {}, QPoint(row.x, row.y));
             });
-            EXPECT_EQ(state().SelectedSet, row.set) << "x " << row.x << " button " << int(button);
+            EXPECT_EQ(state().selectedSet, row.set) << "x " << row.x << " button " << int(button);
             EXPECT_EQ(order, (std::vector<QString>{"strip", "preview"}));
         }
     }
@@ -425,19 +427,19 @@ TEST_F(WindowTest, PressesOutsideTheStripOrBeforeOneIsReadyAreIgnored)
     QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
     QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(state().SelectedSet, -1);
+    EXPECT_EQ(state().selectedSet, -1);
     EXPECT_EQ(stripPaints.count(), 0);
     EXPECT_EQ(previewPaints.count(), 0);
 
     open(writePicture("strip.png", test::uniqueImage(288, 128)));
     QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(100, 10));
-    ASSERT_EQ(state().SelectedSet, 1);
+    ASSERT_EQ(state().selectedSet, 1);
     stripPaints.clear();
     previewPaints.clear();
     // While the mouse is grabbed a press can report an X beside the view.
     for (int x : {-1, -95, -96, -500, 288, 289, 5000}) {
         form->stripPressed(x);
-        EXPECT_EQ(state().SelectedSet, 1) << "x " << x;
+        EXPECT_EQ(state().selectedSet, 1) << "x " << x;
     }
     EXPECT_EQ(stripPaints.count(), 0);
     EXPECT_EQ(previewPaints.count(), 0);
@@ -454,10 +456,10 @@ TEST_F(WindowTest, PreviewShowsTheSelectedSet)
     for (const Row &row : rows) {
         chooseFormat(row.format);
         open(writePicture("strip.png", test::uniqueImage(row.picture.width(), row.picture.height())));
-        const int sets = state().SetCount;
+        const int sets = state().setCount;
         for (int set : {0, sets - 1, sets / 2}) {
             QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(set * row.pitch + 3, 3));
-            ASSERT_EQ(state().SelectedSet, set);
+            ASSERT_EQ(state().selectedSet, set);
             const QImage preview = grabbed(paintBox2());
             const QImage expected = imageFromRaster(composePreview(SourceFormat(row.format), form->importer().setStrip(), set))
                                         .convertToFormat(QImage::Format_RGB32);
@@ -500,7 +502,7 @@ TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
         open(writePicture(row.name, test::uniqueImage(row.picture.width(), row.picture.height())));
         const int pitch = row.format < 2 ? 96 : 256;
         QTest::mouseClick(paintBox1(), Qt::LeftButton, {}, QPoint(row.select * pitch + 1, 1));
-        ASSERT_EQ(state().SelectedSet, row.select);
+        ASSERT_EQ(state().selectedSet, row.select);
 
         QSignalSpy stripPaints(paintBox1(), &PaintBox::paint);
         QSignalSpy previewPaints(paintBox2(), &PaintBox::paint);
@@ -521,8 +523,8 @@ TEST_F(WindowTest, ExportWritesTheLibrarysTilesetUnderTheProposedName)
         EXPECT_EQ(written, libraryTileset(SourceFormat(row.format), form->importer().setStrip(), row.select));
         EXPECT_EQ(staticText1()->text(), ExportedText);
         // The export leaves the state and the views alone.
-        EXPECT_EQ(state().LoadState, lsReady);
-        EXPECT_EQ(state().SelectedSet, row.select);
+        EXPECT_EQ(state().loadState, lsReady);
+        EXPECT_EQ(state().selectedSet, row.select);
         EXPECT_TRUE(speedButton2()->isEnabled());
         EXPECT_EQ(stripPaints.count(), 0);
         EXPECT_EQ(previewPaints.count(), 0);
@@ -619,7 +621,7 @@ TEST_F(WindowTest, TheMemoNeverKeepsTheFocus)
 
     memo->setFocus();
     EXPECT_FALSE(memo->hasFocus());
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     EXPECT_EQ(staticText1()->text(), XpInstruction);
 
     // With no control focused, Enter still reaches the OK button.
@@ -659,31 +661,31 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
     QMimeData text;
     text.setText(png);
     EXPECT_FALSE(drop(text));
-    EXPECT_EQ(state().LoadState, lsEmpty);
-    EXPECT_EQ(state().BaseName, "");
+    EXPECT_EQ(state().loadState, lsEmpty);
+    EXPECT_EQ(state().baseName, "");
     EXPECT_EQ(staticText1()->text(), XpInstruction);
     EXPECT_TRUE(errors->shown.empty());
 
     auto one = urls({png});
     EXPECT_TRUE(drop(*one));
-    EXPECT_EQ(state().LoadState, lsReady);
-    EXPECT_EQ(state().SetCount, 2);
-    EXPECT_EQ(state().BaseName, "grass");
+    EXPECT_EQ(state().loadState, lsReady);
+    EXPECT_EQ(state().setCount, 2);
+    EXPECT_EQ(state().baseName, "grass");
     EXPECT_EQ(staticText1()->text(), SeveralFramesText);
     EXPECT_EQ(paintBox1()->size(), QSize(192, 128));
     EXPECT_TRUE(dialogs->calls.empty());
 
     auto bitmap = urls({bmp});
     EXPECT_TRUE(drop(*bitmap));
-    EXPECT_EQ(state().SetCount, 1);
-    EXPECT_EQ(state().BaseName, "stone");
+    EXPECT_EQ(state().setCount, 1);
+    EXPECT_EQ(state().baseName, "stone");
     EXPECT_EQ(staticText1()->text(), OneFrameText);
 
     // The same outcomes as the dialog: a rejected size, a damaged file.
     chooseFormat(1);
     EXPECT_TRUE(drop(*one));
     EXPECT_EQ(staticText1()->text(), Rejected2kText);
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
     const QString damaged = folder.filePath("damaged.png");
     {
         QFile file(damaged);
@@ -693,7 +695,7 @@ TEST_F(WindowTest, DroppingOnePictureOpensItAsTheDialogWould)
     auto bad = urls({damaged});
     EXPECT_TRUE(drop(*bad));
     EXPECT_EQ(errors->shown.size(), 1u);
-    EXPECT_EQ(state().LoadState, lsEmpty);
+    EXPECT_EQ(state().loadState, lsEmpty);
 
     // The dialog then offers the dropped name, as if it had been chosen there.
     open(std::nullopt);
@@ -734,9 +736,9 @@ TEST_F(WindowTest, ADropIsTakenAsACopyOnly)
             EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
             EXPECT_EQ(move.dropAction(), Qt::CopyAction);
             EXPECT_EQ(dropped.dropAction(), Qt::CopyAction);
-            EXPECT_EQ(state().BaseName, "grass");
+            EXPECT_EQ(state().baseName, "grass");
         } else {
-            EXPECT_EQ(state().BaseName, "stone");
+            EXPECT_EQ(state().baseName, "stone");
             EXPECT_EQ(statusBar1()->currentMessage(),
                       QStringLiteral("A picture is dropped as a copy only; it is never moved"));
         }
@@ -795,11 +797,12 @@ TEST_F(WindowTest, LayoutKeepsItsPlacesSizesAndTexts)
         EXPECT_TRUE(form->findChild<QWidget *>(name)->statusTip().isEmpty()) << name;
     }
 
-    const QStringList items = {"RPG Maker XP", "RPG Maker 2k/2k3", "Sim RPG Maker", "Other / Image", "RPG Maker VX/Ace",
-                               "RPG Maker MV/MZ"};
-    ASSERT_EQ(comboBox1()->count(), 6);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(comboBox1()->itemText(i), items[i]);
+    // One item a layout, in their order, each with its label: item i chooses layout i (as
+    // FormatChangeWithoutAPictureShowsItsInstruction shows).
+    ASSERT_EQ(comboBox1()->count(), SourceFormatCount);
+    for (const SourceFormatInfo &info : SourceFormats)
+        EXPECT_EQ(comboBox1()->itemText(info.format), uiText(textsOf(info.format).label));
+    EXPECT_EQ(comboBox1()->itemText(0), QStringLiteral("RPG Maker XP"));
     EXPECT_FALSE(comboBox1()->isEditable());
 
     auto *memo = form->findChild<QPlainTextEdit *>("aboutText");

@@ -63,7 +63,7 @@ TEST_F(WindowTest, TheWheelOverTheClosedFormatListChangesNothing)
     for (const int delta : {-120, 120, -120}) {
         turnWheel(comboBox1(), delta);
         EXPECT_EQ(comboBox1()->currentIndex(), 0);
-        EXPECT_EQ(state().LoadState, lsReady);
+        EXPECT_EQ(state().loadState, lsReady);
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(WindowTest, AChipsetWithAPaletteIsToldOfTheIndexKey)
     chooseFormat(sfRpgMaker2k);
     const QString palette = writePicture("chips.png", test::uniqueImage(480, 256).convertToFormat(QImage::Format_Indexed8));
     open(palette);
-    ASSERT_EQ(state().LoadState, lsReady);
+    ASSERT_EQ(state().loadState, lsReady);
     EXPECT_EQ(statusBar1()->currentMessage(), hint);
 
     choose(rightPress(10), "Transparency > Palette index 0 is transparent");

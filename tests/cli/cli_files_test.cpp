@@ -4,6 +4,7 @@
 #include "cli_support.h"
 
 #include "support/png_builder.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 
 #include <gtest/gtest.h>

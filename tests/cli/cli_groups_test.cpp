@@ -5,6 +5,7 @@
 #include "cli_support.h"
 
 #include "tileset/animated_tile.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "support/picture_files.h"
 #include "support/pictures.h"
 #include "support/png_builder.h"
+#include "tileset/output_names.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 
@@ -121,7 +122,7 @@ IntakeOptions intake(AlphaRule alpha, std::vector<TransparencyKey> keys = {}, bo
 }
 
 constexpr AlphaRule Blend{};
-constexpr AlphaRule Cut128{amCut, 128};
+constexpr AlphaRule Cut128{AlphaMode::Cut, 128};
 
 // A pixel of the preview (the set as it is) that shows the option at work.
 struct Probe {
@@ -150,10 +151,10 @@ const std::vector<Row> &rows()
         // Blocks (2, 9) and (3, 9) have opacity 128 and 127; blocks (1, 10) and (2, 10) 100 and 99.
         {"rgba.png", {"--alpha", "cut"}, intake(Cut128), 0, "", true, Probe{20, 76, art(20, 76)}},
         {"rgba.png", {"--alpha", "cut"}, intake(Cut128), 0, "", true, Probe{28, 76, BlankColour}},
-        {"rgba.png", {"--alpha", "cut:100"}, intake({amCut, 100}), 0, "", true, Probe{12, 84, art(12, 84)}},
-        {"rgba.png", {"--alpha", "cut:100"}, intake({amCut, 100}), 0, "", true, Probe{20, 84, BlankColour}},
+        {"rgba.png", {"--alpha", "cut:100"}, intake({AlphaMode::Cut, 100}), 0, "", true, Probe{12, 84, art(12, 84)}},
+        {"rgba.png", {"--alpha", "cut:100"}, intake({AlphaMode::Cut, 100}), 0, "", true, Probe{20, 84, BlankColour}},
         {"rgba.png", {"--key", "FF00FF"}, intake(Blend, {colourKey(Magenta)}), 0, "", true, Probe{44, 76, BlankColour}},
-        {"rgba.png", {"--key", "top-left", "--alpha", "cut:200"}, intake({amCut, 200}, {topLeftKey()}), 0, "", true,
+        {"rgba.png", {"--key", "top-left", "--alpha", "cut:200"}, intake({AlphaMode::Cut, 200}, {topLeftKey()}), 0, "", true,
          Probe{50, 82, BlankColour}},
         {"rgba.png", {"--key", "ff00ff", "--key", "top-left"}, intake(Blend, {colourKey(Magenta), topLeftKey()}), 0, "",
          true, Probe{50, 82, BlankColour}},
@@ -168,7 +169,7 @@ const std::vector<Row> &rows()
         {"rgba.png", {"--key", "FF00FF", "--key", "index:0"}, intake(Blend, {colourKey(Magenta), indexKey(0)}), 1,
          "--key index:0 needs a picture with a palette", false, std::nullopt},
         {"blank12.png", {}, intake(Blend), 0, Warning12, false, Probe{10, 100, BlankColour}},
-        {"blank12.png", {"--alpha", "cut:50"}, intake({amCut, 50}), 0, Warning12, false, std::nullopt},
+        {"blank12.png", {"--alpha", "cut:50"}, intake({AlphaMode::Cut, 50}), 0, Warning12, false, std::nullopt},
         {"blank12.png", {"--keep-blank"}, intake(Blend, {}, true), 0, "", true, Probe{10, 100, KeptBlankColour}},
         // A key takes the blank pixels before keep-blank looks at them.
         {"blank12.png", {"--key", "000102", "--keep-blank"}, intake(Blend, {colourKey(BlankColour)}, true), 0, "",

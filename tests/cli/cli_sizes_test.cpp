@@ -3,7 +3,8 @@
 // later. The largest pictures hold 2^28 pixels.
 #include "cli_support.h"
 
-#include "convert/layout_texts.h"
+#include "cli/converter_layout_texts.h"
+#include "texts/layout_texts.h"
 #include "tileset/tileset_file.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,8 @@ TEST_F(CliSizes, OneStepBeyondIsRefusedFromTheHeaderWithTheLayoutsText)
         writeHeaderOnlyPng(input, std::uint32_t(c.width), std::uint32_t(c.height));
         const std::string expected = input.string() + ": " + std::string(texts.rejectionText) + " (the picture is "
                                      + size + "; " + std::string(texts.label) + " takes "
-                                     + std::string(texts.sizeDescription) + ", " + c.largest + ")\n";
+                                     + std::string(cli::converterTextsOf(c.format).sizeDescription) + ", "
+                                     + c.largest + ")\n";
         // Chosen, or found by its shape: the same refusal, by status 1, so nothing was decoded.
         for (const std::string &format : {std::string(formatInfo(c.format).name), std::string("auto")}) {
             const Outcome outcome = run({"convert", "--format", format, "--output-dir", folder("out").string(),

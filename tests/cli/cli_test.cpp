@@ -1,10 +1,12 @@
 // Drives the built tessaroll-cli program and checks its files against the library's own results.
 #include "cli_support.h"
 
+#include "cli/converter_layout_texts.h"
 #include "convert/flatten.h"
 #include "convert/intake.h"
 #include "platform/pictures/picture_loader.h"
 #include "support/picture_files.h"
+#include "tileset/output_names.h"
 #include "tileset/set_preview.h"
 #include "tileset/tile_sheet.h"
 
@@ -482,9 +484,7 @@ TEST_F(CliTest, CommandLineUsage)
         {{"convert", "--help"}, 0, "--sheet KIND:{a1,a2,a3,a4}"},
         {{"preview", "--help"}, 0, "--sheet KIND:{a1,a2,a3,a4}"},
         {{"convert", "--help"}, 0, "2 (500 ms) for the seas, waters and waterfalls of an A1 sheet"},
-        {{"convert", "--help"}, 0,
-         "(default: loop for RPG Maker XP, pingpong for 2000/2003 chipsets, loop for the waterfalls of A1 sheets, "
-         "pingpong for the seas and waters of A1 sheets)"},
+        {{"convert", "--help"}, 0, "(default: loop for RPG Maker XP, pingpong for 2000/2003 chipsets, "},
         {{}, 64, ""},
         {{"explode"}, 64, ""},
         {{"convert"}, 64, ""},
@@ -520,6 +520,22 @@ TEST_F(CliTest, CommandLineUsage)
         } else {
             EXPECT_EQ(outcome.out, "");
             EXPECT_NE(outcome.err, "");
+        }
+    }
+
+    // --cycle names the cycle each animating layout's editor plays its art in, and --animate the
+    // sets that animate.
+    const std::string help = run({"convert", "--help"}).out;
+    for (const SourceFormatInfo &info : SourceFormats) {
+        const cli::ConverterLayoutTexts &texts = cli::converterTextsOf(info.format);
+        if (info.animation.animates()) {
+            EXPECT_NE(help.find(std::string(texts.animatedSets)), std::string::npos) << texts.animatedSets;
+        }
+        for (const AnimationCycle cycle : {AnimationCycle::loop, AnimationCycle::pingpong}) {
+            if (!info.animation.plays(cycle))
+                continue;
+            const std::string said = std::string(cycleName(cycle)) + " for " + std::string(texts.artPlayed(cycle));
+            EXPECT_NE(help.find(said), std::string::npos) << said;
         }
     }
 }

@@ -171,14 +171,14 @@ TEST(FlattenOntoBlank, AppliesEachAlphaRuleToEachOpacity)
     };
     const Rgb Blank = BlankColour;
     const Row rows[] = {
-        {"blend", {amBlend, DefaultCutThreshold},
+        {"blend", {AlphaMode::Blend, DefaultCutThreshold},
          {Blank, {1, 2, 3}, {50, 26, 14}, {100, 51, 26}, {100, 51, 26}, {199, 100, 50}, art}},
-        {"cut", {amCut, DefaultCutThreshold}, {Blank, Blank, Blank, Blank, art, art, art}},
-        {"cut:127", {amCut, 127}, {Blank, Blank, Blank, art, art, art, art}},
-        {"cut:1", {amCut, 1}, {Blank, art, art, art, art, art, art}},
-        {"cut:255", {amCut, 255}, {Blank, Blank, Blank, Blank, Blank, Blank, art}},
-        {"cut:0 counts as cut:1", {amCut, 0}, {Blank, art, art, art, art, art, art}},
-        {"cut:300 counts as cut:255", {amCut, 300}, {Blank, Blank, Blank, Blank, Blank, Blank, art}},
+        {"cut", {AlphaMode::Cut, DefaultCutThreshold}, {Blank, Blank, Blank, Blank, art, art, art}},
+        {"cut:127", {AlphaMode::Cut, 127}, {Blank, Blank, Blank, art, art, art, art}},
+        {"cut:1", {AlphaMode::Cut, 1}, {Blank, art, art, art, art, art, art}},
+        {"cut:255", {AlphaMode::Cut, 255}, {Blank, Blank, Blank, Blank, Blank, Blank, art}},
+        {"cut:0 counts as cut:1", {AlphaMode::Cut, 0}, {Blank, art, art, art, art, art, art}},
+        {"cut:300 counts as cut:255", {AlphaMode::Cut, 300}, {Blank, Blank, Blank, Blank, Blank, Blank, art}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -223,7 +223,7 @@ TEST(FlattenOntoBlank, FreesTheAlphaAndIndexPlanesBeforeItReturns)
 {
     constexpr int Side = 1000;
     constexpr std::int64_t Plane = std::int64_t(Side) * Side;
-    for (const AlphaRule rule : {AlphaRule{amBlend, DefaultCutThreshold}, AlphaRule{amCut, DefaultCutThreshold}}) {
+    for (const AlphaRule rule : {AlphaRule{AlphaMode::Blend, DefaultCutThreshold}, AlphaRule{AlphaMode::Cut, DefaultCutThreshold}}) {
         LoadedPicture picture;
         picture.colour = Raster(Side, Side);
         picture.alpha.assign(std::size_t(Plane), 128);
@@ -231,8 +231,8 @@ TEST(FlattenOntoBlank, FreesTheAlphaAndIndexPlanesBeforeItReturns)
         LoadedPicture again = picture;
         const std::int64_t before = liveBytes.load();
         const std::int64_t during = liveBytesWhileHolding(flattenOntoBlank(std::move(picture), rule));
-        EXPECT_LE(during, before - 2 * Plane) << "mode " << rule.mode;
-        EXPECT_GE(during, before - 2 * Plane - 4096) << "mode " << rule.mode << ": the raster is held";
+        EXPECT_LE(during, before - 2 * Plane) << "mode " << int(rule.mode);
+        EXPECT_GE(during, before - 2 * Plane - 4096) << "mode " << int(rule.mode) << ": the raster is held";
 
         // The same for the one-pass flattening with options, keys included.
         TransparencyOptions options;
@@ -240,7 +240,7 @@ TEST(FlattenOntoBlank, FreesTheAlphaAndIndexPlanesBeforeItReturns)
         options.keys = {indexKey(3), colourKey(White)};
         const std::int64_t beforeOnePass = liveBytes.load();
         const std::int64_t duringOnePass = liveBytesWhileHolding(flattenWithOptions(std::move(again), options).flattened);
-        EXPECT_LE(duringOnePass, beforeOnePass - 2 * Plane) << "mode " << rule.mode;
+        EXPECT_LE(duringOnePass, beforeOnePass - 2 * Plane) << "mode " << int(rule.mode);
     }
 }
 

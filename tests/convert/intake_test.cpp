@@ -46,9 +46,9 @@ TEST(PreparePicture, OtherFormatsFlattenWithTheOptionsAlone)
 // in the blend, so the art beside it keeps its own colours and the keyed area ends as BlankColour.
 TEST(PreparePicture, MvArtIsReducedBetweenTheKeysAndTheAlphaRule)
 {
-    for (const AlphaRule rule : {AlphaRule{}, AlphaRule{amCut, 128}}) {
+    for (const AlphaRule rule : {AlphaRule{}, AlphaRule{AlphaMode::Cut, 128}}) {
         for (const MvScale scale : {MvScale::Smooth, MvScale::Sharp}) {
-            SCOPED_TRACE(std::to_string(rule.mode) + (scale == MvScale::Smooth ? " smooth" : " sharp"));
+            SCOPED_TRACE(std::string(rule.mode == AlphaMode::Cut ? "cut" : "blend") + (scale == MvScale::Smooth ? " smooth" : " sharp"));
             IntakeOptions options;
             options.transparency.alpha = rule;
             options.transparency.keys.push_back(colourKey(Magenta));

@@ -1,11 +1,13 @@
+#include "app/window_layout_texts.h"
 #include "convert/intake.h"
-#include "convert/layout_texts.h"
+#include "texts/layout_texts.h"
 
 #include "support/pictures.h"
 #include "support/texts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -146,39 +148,49 @@ TEST(SizeTest, TheLargestAcceptedSizeOfEachRuleIsTheLastThatCanBeMade)
     }
 }
 
-// The format list's items and the instruction each shows, in the order of the list.
-TEST(SourceFormats, RowsHoldTheListsLabelsAndInstructions)
+// What each row does: the sets of the smallest picture of each of its sizes are sets of its kind
+// (autotile sets 96 x 128, block sets 256 x 192 of ready tiles), side by side in the strip; the
+// window's list shows the row under a label no other row has, with an instruction to open a picture.
+TEST(SourceFormats, EachRowsSetsAreOfItsKindAndItsTextsItsOwn)
 {
-    struct Row {
-        const char *label;
-        const char *instruction;
-        SetKind kind;
-    };
-    const Row rows[] = {
-        {"RPG Maker XP", XpInstruction, SetKind::Autotile},
-        {"RPG Maker 2k/2k3", ChipsetInstruction, SetKind::Autotile},
-        {"Sim RPG Maker", SimInstruction, SetKind::Block},
-        {"Other / Image", StackInstruction, SetKind::Block},
-        {"RPG Maker VX/Ace", VxInstruction, SetKind::Autotile},
-        {"RPG Maker MV/MZ", MvInstruction, SetKind::Autotile},
-    };
-    ASSERT_EQ(std::size(rows), SourceFormats.size());
-    for (std::size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_EQ(LayoutTextRows[i].label, rows[i].label);
-        EXPECT_EQ(LayoutTextRows[i].instruction, rows[i].instruction);
-        EXPECT_EQ(SourceFormats[i].kind, rows[i].kind) << rows[i].label;
+    std::vector<std::string_view> labels;
+    for (const SourceFormatInfo &info : SourceFormats) {
+        SCOPED_TRACE(std::string(info.name));
+        const bool autotile = info.kind == SetKind::Autotile;
+        EXPECT_EQ(isAutotileFormat(info.format), autotile);
+        EXPECT_EQ(setPitch(info.format), autotile ? 96 : 256);
+        EXPECT_EQ(setHeight(info.format), autotile ? 128 : 192);
+        for (const SizeRule &rule : info.sizes) {
+            // MV/MZ art is reduced to two thirds before it is arranged.
+            const int scale = info.reducedToTwoThirds ? 3 : 2;
+            const Raster picture = uniquePicture(rule.width * 2 / scale, rule.height * 2 / scale);
+            const Raster strip = buildSetStrip(info.format, picture, rule.sheet);
+            const int sets = rule.setCount(rule.width, rule.height);
+            EXPECT_EQ(strip.width(), sets * setPitch(info.format)) << rule.width << " x " << rule.height;
+            EXPECT_EQ(strip.height(), setHeight(info.format)) << rule.width << " x " << rule.height;
+        }
+        const std::string_view label = textsOf(info.format).label;
+        EXPECT_FALSE(label.empty());
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), label), 0) << label;
+        labels.push_back(label);
+        EXPECT_TRUE(windowTextsOf(info.format).instruction.starts_with("Click Open to select "));
     }
+    EXPECT_EQ(textsOf(sfRpgMakerXP).label, "RPG Maker XP");
+    EXPECT_EQ(windowTextsOf(sfRpgMakerXP).instruction, XpInstruction);
 }
 
+// --format takes each row's name, a lowercase word of its own; "auto" and other spellings are none.
 TEST(SourceFormats, CliNamesNameTheirRows)
 {
-    const std::pair<const char *, SourceFormat> names[] = {
-        {"xp", sfRpgMakerXP}, {"2k", sfRpgMaker2k}, {"sim", sfSimRpgMaker}, {"other", sfOtherImage},
-        {"vx", sfRpgMakerVX}, {"mv", sfRpgMakerMV}};
-    for (const auto &[name, format] : names) {
-        EXPECT_EQ(formatNamed(name), format) << name;
-        EXPECT_EQ(formatInfo(format).name, name);
+    for (const SourceFormatInfo &info : SourceFormats) {
+        EXPECT_EQ(formatNamed(info.name), info.format) << info.name;
+        EXPECT_FALSE(info.name.empty());
+        EXPECT_TRUE(std::all_of(info.name.begin(), info.name.end(),
+                                [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }))
+            << info.name;
     }
+    EXPECT_EQ(formatNamed("xp"), sfRpgMakerXP);
+    EXPECT_EQ(formatNamed("mv"), sfRpgMakerMV);
     EXPECT_EQ(formatNamed("auto"), std::nullopt);
     EXPECT_EQ(formatNamed("XP"), std::nullopt);
 }

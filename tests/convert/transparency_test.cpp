@@ -64,11 +64,11 @@ TEST(ParseAlphaRule, ReadsEachFormAndExplainsTheRest)
     const std::string notARule = "the alpha rule is blend, cut or cut:N; ";
     expectParses<AlphaRule>(
         {
-            {"blend", AlphaRule{amBlend, DefaultCutThreshold}, ""},
-            {"cut", AlphaRule{amCut, 128}, ""},
-            {"cut:1", AlphaRule{amCut, 1}, ""},
-            {"cut:255", AlphaRule{amCut, 255}, ""},
-            {"cut:064", AlphaRule{amCut, 64}, ""},
+            {"blend", AlphaRule{AlphaMode::Blend, DefaultCutThreshold}, ""},
+            {"cut", AlphaRule{AlphaMode::Cut, 128}, ""},
+            {"cut:1", AlphaRule{AlphaMode::Cut, 1}, ""},
+            {"cut:255", AlphaRule{AlphaMode::Cut, 255}, ""},
+            {"cut:064", AlphaRule{AlphaMode::Cut, 64}, ""},
             {"cut:0", std::nullopt, badThreshold + "\"0\""},
             {"cut:256", std::nullopt, badThreshold + "\"256\""},
             {"cut:", std::nullopt, badThreshold + "\"\""},

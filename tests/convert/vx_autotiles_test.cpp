@@ -1,5 +1,5 @@
+#include "app/window_layout_texts.h"
 #include "convert/intake.h"
-#include "convert/layout_texts.h"
 #include "convert/mv_reduction.h"
 #include "convert/vx_autotiles.h"
 #include "tileset/autotile_expansion.h"
@@ -131,7 +131,7 @@ TEST(VxArrangement, VariantsAreTheEditorsFloorShapes)
     const std::vector<Shape> shapes = floorShapes();
     ASSERT_EQ(shapes.size(), 48u);
     const Raster autotile = uniquePicture(VxAutotileWidth, VxAutotileHeight);
-    const Raster set = convertVxAutotile(autotile);
+    const Raster set = convertVx(autotile);
     ASSERT_EQ(set.width(), 96);
     ASSERT_EQ(set.height(), 128);
     Raster sheet(288, 192);
@@ -258,7 +258,7 @@ void expectSet(const Raster &strip, int k, const Raster &picture, int ax, int ay
 TEST(VxArrangement, EveryQuarterOfTheSetComesFromItsAutotileQuarter)
 {
     const Raster autotile = uniquePicture(VxAutotileWidth, VxAutotileHeight);
-    expectSet(convertVxAutotile(autotile), 0, autotile, 0, 0);
+    expectSet(convertVx(autotile), 0, autotile, 0, 0);
 }
 
 TEST(VxStrip, SheetSetsAreNumberedRowByRow)

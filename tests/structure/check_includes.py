@@ -27,9 +27,10 @@ ROOMS = {
     "convert": ["platform/pictures"],
     "tileset": ["convert"],
     "project": ["tileset"],
+    "texts": ["convert"],
     "view": ["tileset"],
-    "app": ["view"],
-    "cli": ["project"],
+    "app": ["view", "texts"],
+    "cli": ["project", "texts"],
 }
 
 # The library, which the command-line converter uses without Qt Widgets.

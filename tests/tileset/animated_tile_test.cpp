@@ -2,6 +2,8 @@
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
+#include "support/files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -374,7 +376,9 @@ TEST(ReferenceResolution, AgainstTilesetsOnDisk)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto pathOf = [&](const std::string &name) { return dir.filePath(QString::fromStdString(name)); };
-    saveTileset(newTileSheet(), pathOf("autotiles_water-f1.tst").toStdString());
+    TilesetBytes good;
+    encodeTileset(newTileSheet(), good);
+    test::writeFile(pathOf("autotiles_water-f1.tst").toStdString(), good);
     {
         QFile cutShort(pathOf("autotiles_water-f2.tst"));
         ASSERT_TRUE(cutShort.open(QIODevice::WriteOnly));

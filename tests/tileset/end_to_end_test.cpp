@@ -1,7 +1,10 @@
 #include "convert/intake.h"
 #include "tileset/autotile_expansion.h"
+#include "platform/files/atomic_file.h"
+#include "tileset/output_names.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
+#include "tileset/tileset_output.h"
 
 #include "support/pictures.h"
 
@@ -85,10 +88,14 @@ TEST_P(PictureToTileset, WritesTheExpectedBytes)
     takeInPicture(picturePath.toStdString(), {c.format}, intake);
     ASSERT_TRUE(intake.accepted());
     ASSERT_EQ(intake.setCount, c.setCount);
-    Raster sheet = newTileSheet();
-    composeSheet(sheet, c.format, intake.strip, c.selectedSet, guide);
-    const QString tilesetPath = dir.filePath(QString::fromStdString(proposedFileName(c.name, intake.setCount, c.selectedSet)));
-    saveTileset(sheet, tilesetPath.toStdString());
+    // The set's tileset as the programs write it: its output file, under its proposed name.
+    const ConvertedPicture picture{c.format, c.name, intake.setCount, intake.strip, guide};
+    const std::vector<OutputFile> files = Tilesets.filesOfSet(picture, c.selectedSet);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, proposedFileName(c.name, intake.setCount, c.selectedSet));
+    const QString tilesetPath = dir.filePath(QString::fromStdString(files[0].name));
+    OutputBuffer buffer;
+    AtomicFile(tilesetPath.toStdString()).write(files[0].write(buffer), Replace::Never);
 
     QByteArray expected = QByteArray::fromHex("140036000100");
     for (int t = 0; t < 54; ++t) {

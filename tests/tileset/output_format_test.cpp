@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,44 @@ TEST(OutputFormats, AnUnplayableAnimatedTileIsRefusedWhenItsFilesAreGathered)
     const ConvertedPicture picture{sfRpgMakerXP, "a:b", 2, strip, guide};
     EXPECT_THROW(AnimatedTiles.filesOfGroup(picture, {0, 2}, {}), std::invalid_argument);
     EXPECT_EQ(Tilesets.filesOfSet(picture, 0).size(), 1u);
+}
+
+// What the exports and the converter write of a set and of a group is what the registry's formats of
+// tiles give, tilesets before the animated tiles that name them; a registered format joins after
+// them for as long as its registration lives.
+TEST(OutputFormats, TheRegistryListsEachFormatOnceByItsUse)
+{
+    const Raster strip = uniquePicture(96 * 3, 128);
+    const Raster guide = guidePictureRaster();
+    const ConvertedPicture picture{sfRpgMakerXP, "water", 3, strip, guide};
+    const std::vector<const OutputFormat *> tiles = outputFormats(OutputUse::Tiles);
+    const int sets[] = {0, 1, 2};
+    const AnimationGroup groups[] = {{0, 3}};
+    const std::vector<OutputFile> files = outputFiles(tiles, picture, sets, groups);
+    ASSERT_EQ(files.size(), 3u + 47u);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(files[i].format->extension(), i < 3 ? "tst" : "tan") << files[i].name;
+
+    std::vector<std::string_view> names;
+    for (const OutputUse use : {OutputUse::Tiles, OutputUse::Pictures}) {
+        for (const OutputFormat *format : outputFormats(use)) {
+            EXPECT_EQ(format->use(), use);
+            EXPECT_EQ(outputFormatNamed(format->shortName()), format);
+            EXPECT_EQ(std::count(names.begin(), names.end(), format->shortName()), 0) << format->shortName();
+            names.push_back(format->shortName());
+        }
+    }
+    EXPECT_EQ(outputFormatNamed("gif"), nullptr);
+
+    const TilesetOutput another;
+    {
+        const OutputFormatRegistration registered(another);
+        const std::vector<const OutputFormat *> more = outputFormats(OutputUse::Tiles);
+        ASSERT_EQ(more.size(), tiles.size() + 1);
+        EXPECT_EQ(more.back(), &another);
+        EXPECT_EQ(outputFiles(more, picture, sets).size(), 2u * 3u);
+    }
+    EXPECT_EQ(outputFormats(OutputUse::Tiles), tiles);
 }
 
 TEST(OutputFormats, PicturesArePngsOfThePreviewAndOfTheSheet)

@@ -49,18 +49,4 @@ TEST(ComposeSheet, BlockSetIsCopiedWholeAndClearsAnEarlierAutotile)
     EXPECT_TRUE(allOf(sheet, 224, 160, 32, 32, BlankColour));
 }
 
-TEST(ProposedFileName, AddsTheFrameNumberForSeveralSets)
-{
-    struct Case {
-        const char *base;
-        int setCount, selectedSet;
-        const char *expected;
-    };
-    for (const Case c : {Case{"water", 1, 0, "autotiles_water.tst"}, Case{"water", 4, 0, "autotiles_water-f1.tst"},
-                         Case{"water", 18, 17, "autotiles_water-f18.tst"}, Case{"", 2, 1, "autotiles_-f2.tst"},
-                         Case{"water", 0, 0, "autotiles_water.tst"}}) {
-        EXPECT_EQ(proposedFileName(c.base, c.setCount, c.selectedSet), c.expected);
-    }
-}
-
 } // namespace

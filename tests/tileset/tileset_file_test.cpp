@@ -1,6 +1,7 @@
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_file.h"
 
+#include "platform/files/atomic_file.h"
 #include "platform/files/file_identity.h"
 #include "platform/platform_error.h"
 #include "support/files.h"
@@ -35,6 +36,15 @@ Rgb pixelAt(const QByteArray &bytes, qint64 offset)
     return {byteAt(bytes, offset), byteAt(bytes, offset + 1), byteAt(bytes, offset + 2)};
 }
 
+// A sheet's tileset, written as the programs write one file.
+void writeTileset(const Raster &sheet, const std::string &path, Replace replace = Replace::Existing,
+                  const FileIdentities &inputs = {})
+{
+    TilesetBytes bytes;
+    encodeTileset(sheet, bytes);
+    AtomicFile(path, inputs).write(bytes, replace);
+}
+
 // The message of the PlatformError that `action` throws, or "no error".
 template <typename F>
 std::string errorOf(F action)
@@ -59,7 +69,7 @@ protected:
 
 TEST_F(TilesetFile, HeaderAndRecordsColumnByColumn)
 {
-    saveTileset(sheet, local(path("a.tst")));
+    writeTileset(sheet, local(path("a.tst")));
     const QByteArray bytes = fileBytes(path("a.tst"));
     ASSERT_EQ(bytes.size(), 165894);
     EXPECT_EQ(bytes.left(6), QByteArray::fromHex("140036000100"));
@@ -84,7 +94,7 @@ TEST_F(TilesetFile, BlankSheetGivesTheBlankTriplesThroughout)
 {
     Raster blank = newTileSheet();
     blank.fill(0, 0, SheetWidth, SheetHeight, BlankColour);
-    saveTileset(blank, local(path("blank.tst")));
+    writeTileset(blank, local(path("blank.tst")));
     QByteArray expected = QByteArray::fromHex("140036000100");
     for (int i = 0; i < 54 * 1024; ++i)
         expected += QByteArray::fromHex("000102");
@@ -94,8 +104,8 @@ TEST_F(TilesetFile, BlankSheetGivesTheBlankTriplesThroughout)
 TEST_F(TilesetFile, ReplacesALongerFileAndALinkAsAName)
 {
     writeFile(path("old.tst"), QByteArray(400000, '\xaa'));
-    saveTileset(sheet, local(path("old.tst")));
-    saveTileset(sheet, local(path("fresh.tst")));
+    writeTileset(sheet, local(path("old.tst")));
+    writeTileset(sheet, local(path("fresh.tst")));
     const QByteArray written = fileBytes(path("old.tst"));
     EXPECT_EQ(written.size(), 165894);
     EXPECT_EQ(written, fileBytes(path("fresh.tst"))) << "nothing of the old content remains";
@@ -103,7 +113,7 @@ TEST_F(TilesetFile, ReplacesALongerFileAndALinkAsAName)
     // A link gives way to the tileset; the file it names is as it was.
     writeFile(path("real.tst"), QByteArray(10, 'x'));
     ASSERT_TRUE(QFile::link(path("real.tst"), path("link.tst")));
-    saveTileset(sheet, local(path("link.tst")));
+    writeTileset(sheet, local(path("link.tst")));
     EXPECT_FALSE(QFileInfo(path("link.tst")).isSymLink());
     EXPECT_EQ(fileBytes(path("link.tst")), written);
     EXPECT_EQ(fileBytes(path("real.tst")), QByteArray(10, 'x'));
@@ -131,7 +141,7 @@ TEST_F(TilesetFile, PathsThatCannotBeCreatedNameThePath)
 
     for (const std::string &target : targets) {
         for (const Replace replace : {Replace::Never, Replace::Existing})
-            EXPECT_EQ(errorOf([&] { saveTileset(sheet, target, replace); }), "Cannot create file " + target);
+            EXPECT_EQ(errorOf([&] { writeTileset(sheet, target, replace); }), "Cannot create file " + target);
     }
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
     EXPECT_TRUE(QDir(path("folder")).isEmpty());
@@ -149,8 +159,8 @@ TEST_F(TilesetFile, NeverReplacesAnInputNorAFileWithoutLeave)
     const std::string input = local(path("input.tst"));
     const auto identity = identityOfPath(input);
     ASSERT_TRUE(identity);
-    EXPECT_EQ(errorOf([&] { saveTileset(sheet, input, Replace::Existing, {*identity}); }), "Cannot create file " + input);
-    EXPECT_EQ(errorOf([&] { saveTileset(sheet, input, Replace::Never); }), "Cannot create file " + input);
+    EXPECT_EQ(errorOf([&] { writeTileset(sheet, input, Replace::Existing, {*identity}); }), "Cannot create file " + input);
+    EXPECT_EQ(errorOf([&] { writeTileset(sheet, input, Replace::Never); }), "Cannot create file " + input);
     EXPECT_EQ(fileBytes(path("input.tst")), QByteArray(10, 'i'));
     EXPECT_EQ(entries(), QStringList({"input.tst"}));
 }
@@ -159,7 +169,7 @@ TEST_F(TilesetFile, IsOneBufferOfTheFileBytes)
 {
     auto bytes = std::make_unique<TilesetBytes>();
     encodeTileset(sheet, *bytes);
-    saveTileset(sheet, local(path("saved.tst")));
+    writeTileset(sheet, local(path("saved.tst")));
     const QByteArray saved = fileBytes(path("saved.tst"));
     EXPECT_EQ(saved, QByteArray(reinterpret_cast<const char *>(bytes->data()), qsizetype(bytes->size())));
 }
@@ -178,7 +188,7 @@ TEST_F(TilesetFile, ShortWriteLeavesTheOldFileAndNoTemporary)
     rlimit capped = saved;
     capped.rlim_cur = 100000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &capped), 0);
-    const std::string message = errorOf([&] { saveTileset(sheet, local(path("keep.tst"))); });
+    const std::string message = errorOf([&] { writeTileset(sheet, local(path("keep.tst"))); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -189,7 +199,7 @@ TEST_F(TilesetFile, ShortWriteLeavesTheOldFileAndNoTemporary)
 
 TEST_F(TilesetFile, ReaderRoundTrips)
 {
-    saveTileset(sheet, local(path("round.tst")));
+    writeTileset(sheet, local(path("round.tst")));
     const TilesetContents contents = readTileset(local(path("round.tst")));
     ASSERT_TRUE(contents.valid) << contents.problem;
     EXPECT_EQ(contents.tileCount, 54);
@@ -198,7 +208,7 @@ TEST_F(TilesetFile, ReaderRoundTrips)
 
 TEST_F(TilesetFile, ReaderSaysWhatIsWrong)
 {
-    saveTileset(sheet, local(path("good.tst")));
+    writeTileset(sheet, local(path("good.tst")));
     const QByteArray good = fileBytes(path("good.tst"));
     auto patched = [&](int offset, const char *hex) {
         QByteArray bytes = good;

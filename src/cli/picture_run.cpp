@@ -1,0 +1,519 @@
+#include "picture_run.h"
+
+#include "cli/output_target.h"
+#include "platform/error_text.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_group.h"
+#include "platform/files/unfinished_files.h"
+#include "tileset/group_writing.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sched.h>
+
+namespace tessaroll::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files of several pictures are made durable together, with one sync, once a worker has written this
+// many, or the pictures of this many groups that hold hidden folders (each holds a slot of the
+// signal handler's list until it is in place), or once its first picture has waited this long.
+constexpr std::size_t FilesPerSync = 256;
+constexpr std::size_t HiddenFoldersPerSync = 8;
+constexpr std::chrono::milliseconds LongestWaitForSync{500};
+
+// A picture of at least this many files has them written by every worker that is free.
+constexpr std::size_t FilesShared = 64;
+
+// The descriptors a run may hold beyond the standard streams, the output folders kept open and a
+// margin for the libraries: each worker needs a few to read and write (about 8), and its batch one
+// for each temporary it keeps unnamed, hidden folder and output folder it holds.
+long spareDescriptors(std::size_t foldersKeptOpen)
+{
+    rlimit limit {};
+    long soft = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        soft = limit.rlim_cur == RLIM_INFINITY ? 1L << 20 : long(std::min<rlim_t>(limit.rlim_cur, rlim_t{1} << 20));
+    return std::max(0L, soft - 3 - long(foldersKeptOpen) - 16);
+}
+constexpr long DescriptorsPerWorker = 8;
+
+// Past this many, more workers only wait on the disk, and their hidden folders would fill the signal
+// handler's list.
+constexpr unsigned MostWorkers = 64;
+static_assert(MostWorkers * HiddenFoldersPerSync <= unfinished_files::Capacity / 2);
+
+// The processors this process may run on.
+unsigned processorCount()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return unsigned(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A batch allocates and frees pictures of about one size over and over. glibc would give the freed
+// memory back to the system after each and take it again (a brk or mmap call and fresh page faults
+// per picture). With these thresholds up to 64 MiB of freed memory stays in the heap for the next
+// pictures, and only pictures of over 32 MiB get mappings of their own.
+void keepFreedMemoryForTheNextPicture()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
+
+// The output folders of a run, opened as they are needed. A few stay open for the inputs that follow
+// (most batches write into one folder, or into a few in turn); beyond them, a folder that no input is
+// using is closed, synced first when files went into it, so that a run over thousands of folders holds
+// a bounded number of descriptors.
+class OutputFolders {
+public:
+    static constexpr std::size_t MostKeptOpen = 32;
+
+    // The folder at `path`, held open while the handle lives.
+    std::shared_ptr<OutputFolder> open(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_index.find(path); found != m_index.end()) {
+            m_recent.splice(m_recent.begin(), m_recent, found->second);
+            return found->second->folder;
+        }
+        // Held here as well: when more folders are in use than are kept open, closing the unused
+        // ones may let this new one go from the list at once.
+        auto folder = std::make_shared<OutputFolder>(path);
+        m_recent.push_front({path, folder, false});
+        m_index[path] = m_recent.begin();
+        closeUnused();
+        return folder;
+    }
+
+    // Files were put in place in the folder at `path`: it is synced before it is closed.
+    void written(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto found = m_index.find(path); found != m_index.end())
+            found->second->written = true;
+    }
+
+    // Syncs every folder that files went into and is still open, one fsync each however many files
+    // went in; reports on `err` what failed, here or when a folder was closed. Returns the status.
+    int syncAll(std::ostream &err)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Held *> left;
+        for (Held &held : m_recent)
+            left.push_back(&held);
+        std::sort(left.begin(), left.end(), [](const Held *a, const Held *b) { return a->path < b->path; });
+        for (Held *held : left)
+            sync(*held);
+        for (const std::string &failure : m_failures)
+            err << failure << '\n';
+        return m_failures.empty() ? ExitSuccess : ExitUnwritable;
+    }
+
+private:
+    struct Held {
+        std::string path;
+        std::shared_ptr<OutputFolder> folder;
+        bool written;
+    };
+
+    void sync(Held &held)
+    {
+        if (!held.written || held.folder->descriptor() < 0)
+            return;
+        held.written = false;
+        try {
+            held.folder->sync();
+        } catch (...) {
+            m_failures.push_back((held.path.empty() ? std::string(".") : held.path) + ": "
+                                 + errorText(std::current_exception(), withSystemReason()));
+        }
+    }
+
+    // Closes the least recently used folders that no input holds, beyond the few kept open.
+    void closeUnused()
+    {
+        for (auto at = m_recent.end(); m_recent.size() > MostKeptOpen && at != m_recent.begin();) {
+            --at;
+            if (at->folder.use_count() > 1)
+                continue;
+            sync(*at);
+            m_index.erase(at->path);
+            at = m_recent.erase(at);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::list<Held> m_recent;   // the most recently used first
+    std::map<std::string, std::list<Held>::iterator> m_index;
+    std::vector<std::string> m_failures;
+};
+
+} // namespace
+
+Failure InputPlan::failure(const std::exception_ptr &error, int status) const
+{
+    return pictureFailure(error, Intake{}, status);
+}
+
+// The run's workers and what they share.
+class PictureRun::Workers {
+public:
+    Workers(const InputNames &inputs, const RunSettings &settings, PlanMaker makePlan, std::ostream &out,
+            std::ostream &err)
+        : m_inputNames(inputs), m_settings(settings), m_makePlan(std::move(makePlan)), m_out(out), m_err(err)
+    {
+        // Only --force could replace an input; without it every existing file is refused anyway.
+        if (settings.force) {
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                if (const auto identity = identityOfPath(inputs[i]))
+                    m_inputs.insert(*identity);
+            }
+        }
+    }
+
+    int run()
+    {
+        keepFreedMemoryForTheNextPicture();
+        const unsigned workers = m_settings.workers ? m_settings.workers : workerCount();
+        m_descriptorsPerBatch =
+            std::max<long>(2, (spareDescriptors(OutputFolders::MostKeptOpen) - long(workers) * DescriptorsPerWorker)
+                                  / long(workers));
+        {
+            std::vector<std::jthread> helpers;
+            for (unsigned i = 1; i < workers; ++i)
+                helpers.emplace_back([this] { work(); });
+            work();
+        }
+        return std::max(m_status, m_folders.syncAll(m_err));
+    }
+
+private:
+    // One worker for each processor, since writing no longer waits on a sync per file: a worker
+    // converts, encodes and copies its files into the system's cache, and the syncs are shared.
+    // Workers without an input of their own help with the files of a large one. Fewer where the
+    // descriptors the run may open would not do for so many.
+    unsigned workerCount() const
+    {
+        const long spare = spareDescriptors(OutputFolders::MostKeptOpen);
+        return unsigned(std::clamp<long>(spare / DescriptorsPerWorker, 1, std::min(processorCount(), MostWorkers)));
+    }
+
+    struct Written;
+    struct Batch;
+
+    void work()
+    {
+        OutputBuffer buffer;
+        Batch batch;
+        for (;;) {
+            if (m_sharedWrites.help(buffer))
+                continue;
+            const std::size_t index = m_nextInput++;
+            if (index >= m_inputNames.size()) {
+                // Nothing left to start: what this worker holds goes in place, then it helps with
+                // the files of pictures others are still writing until none is left.
+                putInPlace(batch);
+                if (m_sharedWrites.waitForFiles())
+                    continue;
+                break;
+            }
+            InputReport report;
+            std::optional<Written> written;
+            {
+                // While it converts an input, a worker may yet share the input's files.
+                const SharedWrites::Sharer converting(m_sharedWrites);
+                written = convert(index, report, buffer);
+            }
+            if (!written) {
+                finish(index, std::move(report));
+                continue;
+            }
+            written->report = std::move(report);
+            batch.add(std::move(*written));
+            if (batch.full(m_descriptorsPerBatch))
+                putInPlace(batch);
+        }
+    }
+
+    // Where one input's files go.
+    struct Targets {
+        std::vector<AtomicFile> targets;   // one for each file
+        std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
+    };
+
+    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
+    {
+        const std::string input = m_inputNames[index];
+        // The plan keeps what the input's files are made of until they are written.
+        const std::unique_ptr<InputPlan> plan = m_makePlan();
+        std::vector<OutputFile> files;
+        Targets where;
+        try {
+            files = plan->plan(input, report);
+            for (const OutputFile &file : files)
+                where.targets.push_back(targetFor(input, file.name, where));
+            // Without --force only the first target is looked at: when it is free the others almost
+            // always are, and the link that gives each its name refuses one that is taken. When it
+            // is not, every target is looked at, so that all that refuse the picture are named.
+            if (!where.targets.empty() && where.targets.front().state() != TargetState::Free) {
+                for (AtomicFile &target : where.targets)
+                    target.lookAgain(m_inputs);
+            }
+        } catch (...) {
+            fail(report, input, plan->failure(std::current_exception(), ExitUnreadable));
+            where.targets.clear();
+        }
+        if (!claim(index, report, where.targets))
+            return std::nullopt;
+
+        // Every file of the picture goes to a temporary first, and only then are all put in place:
+        // a failure anywhere leaves nothing of the picture.
+        Written written{index, {}, input, std::move(where.targets), std::move(where.folder),
+                        std::make_unique<FileGroup>(files.size())};
+        try {
+            writeFiles(files, written, buffer);
+        } catch (const WriteError &error) {
+            reportFailure(report, error, input, written.targets);
+            return std::nullopt;
+        } catch (...) {
+            fail(report, input, plan->failure(std::current_exception(), ExitUnwritable));
+            return std::nullopt;
+        }
+        return written;
+    }
+
+    // A group of a picture's files failed, and nothing of it was written. Where targets that were
+    // taken to be free are the cause, they are named as they would have been when looked at first.
+    void reportFailure(InputReport &report, const WriteError &error, const std::string &input,
+                       std::vector<AtomicFile> &targets) const
+    {
+        report.status = std::max<int>(report.status, ExitUnwritable);
+        if (!m_settings.force && error.keptIn().empty()) {
+            std::string refusals;
+            for (AtomicFile &target : targets) {
+                target.lookAgain(m_inputs);
+                if (const std::string refusal = targetRefusal(target, false); !refusal.empty())
+                    refusals += input + ": " + refusal + '\n';
+            }
+            if (!refusals.empty()) {
+                report.err << refusals;
+                return;
+            }
+        }
+        report.err << groupFailureText(error, input) << '\n';
+    }
+
+    // A picture whose files are written, waiting to be made durable and put in place.
+    struct Written {
+        std::size_t index = 0;
+        InputReport report;
+        std::string input;
+        std::vector<AtomicFile> targets;
+        std::shared_ptr<OutputFolder> folder;
+        std::unique_ptr<FileGroup> group;
+    };
+
+    // The pictures a worker has written and not yet put in place.
+    struct Batch {
+        std::vector<Written> pictures;
+        std::size_t files = 0;
+        std::size_t hiddenFolders = 0;
+        long descriptors = 0;   // what its pictures hold open: temporaries, hidden and output folders
+        std::chrono::steady_clock::time_point since;
+
+        void add(Written written)
+        {
+            if (pictures.empty())
+                since = std::chrono::steady_clock::now();
+            files += written.targets.size();
+            hiddenFolders += written.group->hiddenFolderCount();
+            descriptors += long(written.group->descriptorCount()) + 1;
+            pictures.push_back(std::move(written));
+        }
+        bool full(long mostDescriptors) const
+        {
+            return files >= FilesPerSync || hiddenFolders >= HiddenFoldersPerSync || descriptors >= mostDescriptors
+                   || std::chrono::steady_clock::now() - since >= LongestWaitForSync;
+        }
+    };
+
+    // Makes the batch's files durable together, then puts each picture's files in place and reports it.
+    void putInPlace(Batch &batch)
+    {
+        std::vector<FileGroup *> groups;
+        for (Written &written : batch.pictures)
+            groups.push_back(written.group.get());
+        FileGroup::makeDurable(groups);
+        for (Written &written : batch.pictures) {
+            InputReport &report = written.report;
+            try {
+                written.group->commit(AtomicFile::FolderSync::ByCaller);
+                m_folders.written(written.folder->path());
+                if (!m_settings.quiet) {
+                    for (const AtomicFile &target : written.targets)
+                        report.out << target.path() << '\n';
+                }
+            } catch (const WriteError &error) {
+                reportFailure(report, error, written.input, written.targets);
+            } catch (...) {
+                report.err << written.input << ": " << errorText(std::current_exception(), withSystemReason()) << '\n';
+                report.status = std::max<int>(report.status, ExitUnwritable);
+            }
+            written.group.reset();
+            written.targets.clear();
+            written.folder.reset();
+            finish(written.index, std::move(report));
+        }
+        batch = Batch();
+    }
+
+    // Writes the picture's files into its group, with the help of the free workers when there are many.
+    void writeFiles(const std::vector<OutputFile> &files, Written &written, OutputBuffer &buffer)
+    {
+        const Replace replace = replaceWhen(m_settings.force);
+        GroupWriting writing(*written.group, written.targets, files, [replace](std::size_t) { return replace; });
+        m_sharedWrites.write(writing, buffer, files.size() >= FilesShared);
+    }
+
+    static void fail(InputReport &report, const std::string &input, const Failure &failure)
+    {
+        report.err << input << ": " << failure.message << '\n';
+        report.status = std::max(report.status, failure.status);
+    }
+
+    // The target for a file of the proposed name: in --output-dir or beside the input, or -o.
+    AtomicFile targetFor(const std::string &input, const std::string &name, Targets &where)
+    {
+        if (!m_settings.output.empty()) {
+            const fs::path output(m_settings.output);
+            return AtomicFile(folderOf(where, output.parent_path().string()), output.filename().string(),
+                              m_settings.output, m_inputs);
+        }
+        const fs::path folder = m_settings.outputDir.empty() ? fs::path(input).parent_path() : fs::path(m_settings.outputDir);
+        if (!m_settings.force && !where.targets.empty())
+            return AtomicFile(folderOf(where, folder.string()), name, (folder / name).string(), AtomicFile::Unlooked{});
+        return AtomicFile(folderOf(where, folder.string()), name, (folder / name).string(), m_inputs);
+    }
+
+    const OutputFolder &folderOf(Targets &where, const std::string &path)
+    {
+        if (!where.folder)
+            where.folder = m_folders.open(path);
+        return *where.folder;
+    }
+
+    // Waits for the input's turn and claims its targets. Every target is checked before any is
+    // written, so a refused input leaves nothing behind; --force replaces files that were there
+    // before the run, never one that an earlier input of this run writes.
+    bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets)
+    {
+        const std::string input = m_inputNames[index];
+        std::unique_lock lock(m_mutex);
+        m_turn.wait(lock, [&] { return m_nextToClaim == index; });
+        // The next input's turn comes however this one ends.
+        struct NextTurn {
+            Workers &run;
+            ~NextTurn()
+            {
+                ++run.m_nextToClaim;
+                run.m_turn.notify_all();
+            }
+        } nextTurn{*this};
+
+        for (const AtomicFile &target : targets) {
+            const auto earlier = m_claimedBy.find(target.place());
+            if (earlier != m_claimedBy.end()) {
+                report.err << input << ": " << target.path() << " is written from " << earlier->second
+                           << " in this run; not replaced\n";
+                report.status = ExitUnwritable;
+            } else if (const std::string refusal = targetRefusal(target, m_settings.force); !refusal.empty()) {
+                report.err << input << ": " << refusal << '\n';
+                report.status = ExitUnwritable;
+            }
+        }
+        const bool claimed = !targets.empty() && report.status == ExitSuccess;
+        if (claimed) {
+            for (const AtomicFile &target : targets)
+                m_claimedBy.emplace(target.place(), input);
+        }
+        return claimed;
+    }
+
+    // Prints the report once no earlier input is still holding it back, and every later one that it
+    // held back; a printed report is released.
+    void finish(std::size_t index, InputReport report)
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = std::max(m_status, report.status);
+        if (index != m_nextToPrint) {
+            m_heldBack.emplace(index, std::move(report));
+            return;
+        }
+        print(report);
+        for (++m_nextToPrint; !m_heldBack.empty() && m_heldBack.begin()->first == m_nextToPrint; ++m_nextToPrint) {
+            print(m_heldBack.begin()->second);
+            m_heldBack.erase(m_heldBack.begin());
+        }
+        m_out.flush();
+    }
+
+    void print(const InputReport &report)
+    {
+        m_out << report.out.view();
+        m_err << report.err.view();
+    }
+
+    const InputNames &m_inputNames;
+    const RunSettings &m_settings;
+    const PlanMaker m_makePlan;
+    std::ostream &m_out;
+    std::ostream &m_err;
+    FileIdentities m_inputs;
+    std::atomic<std::size_t> m_nextInput{0};
+    OutputFolders m_folders;
+
+    std::mutex m_mutex;   // guards everything below, and the two streams
+    std::condition_variable m_turn;
+    std::size_t m_nextToClaim = 0;
+    std::size_t m_nextToPrint = 0;
+    std::map<std::size_t, InputReport> m_heldBack;   // finished reports waiting for earlier ones
+    int m_status = ExitSuccess;
+    std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
+
+    SharedWrites m_sharedWrites;   // the files of large pictures, which free workers help to write
+    long m_descriptorsPerBatch = 2;
+};
+
+PictureRun::PictureRun(const InputNames &inputs, const RunSettings &settings, PlanMaker makePlan, std::ostream &out,
+                       std::ostream &err)
+    : m_workers(std::make_unique<Workers>(inputs, settings, std::move(makePlan), out, err))
+{
+}
+
+PictureRun::~PictureRun() = default;
+
+int PictureRun::run()
+{
+    return m_workers->run();
+}
+
+} // namespace tessaroll::cli
