@@ -20,7 +20,8 @@ QStringList argumentsOf(int argc, char *argv[])
 } // namespace
 
 // Program start: the arguments, the application, the main window, then the event loop until the
-// window closes. Help and version are printed before the application opens a display.
+// window closes. Help, version and refused arguments are answered before the application opens a
+// display, so that they need none.
 int main(int argc, char *argv[])
 {
     using tessaroll::CommandLine;
@@ -32,8 +33,8 @@ int main(int argc, char *argv[])
         std::fputs(line.text.toLocal8Bit().constData(), stderr);
         return tessaroll::UsageErrorStatus;
     };
-    const CommandLine early = tessaroll::readCommandLine(argumentsOf(argc, argv));
-    if (early.outcome == CommandLine::PrintAndExit)
+    const CommandLine early = tessaroll::readCommandLine(argumentsOf(argc, argv), tessaroll::QtOptions::Allowed);
+    if (early.outcome != CommandLine::StartWindow)
         return answered(early);
 
     QApplication application(argc, argv);
