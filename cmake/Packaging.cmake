@@ -8,6 +8,9 @@ set(TESSAROLL_APP_ID "example.tessaroll.Tessaroll" CACHE STRING
 set(TESSAROLL_MAINTAINER "Tessaroll maintainers <maintainers@tessaroll.example>" CACHE STRING
     "Maintainer line of the Debian package")
 set(TESSAROLL_ICON_NAME tessaroll)
+# The day of this version's release, in the manual pages; the Debian changelog (packaging/changelog)
+# and the AppStream metainfo list every version with its day, and a test checks that they agree.
+set(TESSAROLL_RELEASE_DATE 2026-12-18)
 
 # The programs link no shared library of their own, so the installed copies need no run path
 # (qt_standard_project_setup gives every executable $ORIGIN/../lib).
@@ -45,8 +48,45 @@ if(TESSAROLL_WINDOW)
     add_custom_target(tessaroll_icons ALL DEPENDS ${icon_files})
 endif()
 
-# The licence, where Debian keeps every package's: /usr/share/doc/<package>/copyright.
+# Files that Debian keeps compressed with gzip -9n (no name or time in the header, so that the
+# same text always gives the same bytes): the manual pages and the changelog.
+find_program(TESSAROLL_GZIP gzip REQUIRED)
+function(tessaroll_add_gzipped target text)
+    add_custom_command(OUTPUT ${text}.gz
+        COMMAND ${TESSAROLL_GZIP} -9nkf ${text}
+        DEPENDS ${text}
+        COMMENT "Compressing ${text}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${text}.gz)
+endfunction()
+
+# The manual pages, tessaroll(1) and tessaroll-cli(1), for the programs that are built.
+foreach(program IN ITEMS tessaroll tessaroll-cli)
+    if(TARGET ${program})
+        set(page ${PROJECT_BINARY_DIR}/docs/man/${program}.1)
+        configure_file(docs/man/${program}.1.in ${page} @ONLY)
+        tessaroll_add_gzipped(${program}_manual_page ${page})
+        install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+endforeach()
+
+# The converter's bash completion, loaded by bash-completion on the first Tab after tessaroll-cli. For
+# the prefix /usr this is the folder `pkg-config --variable=completionsdir bash-completion` names;
+# bash-completion also looks in share/bash-completion/completions under every folder of
+# XDG_DATA_DIRS (/usr/local/share) and under XDG_DATA_HOME (~/.local/share).
+set(TESSAROLL_BASH_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions CACHE STRING
+    "Folder of the bash completion, relative to the prefix")
+if(TARGET tessaroll-cli)
+    install(FILES packaging/tessaroll-cli.bash-completion DESTINATION ${TESSAROLL_BASH_COMPLETION_DIR}
+        RENAME tessaroll-cli)
+endif()
+
+# The licence and the changelog, where Debian keeps every package's: /usr/share/doc/<package>/.
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessaroll)
+set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
+configure_file(packaging/changelog ${changelog} COPYONLY)
+tessaroll_add_gzipped(tessaroll_changelog ${changelog})
+install(FILES ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessaroll)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaroll)
