@@ -7,6 +7,9 @@
 #   package_checks.sh tree PREFIX VERSION                desktop entry, metainfo and icons under PREFIX
 #   package_checks.sh cli-version PREFIX VERSION         the converter runs from PREFIX/bin
 #   package_checks.sh window-starts PREFIX               the desktop entry's command starts the window
+#   package_checks.sh lintian SCRATCH                    lintian finds no error or warning in the .deb
+#   package_checks.sh programs PREFIX                    the programs are stripped and hardened as Debian's
+#   package_checks.sh changelog PREFIX VERSION METAINFO  the changelog's newest entry is this version's
 set -uo pipefail
 
 failures=0
@@ -40,7 +43,8 @@ build-package)
 install)
     build=$1 scratch=$2
     rm -rf "$scratch/prefix" || exit 1
-    cmake --install "$build" --prefix "$scratch/prefix" || exit 1
+    # As `make install` installs.
+    cmake --install "$build" --prefix "$scratch/prefix" --strip || exit 1
     ;;
 control)
     scratch=$1 version=$2
@@ -67,11 +71,14 @@ contents)
     for path in /usr/bin/tessaroll /usr/bin/tessaroll-cli \
                 '/usr/share/applications/[^/]+\.desktop' '/usr/share/metainfo/[^/]+\.metainfo\.xml' \
                 /usr/share/icons/hicolor/32x32/apps/tessaroll.png /usr/share/icons/hicolor/256x256/apps/tessaroll.png \
-                /usr/share/doc/tessaroll/copyright; do
+                /usr/share/doc/tessaroll/copyright /usr/share/doc/tessaroll/changelog.gz \
+                /usr/share/man/man1/tessaroll.1.gz /usr/share/man/man1/tessaroll-cli.1.gz \
+                /usr/share/bash-completion/completions/tessaroll-cli; do
         grep -Eqx "$path" <<<"$listing" || fail "the package holds no $path"
     done
-    # Nothing beyond the programs and their desktop files: no libraries, headers or build leftovers.
-    stray=$(grep -Ev '^/(usr/?)?$|^/usr/bin(/[^/]+)?/?$|^/usr/share/?$|^/usr/share/(applications|metainfo|icons|doc)(/|$)' \
+    # Nothing beyond the programs, their desktop files, pages and completion: no libraries, headers or
+    # build leftovers.
+    stray=$(grep -Ev '^/(usr/?)?$|^/usr/bin(/[^/]+)?/?$|^/usr/share/?$|^/usr/share/(applications|metainfo|icons|doc|man|bash-completion)(/|$)' \
             <<<"$listing")
     [ -z "$stray" ] || fail "unexpected paths in the package: $stray"
     ;;
@@ -153,6 +160,52 @@ window-starts)
     PATH="$prefix/bin:$PATH" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen timeout 4 "${command[@]}"; status=$?
     rm -rf "$config"
     [ "$status" -eq 124 ] || fail "the window exited with $status instead of staying open"
+    ;;
+lintian)
+    scratch=$1
+    deb=$(the_deb "$scratch")
+    command -v lintian >/dev/null || { fail "lintian is not installed (Debian package lintian; make test installs it)"; finish; }
+    # Every tag lintian knows, the pedantic and informational ones shown too; errors and warnings fail.
+    report=$(lintian --display-info --pedantic --no-tag-display-limit "$deb" 2>&1); status=$?
+    echo "$report"
+    [ "$status" -eq 0 ] || fail "lintian exited with $status"
+    grep -Eq '^[EW]: ' <<<"$report" && fail "lintian reports errors or warnings"
+    ;;
+programs)
+    prefix=$1
+    # What dpkg-buildflags gives Debian's builds (hardening=+all), read from the programs as
+    # hardening-check reads it: position-independent, read-only relocations bound at start, the stack
+    # protector and the fortified functions, and no symbol table or debugging sections left.
+    for program in "$prefix"/bin/tessaroll "$prefix"/bin/tessaroll-cli; do
+        [ -f "$program" ] || { fail "no $program"; continue; }
+        header=$(readelf -W -h -l -d "$program")
+        grep -Eq 'Type: +DYN' <<<"$header" || fail "$program is not position-independent"
+        grep -q 'GNU_RELRO' <<<"$header" || fail "$program has no read-only relocations (relro)"
+        grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$header" || fail "$program is not bound at start (now)"
+        symbols=$(readelf -W --dyn-syms "$program")
+        grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+        grep -Eq '__[a-z_]+_chk(@| )' <<<"$symbols" || fail "$program calls no fortified function"
+        sections=$(readelf -W -S "$program")
+        grep -Eq '\.symtab|\.debug_' <<<"$sections" && fail "$program is not stripped"
+        file "$program" | grep -q ', stripped' || fail "file does not call $program stripped: $(file -b "$program")"
+    done
+    ;;
+changelog)
+    prefix=$1 version=$2 metainfo=$3
+    changelog="$prefix/share/doc/tessaroll/changelog.gz"
+    [ -f "$changelog" ] || { fail "no $changelog"; finish; }
+    # Compressed as Debian wants it: at the most, with no name or time in the header.
+    gzip -lv "$changelog" >/dev/null 2>&1 || fail "$changelog is not gzip"
+    [ "$(od -An -tx1 -j4 -N4 "$changelog" | tr -d ' ')" = 00000000 ] || fail "$changelog carries a time"
+    [ "$(od -An -tx1 -j3 -N1 "$changelog" | tr -d ' ')" = 00 ] || fail "$changelog carries a name"
+    entries=$(mktemp)
+    gzip -dc "$changelog" >"$entries"
+    newest=$(dpkg-parsechangelog -l "$entries" -S Version)
+    day=$(date -u -d "$(dpkg-parsechangelog -l "$entries" -S Date)" +%F)
+    rm -f "$entries"
+    [ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, the project is $version"
+    released=$(sed -n 's#.*<release version="'"$version"'" date="\([^"]*\)".*#\1#p' "$metainfo")
+    [ "$day" = "$released" ] || fail "the changelog gives $version the day $day, the metainfo '$released'"
     ;;
 *)
     echo "unknown check $check" >&2; exit 2
