@@ -39,6 +39,9 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessaroll"));
+    // The installed desktop entry's name (cmake/Packaging.cmake), by which docks match the window to
+    // its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSAROLL_DESKTOP_ID));
     // The arguments that Qt's own options (-style, -platform...) leave: QApplication takes those out of
     // argv itself.
     const CommandLine line = tessaroll::readCommandLine(argumentsOf(argc, argv));
