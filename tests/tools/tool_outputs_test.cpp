@@ -116,5 +116,22 @@ TEST(ToolOutputs, GoldenInputsWritesTheCommittedPictures)
     expectCommitted(out, written);
 }
 
+TEST(ToolOutputs, DrawExamplesDrawsTheCommittedSamplePictures)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path out(scratch.path().toStdString());
+    const std::string examples = "docs/examples";
+    std::vector<std::string> committed;
+    for (const std::string &file : filesUnder(Source / examples))
+        committed.push_back(examples + "/" + file);
+    ASSERT_EQ(run(TESSAROLL_PYTHON, {"-I", "-B", argument(Source / "tools/draw_examples.py"), argument(out / examples)}),
+              "");
+
+    const std::vector<std::string> written = filesUnder(out);
+    EXPECT_EQ(written, committed);
+    expectCommitted(out, written);
+}
+
 } // namespace
 } // namespace tessaroll
