@@ -9,7 +9,8 @@
 #   package_checks.sh window-starts PREFIX               the desktop entry's command starts the window
 #   package_checks.sh default-viewer PREFIX              an image viewer stays PNG's and BMP's default
 #   package_checks.sh lintian SCRATCH                    lintian finds no error or warning in the .deb
-#   package_checks.sh programs PREFIX                    the programs are stripped and hardened as Debian's
+#   package_checks.sh programs PREFIX HARDENING          the programs are stripped and hardened as Debian's
+#                                                        (HARDENING: full, no-fortify or none, as built)
 #   package_checks.sh changelog PREFIX VERSION METAINFO  the changelog's newest entry is this version's
 set -uo pipefail
 
@@ -212,19 +213,24 @@ lintian)
     grep -Eq '^[EW]: ' <<<"$report" && fail "lintian reports errors or warnings"
     ;;
 programs)
-    prefix=$1
+    prefix=$1 hardening=$2
     # What dpkg-buildflags gives Debian's builds (hardening=+all), read from the programs as
     # hardening-check reads it: position-independent, read-only relocations bound at start, the stack
-    # protector and the fortified functions, and no symbol table or debugging sections left.
+    # protector and the fortified functions (not in a debug or sanitizer build, which has no
+    # _FORTIFY_SOURCE), and no symbol table or debugging sections left.
     for program in "$prefix"/bin/tessaroll "$prefix"/bin/tessaroll-cli; do
         [ -f "$program" ] || { fail "no $program"; continue; }
         header=$(readelf -W -h -l -d "$program")
         grep -Eq 'Type: +DYN' <<<"$header" || fail "$program is not position-independent"
-        grep -q 'GNU_RELRO' <<<"$header" || fail "$program has no read-only relocations (relro)"
-        grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$header" || fail "$program is not bound at start (now)"
-        symbols=$(readelf -W --dyn-syms "$program")
-        grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
-        grep -Eq '__[a-z_]+_chk(@| )' <<<"$symbols" || fail "$program calls no fortified function"
+        if [ "$hardening" != none ]; then
+            grep -q 'GNU_RELRO' <<<"$header" || fail "$program has no read-only relocations (relro)"
+            grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$header" || fail "$program is not bound at start (now)"
+            symbols=$(readelf -W --dyn-syms "$program")
+            grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+            if [ "$hardening" = full ]; then
+                grep -Eq '__[a-z_]+_chk(@| )' <<<"$symbols" || fail "$program calls no fortified function"
+            fi
+        fi
         sections=$(readelf -W -S "$program")
         grep -Eq '\.symtab|\.debug_' <<<"$sections" && fail "$program is not stripped"
         file "$program" | grep -q ', stripped' || fail "file does not call $program stripped: $(file -b "$program")"
