@@ -12,6 +12,21 @@
 
 using namespace tessaroll;
 
+namespace {
+
+// Starts the window program on the X11 platform with no display to open.
+void startWithoutDisplay(QProcess &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TESSAROLL_WINDOW_PROGRAM), arguments);
+}
+
+} // namespace
+
 TEST(CommandLine, ReadsTheFormatAndTheFile)
 {
     const QString here = QDir::currentPath();
@@ -98,13 +113,8 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     };
     for (const Row &row : rows) {
         QProcess program;
-        // The X11 platform with no display to open: the program must answer before it tries.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TESSAROLL_WINDOW_PROGRAM), row.arguments);
+        // The program must answer before it tries to open a display.
+        startWithoutDisplay(program, row.arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
@@ -117,12 +127,7 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     for (const QStringList &arguments : refusedRows) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TESSAROLL_WINDOW_PROGRAM), arguments);
+        startWithoutDisplay(program, arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), UsageErrorStatus);

@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_help import program_helps  # noqa: E402
+from program_help import finish, program_helps  # noqa: E402
 
 ASK = r'''
 source "$1" || exit 3
@@ -103,11 +103,7 @@ def main():
             expect(["render", "-o", ""], complete("render", "-o", ""), ["grass.png", "notes.txt", "Tiles"],
                    "the files and folders")
 
-    for fault in faults:
-        print(f"FAIL: {fault}")
-    if faults:
-        sys.exit(1)
-    print(f"the completion offers the {len(commands)} commands of tessaroll-cli, their options and values")
+    finish(faults, f"the completion offers the {len(commands)} commands of tessaroll-cli, their options and values")
 
 
 if __name__ == "__main__":

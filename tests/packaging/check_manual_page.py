@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_help import program_helps  # noqa: E402
+from program_help import finish, program_helps  # noqa: E402
 
 REQUIRED_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"]
 
@@ -117,11 +117,7 @@ def main():
         if not names_word(exit_text, status):
             faults.append(f"{page}'s EXIT STATUS section does not name {status}, which {what} gives")
 
-    for fault in dict.fromkeys(faults):
-        print(f"FAIL: {fault}")
-    if faults:
-        sys.exit(1)
-    print(f"{page} documents {len(commands)} commands and every option of {name}")
+    finish(faults, f"{page} documents {len(commands)} commands and every option of {name}")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@ and QCommandLineParser's ("  -h, --help", "  --format <xp|2k>").
 
 import re
 import subprocess
+import sys
 from dataclasses import dataclass, field
 
 # An option line: two spaces, then the names (-o,--output or -h, --help), then what follows.
@@ -93,3 +94,12 @@ def program_helps(program):
     """The program's own help, and each command's, by command name; PROGRAM as for run_help."""
     top = run_help(program)
     return top, {command: run_help(program, command) for command in top.commands}
+
+
+def finish(faults, passed):
+    """Prints each fault (once) and exits with status 1 when there is any; otherwise prints `passed`."""
+    for fault in dict.fromkeys(faults):
+        print(f"FAIL: {fault}")
+    if faults:
+        sys.exit(1)
+    print(passed)
