@@ -89,7 +89,9 @@ def main():
             with gzip.open(page, "rb") as packed, open(source, "wb") as unpacked:
                 unpacked.write(packed.read())
         warnings = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", source], capture_output=True, text=True,
-                                  env={**os.environ, "MANWIDTH": "80", "MANPAGER": "cat", "PAGER": "cat"})
+                                  env={**os.environ, "MANWIDTH": "80", "MANPAGER": "cat", "PAGER": "cat",
+                                       # man-db's sandbox fails in some containers; the page is our own.
+                                       "MAN_DISABLE_SECCOMP": "1"})
         if warnings.returncode != 0 or warnings.stderr.strip():
             faults.append(f"man --warnings on {page}: {warnings.stderr.strip() or 'exit ' + str(warnings.returncode)}")
         text = rendered(source)
