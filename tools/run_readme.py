@@ -81,8 +81,10 @@ def main():
         os.symlink(build, os.path.join(work, "build"))
         for name in ("home", "tmp"):
             os.mkdir(os.path.join(folder, name))
-        environment = {"PATH": "/usr/bin:/bin", "HOME": os.path.join(folder, "home"), "TMPDIR": os.path.join(folder, "tmp"),
-                       "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"}
+        # The sanitizers' settings (a sanitizer build's suppressions) pass; nothing else of the caller's.
+        environment = {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
+        environment.update({"PATH": "/usr/bin:/bin", "HOME": os.path.join(folder, "home"),
+                            "TMPDIR": os.path.join(folder, "tmp"), "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"})
         print(f"Running {ran} blocks in {work}", flush=True)
         result = subprocess.run(["bash", "--norc", "--noprofile", "-c", "\n".join(script)], cwd=work, env=environment)
         if result.returncode != 0:

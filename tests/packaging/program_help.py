@@ -8,6 +8,7 @@ Both help layouts are read: CLI11's ("  -o,--output FILE ...", "  --format NAME:
 and QCommandLineParser's ("  -h, --help", "  --format <xp|2k>").
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -82,8 +83,10 @@ def read_help(text):
 def run_help(program, *words):
     """The help of `PROGRAM WORDS... --help`; PROGRAM is the command line that starts the program,
     a list of words."""
-    result = subprocess.run([*program, *words, "--help"], capture_output=True, text=True, timeout=60,
-                            env={"QT_QPA_PLATFORM": "offscreen", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+    # The sanitizers' settings (a sanitizer build's suppressions) pass; nothing else of the caller's.
+    environment = {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
+    environment.update({"QT_QPA_PLATFORM": "offscreen", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+    result = subprocess.run([*program, *words, "--help"], capture_output=True, text=True, timeout=60, env=environment)
     if result.returncode != 0:
         raise SystemExit(f"{' '.join(program)} {' '.join(words)} --help exited with {result.returncode}: "
                          f"{result.stderr}")
