@@ -20,6 +20,8 @@ BUILD_PACKAGES = cmake ninja-build g++ pkg-config dpkg-dev file \
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpng-dev zlib1g-dev libcli11-dev \
     libgtest-dev libgmock-dev libbenchmark-dev python3 \
     fonts-dejavu-core fonts-wine fonts-liberation2 desktop-file-utils appstream
+# The package checks among the tests add lintian and the manual page reader.
+TEST_PACKAGES = lintian man-db
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 # The benchmarks add the Python script the converter is measured against (bench/cli/script_converter.py).
 BENCH_PACKAGES = python3-pil python3-numpy
@@ -37,12 +39,15 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps fuzz-deps build run test sanitize fuzz fuzz-smoke bench install package clean
+.PHONY: all deps test-deps fuzz-deps build run test sanitize fuzz fuzz-smoke bench install uninstall package clean
 
 all: build
 
 deps:
 	$(call install_missing,$(BUILD_PACKAGES))
+
+test-deps: deps
+	$(call install_missing,$(TEST_PACKAGES))
 
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
@@ -54,11 +59,11 @@ build: deps
 run: build
 	./$(BUILD_DIR)/src/app/tessaroll
 
-test: build
+test: build test-deps
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
+sanitize: test-deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAROLL_SANITIZE=ON -DTESSAROLL_BENCH=OFF \
 	  -DTESSAROLL_WERROR=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
@@ -81,10 +86,29 @@ bench: build
 	$(call install_missing,$(BENCH_PACKAGES))
 	./bench/run.sh $(BUILD_DIR)
 
-# Installs under DESTDIR/PREFIX, through sudo only when that folder is not writable.
+# Installs stripped programs under DESTDIR/PREFIX, through sudo only when that folder is not writable.
+# What it installed is added to $(INSTALLED), under DESTDIR, which `make uninstall` reads (CMake's own
+# install_manifest.txt is written again by every install, the tests' own among them).
+INSTALLED = $(BUILD_DIR)/installed_files.txt
 install: build
 	@dest="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dest" ]; do dest=$$(dirname "$$dest"); done; \
-	if [ -w "$$dest" ]; then cmake --install $(BUILD_DIR); else $(SUDO) env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR); fi
+	if [ -w "$$dest" ]; then cmake --install $(BUILD_DIR) --strip; \
+	else $(SUDO) env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --strip; fi && \
+	{ sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt; echo; } >> $(INSTALLED) && \
+	sort -u -o $(INSTALLED) $(INSTALLED)
+
+# Removes every file `make install` installed (through sudo where its folder is not writable), and
+# the package's own folder of documents when that is left empty.
+uninstall:
+	@[ -s $(INSTALLED) ] || { echo "$(INSTALLED) lists nothing: nothing was installed with make install"; exit 0; }; \
+	status=0; while IFS= read -r file; do \
+	  [ -n "$$file" ] && { [ -e "$$file" ] || [ -L "$$file" ]; } || continue; \
+	  if [ -w "$$(dirname "$$file")" ]; then rm -f -- "$$file"; else $(SUDO) rm -f -- "$$file"; fi \
+	    && echo "Removed $$file" || status=1; \
+	  case "$$file" in */share/doc/tessaroll/*) \
+	    rmdir -- "$$(dirname "$$file")" 2>/dev/null || $(SUDO) rmdir -- "$$(dirname "$$file")" 2>/dev/null || true;; esac; \
+	done < $(INSTALLED); \
+	[ $$status -eq 0 ] && rm -f $(INSTALLED); exit $$status
 
 # Builds $(BUILD_DIR)/tessaroll_<version>_<arch>.deb; install it with `sudo apt install ./<file>`.
 package: build

@@ -1,5 +1,6 @@
-// Writes one of the program's resource pictures as a PNG for the icon theme. The picture must
-// already be SIZE x SIZE: a theme folder promises its icons' real size, so nothing is scaled.
+// Writes one of the program's pictures (a resource, :/pictures/icon, or a picture file) as a PNG for
+// the icon theme. The picture must already be SIZE x SIZE: a theme folder promises its icons' real
+// size, so nothing is scaled.
 #include <QImage>
 #include <QString>
 
@@ -8,7 +9,7 @@
 int main(int argc, char* argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: icon_export RESOURCE SIZE OUTPUT.png\n");
+        std::fprintf(stderr, "usage: icon_export PICTURE SIZE OUTPUT.png\n");
         return 2;
     }
     const QString resource = QString::fromLocal8Bit(argv[1]);

@@ -36,6 +36,23 @@ QString formatHelp()
                           "chosen.").arg(names.join(QStringLiteral(", ")));
 }
 
+// The options that QGuiApplication, QApplication and the platform plugins take out of the arguments
+// (the X11 ones only on X11), with whether each takes the next argument as its value. Qt takes them
+// with one dash or two.
+struct QtOption {
+    const char *name;
+    bool takesValue;
+};
+constexpr QtOption QtOwnOptions[] = {
+    {"platform", true},      {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowtitle", true},     {"qwindowicon", true},   {"reverse", false},
+    {"session", true},       {"testability", false},       {"style", true},         {"stylesheet", true},
+    {"widgetcount", false},  {"qmljsdebugger", true},      {"qdevel", false},       {"qdebug", false},
+    // X11 (xcb)
+    {"display", true},       {"geometry", true},           {"title", true},         {"icon", true},
+    {"name", true},          {"visual", true},             {"dograb", false},       {"nograb", false},
+};
+
 CommandLine refused(const QString &why)
 {
     CommandLine line;
@@ -47,7 +64,7 @@ CommandLine refused(const QString &why)
 
 } // namespace
 
-CommandLine readCommandLine(const QStringList &arguments)
+CommandLine readCommandLine(const QStringList &arguments, QtOptions qtOptions)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -62,6 +79,14 @@ CommandLine readCommandLine(const QStringList &arguments)
     parser.addOption(helpOption);
     parser.addOption(versionOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The picture to open."), QStringLiteral("[FILE]"));
+    if (qtOptions == QtOptions::Allowed) {
+        for (const QtOption &qt : QtOwnOptions) {
+            QCommandLineOption option(QString::fromLatin1(qt.name), QString(),
+                                      qt.takesValue ? QStringLiteral("value") : QString());
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+    }
 
     const bool parsed = parser.parse(arguments);
     CommandLine line;

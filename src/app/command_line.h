@@ -23,9 +23,15 @@ struct CommandLine {
 // The exit status of refused arguments, as the command-line converter's.
 inline constexpr int UsageErrorStatus = 64;
 
-// Reads the program's arguments, the program's own name first. Needs no application object, so help
-// and version are answered before any display is opened; they win over any other argument. Qt's own
-// options (-style, -platform...) are refused here: read the arguments that QApplication leaves.
-CommandLine readCommandLine(const QStringList &arguments);
+// Whether the arguments may still hold Qt's own options (-style, -platform, -display...), as before the
+// QApplication takes them out.
+enum class QtOptions { Refused, Allowed };
+
+// Reads the program's arguments, the program's own name first. Needs no application object, so help,
+// version and refused arguments are answered before any display is opened; help and version win over
+// any other argument. With QtOptions::Allowed, Qt's own options (and their values) are passed over, so
+// that everything else is judged before the QApplication is made; read the arguments that QApplication
+// leaves with QtOptions::Refused for the file and the format.
+CommandLine readCommandLine(const QStringList &arguments, QtOptions qtOptions = QtOptions::Refused);
 
 } // namespace tessaroll

@@ -20,7 +20,8 @@ QStringList argumentsOf(int argc, char *argv[])
 } // namespace
 
 // Program start: the arguments, the application, the main window, then the event loop until the
-// window closes. Help and version are printed before the application opens a display.
+// window closes. Help, version and refused arguments are answered before the application opens a
+// display, so that they need none.
 int main(int argc, char *argv[])
 {
     using tessaroll::CommandLine;
@@ -32,12 +33,15 @@ int main(int argc, char *argv[])
         std::fputs(line.text.toLocal8Bit().constData(), stderr);
         return tessaroll::UsageErrorStatus;
     };
-    const CommandLine early = tessaroll::readCommandLine(argumentsOf(argc, argv));
-    if (early.outcome == CommandLine::PrintAndExit)
+    const CommandLine early = tessaroll::readCommandLine(argumentsOf(argc, argv), tessaroll::QtOptions::Allowed);
+    if (early.outcome != CommandLine::StartWindow)
         return answered(early);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tessaroll"));
+    // The installed desktop entry's name (cmake/Packaging.cmake), by which docks match the window to
+    // its launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSAROLL_DESKTOP_ID));
     // The arguments that Qt's own options (-style, -platform...) leave: QApplication takes those out of
     // argv itself.
     const CommandLine line = tessaroll::readCommandLine(argumentsOf(argc, argv));

@@ -26,6 +26,17 @@ QString layoutNames(const QString &separator)
 
 const QString UsageLine = QStringLiteral("Usage: tessaroll [--format %1] [FILE]\n").arg(layoutNames("|"));
 
+// Starts the window program on the X11 platform with no display to open.
+void startWithoutDisplay(QProcess &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TESSAROLL_WINDOW_PROGRAM), arguments);
+}
+
 } // namespace
 
 TEST(CommandLine, ReadsTheFormatAndTheFile)
@@ -71,8 +82,33 @@ TEST(CommandLine, ReadsTheFormatAndTheFile)
             EXPECT_TRUE(line.text.endsWith("Try 'tessaroll --help' for more information.\n"));
         }
     }
-    // The help names every option, and every layout --format takes.
+    // Before the application takes them out, Qt's own options and their values are passed over and
+    // everything else is judged as above; after, they are refused.
+    const Row early[] = {
+        {{"-style", "fusion", "a.png"}, CommandLine::StartWindow, std::nullopt, here + "/a.png", ""},
+        {{"--platform", "offscreen", "-reverse", "--format", "vx"}, CommandLine::StartWindow, sfRpgMakerVX, "", ""},
+        {{"-display", ":1", "-title", "T", "-nograb", "a.bmp"}, CommandLine::StartWindow, std::nullopt, here + "/a.bmp", ""},
+        {{"-platform", "offscreen", "--bogus"}, CommandLine::UsageError, std::nullopt, "",
+         "tessaroll: Unknown option 'bogus'.\n"},
+        {{"-style", "fusion", "--format", "XP"}, CommandLine::UsageError, std::nullopt, "",
+         "tessaroll: unknown format 'XP'"},
+        {{"-reverse", "a.png", "b.png"}, CommandLine::UsageError, std::nullopt, "", "tessaroll: one picture at a time, not 2\n"},
+    };
+    for (const Row &row : early) {
+        SCOPED_TRACE("with Qt's options: " + row.arguments.join(' ').toStdString());
+        const CommandLine line = readCommandLine(QStringList{"tessaroll"} + row.arguments, QtOptions::Allowed);
+        EXPECT_EQ(line.outcome, row.outcome);
+        EXPECT_EQ(line.format, row.format);
+        EXPECT_EQ(line.file, row.file);
+        EXPECT_TRUE(row.text.isEmpty() ? line.text.isEmpty() : line.text.startsWith(row.text)) << line.text.toStdString();
+        if (row.outcome == CommandLine::StartWindow) {
+            EXPECT_EQ(readCommandLine(QStringList{"tessaroll"} + row.arguments).outcome, CommandLine::UsageError);
+        }
+    }
+
+    // The help names every option, none of Qt's, and every layout --format takes.
     const QString help = readCommandLine({"tessaroll", "--help"}).text;
+    EXPECT_EQ(readCommandLine({"tessaroll", "--help"}, QtOptions::Allowed).text, help);
     for (const QString &option : {"--format <" + layoutNames("|") + ">", QStringLiteral("-h, --help"),
                                   QStringLiteral("--version"), QStringLiteral("FILE")})
         EXPECT_TRUE(help.contains(option)) << option.toStdString();
@@ -97,20 +133,32 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay)
     };
     for (const Row &row : rows) {
         QProcess program;
-        // The X11 platform with no display to open: the program must answer before it tries.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TESSAROLL_WINDOW_PROGRAM), row.arguments);
+        // The program must answer before it tries to open a display.
+        startWithoutDisplay(program, row.arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith(row.output));
     }
 
-    // Refused arguments are told on standard error, with the converter's usage status.
+    // Refused arguments are told on standard error with the usage and the converter's usage status,
+    // also where there is no display to open.
+    const QStringList refusedRows[] = {{"--bogus"}, {"-style", "fusion", "--format", "bogus", "a.png"}, {"a.png", "b.png"}};
+    for (const QStringList &arguments : refusedRows) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess program;
+        startWithoutDisplay(program, arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), UsageErrorStatus);
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+        const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(error.startsWith("tessaroll: ")) << error.toStdString();
+        EXPECT_TRUE(error.contains("\n" + UsageLine)) << error.toStdString();
+        EXPECT_FALSE(error.contains("platform plugin")) << error.toStdString();
+    }
+
+    // With a display, as the application reads what Qt leaves.
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -70,7 +70,7 @@ TEST(ToolOutputs, DrawPicturesDrawsTheCommittedXpmFiles)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const fs::path out(scratch.path().toStdString());
-    const std::vector<std::string> folders{"src/tileset", "src/app/pictures"};
+    const std::vector<std::string> folders{"src/tileset", "src/app/pictures", "packaging/icons"};
     std::vector<std::string> committed;
     for (const std::string &folder : folders) {
         fs::create_directories(out / folder);
@@ -80,7 +80,8 @@ TEST(ToolOutputs, DrawPicturesDrawsTheCommittedXpmFiles)
         }
     }
     std::sort(committed.begin(), committed.end());
-    ASSERT_EQ(run(TESSAROLL_DRAW_PICTURES, {argument(out / folders[0]), argument(out / folders[1])}), "");
+    ASSERT_EQ(run(TESSAROLL_DRAW_PICTURES, {argument(out / folders[0]), argument(out / folders[1]),
+                                            argument(out / folders[2])}), "");
 
     // Every committed XPM file is drawn, and nothing else.
     const std::vector<std::string> written = filesUnder(out);
@@ -108,6 +109,23 @@ TEST(ToolOutputs, GoldenInputsWritesTheCommittedPictures)
     std::sort(committed.begin(), committed.end());
     // -I -B: no user site or PYTHON* settings, and no byte code written beside the standard library.
     ASSERT_EQ(run(TESSAROLL_PYTHON, {"-I", "-B", argument(Source / "tools/golden_inputs.py"), argument(out / cases)}),
+              "");
+
+    const std::vector<std::string> written = filesUnder(out);
+    EXPECT_EQ(written, committed);
+    expectCommitted(out, written);
+}
+
+TEST(ToolOutputs, DrawExamplesDrawsTheCommittedSamplePictures)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const fs::path out(scratch.path().toStdString());
+    const std::string examples = "docs/examples";
+    std::vector<std::string> committed;
+    for (const std::string &file : filesUnder(Source / examples))
+        committed.push_back(examples + "/" + file);
+    ASSERT_EQ(run(TESSAROLL_PYTHON, {"-I", "-B", argument(Source / "tools/draw_examples.py"), argument(out / examples)}),
               "");
 
     const std::vector<std::string> written = filesUnder(out);

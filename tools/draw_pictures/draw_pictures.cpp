@@ -1,7 +1,7 @@
 // Draws the program's pictures as XPM text files, one pixel row a line: the guide picture into the
-// library's folder and the window's pictures into its own (the target draw_pictures, built with the
-// tests):
-//     build/tools/draw_pictures src/tileset src/app/pictures
+// library's folder, the window's pictures into its own, and the desktop's icons at the sizes the
+// window has none of into the packaging's (the target draw_pictures, built with the tests):
+//     build/tools/draw_pictures src/tileset src/app/pictures packaging/icons
 // The XPM files it writes are committed; the build reads them and never runs this program, and a test
 // checks that it still draws them as committed.
 // Every picture is drawn from a palette of named characters, so the XPM text reads as the picture.
@@ -381,7 +381,7 @@ Canvas drawGuide()
 
 // ---------------------------------------------------------------------------------------------
 // The program icon: a 3 x 3 grid of grey squares, a green L over the top-left three and a green
-// square in the bottom-right one. Drawn at any multiple of 32 pixels.
+// square in the bottom-right one. Drawn at any size from 16 pixels.
 
 const std::vector<Swatch> iconPalette = {
     {'k', "#3C3C3C"}, // gaps between squares
@@ -429,21 +429,35 @@ void drawBevelled(Canvas &c, const std::function<bool(int, int)> &shape, int out
 
 Canvas drawIcon(int size)
 {
-    const int u = size / 32;
+    // At 32 pixels: squares of 10 with gaps of 1, grey bevels of 1, a green outline of 1 and bevel of
+    // 2; at 32 u, each u times as wide (the green outline and bevel u / 2 and 2 u - u / 2). Between,
+    // the gaps and bevels are rounded and the pixels that the gaps leave go to the last squares.
+    const double u = size / 32.0;
+    const int gap = std::max(1, int(std::lround(u)));
+    const int inside = size - 2 * gap;
+    int cellStarts[3];
+    int cellEnds[3];
+    for (int i = 0, at = 0; i < 3; ++i) {
+        cellStarts[i] = at;
+        cellEnds[i] = at + inside / 3 + (i >= 3 - inside % 3 ? 1 : 0);
+        at = cellEnds[i] + gap;
+    }
+    const int greyBevel = gap;
+    const int greenOutline = size >= 64 ? size / 64 : 1;
+    const int greenBevel = size < 32 ? 1 : size < 64 ? int(std::lround(2 * u)) : int(std::lround(2 * u - u / 2));
+
     Canvas c(size, size, 'k', iconPalette);
-    auto cellStart = [u](int i) { return i * 11 * u; };
     auto inCell = [&](int x, int y, int col, int row) {
-        return x >= cellStart(col) && x < cellStart(col) + 10 * u && y >= cellStart(row) && y < cellStart(row) + 10 * u;
+        return x >= cellStarts[col] && x < cellEnds[col] && y >= cellStarts[row] && y < cellEnds[row];
     };
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            drawBevelled(c, [&](int x, int y) { return inCell(x, y, col, row); }, 0, u, 'k', 'l', 'g', 'm');
+            drawBevelled(c, [&](int x, int y) { return inCell(x, y, col, row); }, 0, greyBevel, 'k', 'l', 'g', 'm');
         }
     }
-    const int greenOutline = u > 1 ? u / 2 : 1;
-    const int greenBevel = 2 * u - (u > 1 ? u / 2 : 0);
     auto inL = [&](int x, int y) {
-        return (y >= 0 && y < 10 * u && x >= 0 && x < 21 * u) || (x >= 0 && x < 10 * u && y >= 0 && y < 21 * u);
+        return (y >= 0 && y < cellEnds[0] && x >= 0 && x < cellEnds[1]) ||
+               (x >= 0 && x < cellEnds[0] && y >= 0 && y < cellEnds[1]);
     };
     drawBevelled(c, inL, greenOutline, greenBevel, 'o', 'L', 'G', 'D');
     drawBevelled(c, [&](int x, int y) { return inCell(x, y, 2, 2); }, greenOutline, greenBevel, 'o', 'L', 'G', 'D');
@@ -629,8 +643,8 @@ Canvas drawImportGlyph()
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_pictures GUIDE_FOLDER WINDOW_PICTURES_FOLDER\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: draw_pictures GUIDE_FOLDER WINDOW_PICTURES_FOLDER ICON_FOLDER\n");
         return 2;
     }
     drawGuide().writeXpm(std::string(argv[1]) + "/guide.xpm", "guide");
@@ -641,5 +655,10 @@ int main(int argc, char *argv[])
     drawImport().writeXpm(folder + "/import.xpm", "import");
     drawOpenGlyph().writeXpm(folder + "/open-glyph.xpm", "open_glyph");
     drawImportGlyph().writeXpm(folder + "/import-glyph.xpm", "import_glyph");
+    // The desktop's icon at the theme's other sizes (32 and 256 are the window's own).
+    for (int size : {16, 24, 48, 64, 128}) {
+        const std::string name = "tessaroll-" + std::to_string(size);
+        drawIcon(size).writeXpm(std::string(argv[3]) + "/" + name + ".xpm", "tessaroll_" + std::to_string(size));
+    }
     return 0;
 }

@@ -1,0 +1,27 @@
+#!/bin/bash
+# The converter as it would be with one more command, "project", of two options of its own and a new
+# exit status: its --help lists the command, and `project --help` explains it. The checks of the
+# manual page and of the completion must fail on it, naming what is missing.
+#   with_new_command.sh PROGRAM ARGUMENTS...
+program=$1; shift
+if [ "$*" = "--help" ]; then
+    "$program" --help | sed 's/^Subcommands:$/&\n  project                     Converts a whole project/'
+elif [ "$*" = "project --help" ]; then
+    cat <<'HELP'
+Converts a whole project
+Usage: tessaroll-cli project [OPTIONS] DIR
+
+Positionals:
+  DIR TEXT REQUIRED           The project
+
+Options:
+  -h,--help                   Print this help message and exit
+  --layout NAME:{flat,nested}=flat
+                              How the files are laid out
+  --dry-run                   Writes nothing
+
+Exit status: 0 when the project was converted; 5 when it has no Tiles folder.
+HELP
+else
+    exec "$program" "$@"
+fi
