@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <csetjmp>
 #include <cstdlib>
@@ -89,10 +90,23 @@ void failWith(png_structp png, PngJob &job, const char *message)
     png_error(png, job.message);
 }
 
-// Decoded RGBA rows are split into the colour raster and the alpha plane, and joined again.
+// Decoded RGBA rows are split into the colour raster and the alpha plane, and joined again. On a
+// little-endian machine the split takes four pixels at a time, as four words in and four out.
 void splitRgbaRow(const std::uint8_t *rgba, std::uint8_t *rgb, std::uint8_t *alpha, int width)
 {
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, rgba += 16, rgb += 12, alpha += 4) {
+            std::uint32_t p[4];
+            std::memcpy(p, rgba, sizeof p);
+            const std::uint32_t colour[3] = {(p[0] & 0xffffffu) | p[1] << 24, (p[1] >> 8 & 0xffffu) | p[2] << 16,
+                                             (p[2] >> 16 & 0xffu) | p[3] << 8};
+            const std::uint32_t opacity = p[0] >> 24 | (p[1] >> 24) << 8 | (p[2] >> 24) << 16 | (p[3] >> 24) << 24;
+            std::memcpy(rgb, colour, sizeof colour);
+            std::memcpy(alpha, &opacity, sizeof opacity);
+        }
+    }
+    for (; x < width; ++x) {
         rgb[0] = rgba[0];
         rgb[1] = rgba[1];
         rgb[2] = rgba[2];
