@@ -91,19 +91,23 @@ void failWith(png_structp png, PngJob &job, const char *message)
 }
 
 // Decoded RGBA rows are split into the colour raster and the alpha plane, and joined again. On a
-// little-endian machine the split takes four pixels at a time, as four words in and four out.
+// little-endian machine the split takes four pixels at a time: two words in, a word of eight colour
+// bytes, one of four and one of four opacities out.
 void splitRgbaRow(const std::uint8_t *rgba, std::uint8_t *rgb, std::uint8_t *alpha, int width)
 {
     int x = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 4 <= width; x += 4, rgba += 16, rgb += 12, alpha += 4) {
-            std::uint32_t p[4];
-            std::memcpy(p, rgba, sizeof p);
-            const std::uint32_t colour[3] = {(p[0] & 0xffffffu) | p[1] << 24, (p[1] >> 8 & 0xffffu) | p[2] << 16,
-                                             (p[2] >> 16 & 0xffu) | p[3] << 8};
-            const std::uint32_t opacity = p[0] >> 24 | (p[1] >> 24) << 8 | (p[2] >> 24) << 16 | (p[3] >> 24) << 24;
-            std::memcpy(rgb, colour, sizeof colour);
-            std::memcpy(alpha, &opacity, sizeof opacity);
+            std::uint64_t first, second;   // pixels 0 and 1, 2 and 3
+            std::memcpy(&first, rgba, 8);
+            std::memcpy(&second, rgba + 8, 8);
+            const std::uint64_t colours = (first & 0xffffffu) | (first >> 8 & 0xffffff000000u) | second << 48;
+            const std::uint32_t lastColours = std::uint32_t(second >> 16 & 0xffu) | std::uint32_t(second >> 24 & 0xffffff00u);
+            const std::uint32_t opacities = std::uint32_t(first >> 24 & 0xffu) | std::uint32_t(first >> 56) << 8
+                                            | std::uint32_t(second >> 24 & 0xffu) << 16 | std::uint32_t(second >> 56) << 24;
+            std::memcpy(rgb, &colours, 8);
+            std::memcpy(rgb + 8, &lastColours, 4);
+            std::memcpy(alpha, &opacities, 4);
         }
     }
     for (; x < width; ++x) {
