@@ -552,6 +552,48 @@ bool takesValue(const CLI::App &parser, const std::string &name)
     return option && option->get_items_expected_max() > 0;
 }
 
+constexpr const char *ProjectDescription =
+    "SOURCE is an RPG Maker MV/MZ project folder (the one that holds data/ and img/tilesets/). Every map of its "
+    "tree (data/MapInfos.json) becomes DEST/Boards/MapNNN.brd, an RPG Toolkit board of the map's size with 32-pixel "
+    "tiles: the editor's layers 1 to 4 on board layers 1 to 4, the tiles drawn above characters 4 layers higher, "
+    "the player starting on layer 4 (on the start map, at its start), and a solid vector along every edge the player "
+    "cannot cross. Every sheet a map's tileset names is converted once into DEST/Tiles, as convert --animate "
+    "(A1 to A4) and tiles (A5, B to E) convert it; what the editor draws that no converted tile shows (shadows, "
+    "tables, an autotile's shape 47) is composed into tiles_<project>-composed.tst. A board is written with every "
+    "tile it names, or not at all. One line is printed per board; what a board cannot hold (events, regions, the "
+    "parallax, ladders, bushes, counters, damage floors, vehicles, looping) is reported on standard error.";
+
+constexpr const char *ProjectFooter =
+    "Exit status: 0 when every map was ported, with or without warnings; otherwise the largest of 2 (a picture "
+    "too large for the memory), 3 (a data file, map or sheet that cannot be read or ported, the other maps still "
+    "ported; a file that cannot be written, or would replace a file without --force); ";
+
+Command addProjectCommand(CLI::App &app, Streams streams)
+{
+    struct Parsed {
+        ProjectOptions options;
+        IntakeTexts intake;
+    };
+    auto parsed = std::make_shared<Parsed>();
+    CLI::App *command = app.add_subcommand(
+        "project", "Ports a whole RPG Maker MV/MZ project: its maps as RPG Toolkit boards, with their tiles");
+    command->add_option("SOURCE", parsed->options.source, "The project folder")->type_name("FOLDER")->required()->check(NotEmpty);
+    command
+        ->add_option("--output-dir", parsed->options.outputDir,
+                     "The RPG Toolkit project's folder: its Tiles and Boards folders are written, created when missing")
+        ->type_name("DEST")
+        ->required()
+        ->check(NotEmpty);
+    addIntakeOptions(*command, parsed->intake);
+    command->add_flag("--force", parsed->options.force, "Replaces existing files")->disable_flag_override();
+    command->add_flag("--quiet", parsed->options.quiet, "Prints no line per board")->disable_flag_override();
+    command->footer(std::string(ProjectDescription) + "\n\n" + ProjectFooter + UsageAndSignalStatuses);
+    return {command, [parsed, streams] {
+                parsed->options.intake = parsed->intake.options();
+                return runProject(parsed->options, *streams.first, *streams.second);
+            }};
+}
+
 // The parser keeps copies of every argument it reads, several times over. A command's many positional
 // values (convert's pictures) are therefore taken apart, as the parser would tell them from its options
 // and their values, and kept as the command line's own arguments; the parser reads the options and the
@@ -614,6 +656,7 @@ int runCli(std::span<const char *const> args, std::ostream &out, std::ostream &e
         addInspectCommand(app, streams),
         addRenderCommand(app, streams),
         addPreviewCommand(app, streams),
+        addProjectCommand(app, streams),
     };
 
     const Command *apart = nullptr;

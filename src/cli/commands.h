@@ -86,6 +86,16 @@ struct PreviewOptions {
     bool force = false;
 };
 
+// project: a whole RPG Maker MV/MZ project's maps as RPG Toolkit boards, with their tiles.
+struct ProjectOptions {
+    std::string source;      // the project folder, which holds data/ and img/
+    std::string outputDir;   // the RPG Toolkit project's folder: its Tiles/ and Boards/ are written
+    IntakeOptions intake;
+    bool force = false;
+    bool quiet = false;      // no line per board
+    unsigned workers = 0;    // 0 chooses
+};
+
 // Each returns its exit status; one line per written or inspected file (and per frame of an
 // inspected animated tile) goes to `out`, messages naming the failing file to `err`.
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
@@ -93,5 +103,6 @@ int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err
 int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err);
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err);
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err);
+int runProject(const ProjectOptions &options, std::ostream &out, std::ostream &err);
 
 } // namespace tessaroll::cli

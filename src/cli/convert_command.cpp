@@ -68,15 +68,10 @@ private:
             for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
                 report.err << input << ": " << warning << '\n';
         }
-        std::vector<OutputFile> files = outputFiles(m_formats, *m_picture, sets);
         // Each group as its editor plays it, unless the options say otherwise.
-        for (const AnimationGroup &group : groups) {
-            const AnimationGroup one[] = {group};
-            std::vector<OutputFile> more =
-                outputFiles(m_formats, *m_picture, {}, one, playbackOf(*m_options.animate, intake, group));
-            files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-        }
-        return files;
+        return outputFiles(m_formats, *m_picture, sets, groups, [&](const AnimationGroup &group) {
+            return playbackOf(*m_options.animate, intake, group);
+        });
     }
 
     // The files of a picture taken in for its plain tiles: one tileset of them, or of a chipset the

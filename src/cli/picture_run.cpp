@@ -179,7 +179,8 @@ class PictureRun::Workers {
 public:
     Workers(const InputNames &inputs, const RunSettings &settings, PlanMaker makePlan, std::ostream &out,
             std::ostream &err)
-        : m_inputNames(inputs), m_settings(settings), m_makePlan(std::move(makePlan)), m_out(out), m_err(err)
+        : m_inputNames(inputs), m_settings(settings), m_makePlan(std::move(makePlan)), m_out(out), m_err(err),
+          m_statuses(inputs.size(), ExitSuccess)
     {
         // Only --force could replace an input; without it every existing file is refused anyway.
         if (settings.force) {
@@ -189,6 +190,8 @@ public:
             }
         }
     }
+
+    const std::vector<int> &statuses() const { return m_statuses; }
 
     int run()
     {
@@ -368,7 +371,9 @@ private:
             try {
                 written.group->commit(AtomicFile::FolderSync::ByCaller);
                 m_folders.written(written.folder->path());
-                if (!m_settings.quiet) {
+                if (!m_settings.quiet && !report.written.empty()) {
+                    report.out << report.written;
+                } else if (!m_settings.quiet) {
                     for (const AtomicFile &target : written.targets)
                         report.out << target.path() << '\n';
                 }
@@ -464,6 +469,7 @@ private:
     {
         std::lock_guard lock(m_mutex);
         m_status = std::max(m_status, report.status);
+        m_statuses[index] = report.status;
         if (index != m_nextToPrint) {
             m_heldBack.emplace(index, std::move(report));
             return;
@@ -497,6 +503,7 @@ private:
     std::size_t m_nextToPrint = 0;
     std::map<std::size_t, InputReport> m_heldBack;   // finished reports waiting for earlier ones
     int m_status = ExitSuccess;
+    std::vector<int> m_statuses;   // of each input, once it is finished
     std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
 
     SharedWrites m_sharedWrites;   // the files of large pictures, which free workers help to write
@@ -514,6 +521,11 @@ PictureRun::~PictureRun() = default;
 int PictureRun::run()
 {
     return m_workers->run();
+}
+
+const std::vector<int> &PictureRun::inputStatuses() const
+{
+    return m_workers->statuses();
 }
 
 } // namespace tessaroll::cli

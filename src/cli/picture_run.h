@@ -25,6 +25,9 @@ struct InputReport {
     int status = ExitSuccess;
     std::ostringstream out;
     std::ostringstream err;
+    // Printed on standard output in place of the list of the input's files, once they are in place
+    // (and unless the run is quiet); empty: the files are listed.
+    std::string written;
 };
 
 // One input's part in a run, made by its command: it takes the input in and plans its files, and
@@ -71,6 +74,10 @@ public:
     // Runs over every input; returns the largest exit status of any input, or of syncing the output
     // folders.
     int run();
+
+    // Once the run is over, the exit status of each input, in input order: ExitSuccess for one whose
+    // files are all in place.
+    const std::vector<int> &inputStatuses() const;
 
 private:
     class Workers;

@@ -7,6 +7,7 @@
 #include "project/tile_drawing.h"
 #include "tileset/board_file.h"
 #include "tileset/board_vectors.h"
+#include "tileset/windows_1252.h"
 
 #include <numeric>
 #include <set>
@@ -347,7 +348,7 @@ AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const Proj
     AnimatedTile tile;
     tile.speed = animation.speed;
     for (const int record : animation.records)
-        tile.references.push_back(names.composedRecord(record));
+        tile.references.push_back(toWindows1252(names.composedRecord(record)).bytes);
     return tile;
 }
 

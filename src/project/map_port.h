@@ -61,7 +61,8 @@ std::string portSummaryLine(const std::string &boardFile, const std::string &map
 // tags, where vehicles go, and the map's looping.
 std::vector<std::string> portLeftOutLines(const std::string &boardFile, const MapPort &port);
 
-// The animated tile of a composed animation, its frames the composed records by their names.
+// The animated tile of a composed animation, its frames the composed records by their names, in
+// Windows-1252 where the names have only its characters, as the engine reads them.
 AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ProjectTileNames &names);
 
 } // namespace tessaroll
