@@ -73,6 +73,8 @@ private:
             return m_board.lookUpIndex(m_names.animatedTile(m_chipset, tile.index));
         case LcfTileKind::GroundAutotile: {
             const int variant = autotileVariant(tile.shape);
+            // The autotile's own top-left tile is in no record: the conversion leaves record 53 of a
+            // set's tileset blank.
             if (variant == AutotileTopLeftTile)
                 return composedIndex(m_composed.add({enlarge2x(drawLcfTile(m_picture, tile))}));
             const int set = GroundAutotileSets[std::size_t(tile.index)];

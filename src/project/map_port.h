@@ -26,6 +26,7 @@
 
 namespace tessaroll {
 
+// A map's port and its report, of an MV/MZ map or of a 2000/2003 one (lcf_map_port.h).
 struct MapPort {
     // None when the map has an error; then nothing of it was added to the composed tiles.
     std::optional<Board> board;
@@ -36,7 +37,7 @@ struct MapPort {
     int width = 0;
     int height = 0;
     int baseLayers = BaseBoardLayers;   // the layers always there: 4 for MV/MZ, 2 for 2000/2003
-    int starLayers = 0;              // the layers above them
+    int starLayers = 0;                 // the layers above them
     std::size_t blockedEdges = 0;
     int composedTiles = 0;           // the distinct composed tiles (records or animations) the board names
     MapTally tally;
