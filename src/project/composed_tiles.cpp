@@ -1,7 +1,5 @@
 #include "composed_tiles.h"
 
-#include "convert/vx_sheets.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -50,10 +48,12 @@ std::size_t shortestPeriod(const std::vector<Raster> &frames)
 
 } // namespace
 
-std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames)
+std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames, int speed)
 {
     if (frames.empty())
         throw std::invalid_argument("a composed tile needs a frame");
+    if (!isAnimationSpeed(speed))
+        throw std::invalid_argument("a composed tile's speed is from 1 to 200");
     for (const Raster &frame : frames) {
         if (frame.width() != frames.front().width() || frame.height() != frames.front().height())
             throw std::invalid_argument("the frames of a composed tile differ in size");
@@ -68,9 +68,9 @@ std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames
     records.reserve(period);
     for (std::size_t i = 0; i < period; ++i)
         records.push_back(addRecord(frames[i]));
-    const auto [found, added] = m_animationsByRecords.try_emplace(records, int(m_animations.size()));
+    const auto [found, added] = m_animationsByRecords.try_emplace({speed, records}, int(m_animations.size()));
     if (added)
-        m_animations.push_back({A1AnimationSpeed, std::move(records)});
+        m_animations.push_back({speed, std::move(records)});
     return ComposedTile{ComposedTile::Kind::Animation, found->second};
 }
 
@@ -90,7 +90,7 @@ int ComposedTiles::addRecord(const Raster &picture)
 void ComposedTiles::rollBack(Mark mark)
 {
     while (m_animations.size() > mark.animations) {
-        m_animationsByRecords.erase(m_animations.back().records);
+        m_animationsByRecords.erase({m_animations.back().speed, m_animations.back().records});
         m_animations.pop_back();
     }
     while (m_records.size() > mark.records) {

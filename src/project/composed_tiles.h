@@ -5,6 +5,7 @@
 // tiles that play them. Each distinct picture is one record, and each distinct animation (by the
 // pixels of all its frames) one animated tile, however many cells and maps draw it.
 
+#include "convert/vx_sheets.h"
 #include "platform/raster/raster.h"
 
 #include <cstddef>
@@ -12,12 +13,13 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tessaroll {
 
-// An animated composed tile: the records it shows, one per step of the editor's animation (500 ms,
-// the speed of the converted A1 tiles), in a loop.
+// An animated composed tile: the records it shows in a loop, each for 1000 / speed ms (for an MV/MZ
+// map one per step of the editor's animation, 500 ms, the speed of the converted A1 tiles).
 struct ComposedAnimation {
     int speed = 0;
     std::vector<int> records;   // from 0
@@ -35,11 +37,11 @@ struct ComposedTile {
 class ComposedTiles {
 public:
     // The composed tile of a cell drawn at each step of the editor's animation until it repeats
-    // (one frame for a still one), each frame as large as the others: a record when every frame is
-    // the same, else an animation of the frames of one round of their shortest period. None when
-    // nothing is drawn in any frame. Throws std::invalid_argument for no frames or frames of
-    // different sizes.
-    std::optional<ComposedTile> add(const std::vector<Raster> &frames);
+    // (one frame for a still one), each frame as large as the others and shown for 1000 / speed ms:
+    // a record when every frame is the same, else an animation at that speed of the frames of one
+    // round of their shortest period. None when nothing is drawn in any frame. Throws
+    // std::invalid_argument for no frames, frames of different sizes or a speed outside 1 to 200.
+    std::optional<ComposedTile> add(const std::vector<Raster> &frames, int speed = A1AnimationSpeed);
 
     const std::vector<Raster> &records() const { return m_records; }
     const std::vector<ComposedAnimation> &animations() const { return m_animations; }
@@ -59,7 +61,7 @@ private:
     std::vector<Raster> m_records;
     std::unordered_multimap<std::uint64_t, int> m_recordsByHash;
     std::vector<ComposedAnimation> m_animations;
-    std::map<std::vector<int>, int> m_animationsByRecords;
+    std::map<std::pair<int, std::vector<int>>, int> m_animationsByRecords;   // by speed and records
 };
 
 } // namespace tessaroll

@@ -129,14 +129,8 @@ public:
 
     int composedCount() const { return int(m_composedUsed.size()); }
 
-    // The entries the engine's look-up table holds once it has loaded the board: the board's own and
-    // the frames of each animated tile a cell names.
-    std::size_t loadedLookUpSize() const
-    {
-        std::unordered_set<std::string> entries(m_board.lookUp().begin(), m_board.lookUp().end());
-        entries.insert(m_frames.begin(), m_frames.end());
-        return entries.size();
-    }
+    // The frames of each animated tile a cell names.
+    const std::vector<std::string> &frames() const { return m_frames; }
 
 private:
     void set(int x, int y, int layer, int index)
@@ -223,19 +217,20 @@ private:
     std::vector<std::string> m_frames;                     // of the animated tiles named
 };
 
-// Why the loaded board would not work, or nothing.
-std::string loadProblem(const Board &board, const BoardCells &cells)
+} // namespace
+
+std::string loadedBoardProblem(const Board &board, std::span<const std::string> frames)
 {
     if (std::string problem = boardProblem(board); !problem.empty())
         return problem;
-    if (const std::size_t loaded = cells.loadedLookUpSize(); loaded > std::size_t(MaxBoardLookUpEntries)) {
-        return "the board needs " + std::to_string(loaded) + " look-up entries with the frames of its animated tiles, "
-               + "more than the " + std::to_string(MaxBoardLookUpEntries) + " the engine can index";
+    std::unordered_set<std::string> entries(board.lookUp().begin(), board.lookUp().end());
+    entries.insert(frames.begin(), frames.end());
+    if (entries.size() > std::size_t(MaxBoardLookUpEntries)) {
+        return "the board needs " + std::to_string(entries.size()) + " look-up entries with the frames of its "
+               + "animated tiles, more than the " + std::to_string(MaxBoardLookUpEntries) + " the engine can index";
     }
     return {};
 }
-
-} // namespace
 
 MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
                   const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed)
@@ -276,7 +271,7 @@ MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &
     if (system.startMapId == map.id)
         board.setStart(BoardStart{system.startX, system.startY, PlayerLayer});
 
-    if (const std::string problem = loadProblem(board, cells); !problem.empty()) {
+    if (const std::string problem = loadedBoardProblem(board, cells.frames()); !problem.empty()) {
         composed.rollBack(mark);
         port.problems.error(mapFile, mapText + problem);
         return port;
@@ -287,8 +282,8 @@ MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &
 
 std::string portSummaryLine(const std::string &boardFile, const std::string &mapName, const MapPort &port)
 {
-    const std::string layers = port.starLayers == 0 ? std::to_string(BaseBoardLayers) + " layers"
-                                                    : std::to_string(BaseBoardLayers) + " + "
+    const std::string layers = port.starLayers == 0 ? std::to_string(port.baseLayers) + " layers"
+                                                    : std::to_string(port.baseLayers) + " + "
                                                           + std::to_string(port.starLayers) + " layers";
     return boardFile + ": " + mapName + ", " + std::to_string(port.width) + " x " + std::to_string(port.height) + ", "
            + layers + ", " + counted(std::int64_t(port.blockedEdges), "blocked edge", "blocked edges") + ", "
@@ -343,7 +338,7 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     return lines;
 }
 
-AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ProjectTileNames &names)
+AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ComposedTileNames &names)
 {
     AnimatedTile tile;
     tile.speed = animation.speed;

@@ -7,6 +7,8 @@
 // cross (map_passage.h); the player's start on the game's start map. And the lines that report it,
 // and what the board cannot hold.
 
+#include "project/cell_plan.h"
+#include "project/composed_tile_names.h"
 #include "project/composed_tiles.h"
 #include "project/map_tally.h"
 #include "project/project_data.h"
@@ -18,11 +20,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace tessaroll {
 
+// A map's port and its report, of an MV/MZ map or of a 2000/2003 one (lcf_map_port.h).
 struct MapPort {
     // None when the map has an error; then nothing of it was added to the composed tiles.
     std::optional<Board> board;
@@ -32,7 +36,8 @@ struct MapPort {
     int mapId = 0;
     int width = 0;
     int height = 0;
-    int starLayers = 0;              // the layers above 4
+    int baseLayers = BaseBoardLayers;   // the layers always there: 4 for MV/MZ, 2 for 2000/2003
+    int starLayers = 0;                 // the layers above them
     std::size_t blockedEdges = 0;
     int composedTiles = 0;           // the distinct composed tiles (records or animations) the board names
     MapTally tally;
@@ -53,7 +58,7 @@ MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &
                   const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed);
 
 // "Map001.brd: Village, 40 x 30, 4 + 1 layers, 212 blocked edges, 3 composed tiles"; "4 layers" when
-// the board needs none above 4.
+// the board needs none above its base layers ("2 + 1 layers" and "2 layers" for 2000/2003).
 std::string portSummaryLine(const std::string &boardFile, const std::string &mapName, const MapPort &port);
 
 // One line for each thing of the map that the board does not hold, each "<board file>: ... not
@@ -61,8 +66,13 @@ std::string portSummaryLine(const std::string &boardFile, const std::string &map
 // tags, where vehicles go, and the map's looping.
 std::vector<std::string> portLeftOutLines(const std::string &boardFile, const MapPort &port);
 
+// Why the engine could not load the board in one sentence, or nothing: boardProblem's, or a look-up
+// table that the engine would take past MaxBoardLookUpEntries when it adds the frames of the board's
+// animated tiles to it (`frames`, the references they play, in any order, repeats allowed).
+std::string loadedBoardProblem(const Board &board, std::span<const std::string> frames);
+
 // The animated tile of a composed animation, its frames the composed records by their names, in
 // Windows-1252 where the names have only its characters, as the engine reads them.
-AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ProjectTileNames &names);
+AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ComposedTileNames &names);
 
 } // namespace tessaroll

@@ -112,6 +112,34 @@ TEST(ComposedTiles, RollingBackForgetsWhatCameAfterTheMark)
     EXPECT_EQ(composed.records().size(), 3u);
 }
 
+// The same frames at another speed are another animation of the same records; rolling one back
+// leaves the other.
+TEST(ComposedTiles, AnAnimationIsKeptWithItsSpeed)
+{
+    ComposedTiles composed;
+    const Raster a = frame(1), b = frame(2), c = frame(3);
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, 5), (ComposedTile{Kind::Animation, 0}));
+    const ComposedTiles::Mark mark = composed.mark();
+    EXPECT_EQ(composed.add({a, b, c, b}, 5), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.add({a, b, c, b}), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, 5), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({c, c}, 5), (ComposedTile{Kind::Record, 2}));   // a still cell has no speed
+    EXPECT_EQ(composed.records().size(), 3u);
+    ASSERT_EQ(composed.animations().size(), 3u);
+    EXPECT_EQ(composed.animations()[0], (ComposedAnimation{5, {0, 0, 1, 1, 2, 2, 1, 1}}));
+    EXPECT_EQ(composed.animations()[1], (ComposedAnimation{5, {0, 1, 2, 1}}));
+    EXPECT_EQ(composed.animations()[2], (ComposedAnimation{2, {0, 1, 2, 1}}));
+
+    composed.rollBack(mark);
+    EXPECT_EQ(composed.animations().size(), 1u);
+    EXPECT_EQ(composed.add({a, b, c, b}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.add({a, b, c, b}, 5), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, 5), (ComposedTile{Kind::Animation, 0}));
+
+    EXPECT_THROW(composed.add({a, b}, 0), std::invalid_argument);
+    EXPECT_THROW(composed.add({a, b}, 201), std::invalid_argument);
+}
+
 TEST(ComposedTiles, AnAnimationPlaysItsRecordsByTheirNames)
 {
     const FixtureNames names;
