@@ -15,12 +15,16 @@
 #include "tileset/guide_picture.h"
 #include "tileset/output_names.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -165,37 +169,93 @@ private:
             m_status = std::max<int>(m_status, ExitNotPorted);
     }
 
-    // Reads every map of the tree and ports it once, to find its errors and the tiles it composes;
-    // the sheets of a map's tileset are taken in before its first map is ported. Nothing of a board
-    // is kept: each is made again when it is written, so that a project of any number of maps holds
-    // one map at a time.
+    // Reads every map of the tree, to tell of its problems and learn which tileset it is drawn with;
+    // takes in once every sheet that those tilesets name; then ports each map, to find its errors and
+    // the tiles it composes. Nothing of a board is kept: each is made again when it is written, so
+    // that a project of any number of maps holds a few maps at a time. Maps are read and ported side
+    // by side, and told of in their order.
     void portMaps()
     {
-        for (const MapInfo &info : m_infos) {
-            ProjectRead<MapData> map = readMap(m_options.source, info.id);
-            report(map.problems);
-            if (!map.value || map.problems.hasErrors())
-                continue;
-            const std::string file = dataFilePath(m_options.source, mapFileName(info.id));
+        struct Survey {
             ProjectProblems problems;
-            const Tileset *tileset = mapTileset(*map.value, m_tilesets, file, problems);
-            report(problems);
-            if (!tileset)
-                continue;
-            takeInSheets(*tileset);
-            const MapPort port = portMvMap(*map.value, *tileset, m_system, file, m_tiles, m_tiles, m_composed);
-            report(port.problems);
-            if (!port.board)
-                continue;
-            m_maps.push_back({info.id, info.name, file, slotsDrawn(*map.value), tileset, port.composedTiles > 0});
+            const Tileset *tileset = nullptr;
+        };
+        std::vector<Survey> surveys(m_infos.size());
+        inParallel(m_infos.size(), [&](std::size_t i) {
+            ProjectRead<MapData> map = readMap(m_options.source, m_infos[i].id);
+            surveys[i].problems = std::move(map.problems);
+            if (map.value && !surveys[i].problems.hasErrors()) {
+                const std::string file = dataFilePath(m_options.source, mapFileName(m_infos[i].id));
+                surveys[i].tileset = mapTileset(*map.value, m_tilesets, file, surveys[i].problems);
+            }
+        });
+        std::vector<const Tileset *> used;
+        for (const Survey &survey : surveys) {
+            report(survey.problems);
+            if (survey.tileset && std::find(used.begin(), used.end(), survey.tileset) == used.end())
+                used.push_back(survey.tileset);
         }
+        takeInSheets(used);
+
+        // Each map is ported into composed tiles of its own, which join the project's in the maps'
+        // order, so that the project's are the same however the ports are timed.
+        struct Ported {
+            ProjectProblems problems;
+            std::optional<PortableMap> map;
+            ComposedTiles composed;
+        };
+        std::vector<std::unique_ptr<Ported>> ported(m_infos.size());
+        std::mutex joining;
+        std::size_t nextToJoin = 0;
+        inParallel(m_infos.size(), [&](std::size_t i) {
+            auto result = std::make_unique<Ported>();
+            if (const Tileset *tileset = surveys[i].tileset) {
+                const MapInfo &info = m_infos[i];
+                ProjectRead<MapData> map = readMap(m_options.source, info.id);
+                const std::string file = dataFilePath(m_options.source, mapFileName(info.id));
+                if (map.value) {
+                    MapPort port = portMvMap(*map.value, *tileset, m_system, file, m_tiles, m_tiles, result->composed);
+                    result->problems = std::move(port.problems);
+                    if (port.board)
+                        result->map = PortableMap{info.id, info.name, file, slotsDrawn(*map.value), tileset, port.composedTiles > 0};
+                }
+            }
+            const std::lock_guard lock(joining);
+            ported[i] = std::move(result);
+            for (; nextToJoin < ported.size() && ported[nextToJoin]; ++nextToJoin) {
+                Ported &next = *ported[nextToJoin];
+                report(next.problems);
+                if (next.map) {
+                    m_composed.merge(next.composed);
+                    m_maps.push_back(std::move(*next.map));
+                }
+                ported[nextToJoin] = std::make_unique<Ported>();   // what it composed is the project's now
+            }
+        });
+        m_composed.freeze();
     }
 
-    // Takes in the tileset's sheets not taken in yet, and tells of those that cannot give their tiles.
-    void takeInSheets(const Tileset &tileset)
+    // Runs work(i) for each i below `count`, on the run's workers.
+    void inParallel(std::size_t count, const std::function<void(std::size_t)> &work) const
+    {
+        std::atomic<std::size_t> next{0};
+        const auto worker = [&] {
+            for (std::size_t i = next++; i < count; i = next++)
+                work(i);
+        };
+        const unsigned workers = std::clamp<unsigned>(m_options.workers ? m_options.workers : std::thread::hardware_concurrency(),
+                                                      1, unsigned(std::max<std::size_t>(count, 1)));
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < workers; ++i)
+            helpers.emplace_back(worker);
+        worker();
+    }
+
+    // Takes in the tilesets' sheets, and tells of those that cannot give their tiles.
+    void takeInSheets(std::span<const Tileset *const> tilesets)
     {
         const std::size_t before = m_tiles.sheets().size();
-        m_tiles.takeIn(tileset, m_options.workers ? m_options.workers : std::thread::hardware_concurrency());
+        m_tiles.takeIn(tilesets, m_options.workers ? m_options.workers : std::thread::hardware_concurrency());
         for (std::size_t i = before; i < m_tiles.sheets().size(); ++i) {
             const ProjectSheet &sheet = *m_tiles.sheets()[i];
             if (sheet.picture.empty())
@@ -284,15 +344,13 @@ private:
             mapOf[map.file] = &map;
             inputs.push_back(map.file);
         }
-        std::mutex porting;   // the composed tiles are looked up, and found, as each map is made again
+        // The composed tiles are frozen: each map made again finds its own among them.
         const MadeFiles::Maker make = [&](const std::string &input, InputReport &report) {
             const PortableMap &map = *mapOf.at(input);
             ProjectRead<MapData> read = readMap(m_options.source, map.id);
-            std::unique_lock lock(porting);
             const MapPort port = read.value ? portMvMap(*read.value, *map.tileset, m_system, map.file, m_tiles,
                                                         m_tiles, m_composed)
                                             : MapPort{};
-            lock.unlock();
             if (!port.board)
                 throw std::runtime_error("the map changed while it was ported; port the project again");
             const std::string boardFile = boardFileName(map.id, BoardDigits);

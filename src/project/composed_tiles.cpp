@@ -68,10 +68,32 @@ std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames
     records.reserve(period);
     for (std::size_t i = 0; i < period; ++i)
         records.push_back(addRecord(frames[i]));
+    if (m_frozen) {
+        const auto found = m_animationsByRecords.find({speed, records});
+        if (found == m_animationsByRecords.end())
+            throw std::logic_error("a composed animation was added after the composed tiles were frozen");
+        return ComposedTile{ComposedTile::Kind::Animation, found->second};
+    }
     const auto [found, added] = m_animationsByRecords.try_emplace({speed, records}, int(m_animations.size()));
     if (added)
         m_animations.push_back({speed, std::move(records)});
     return ComposedTile{ComposedTile::Kind::Animation, found->second};
+}
+
+void ComposedTiles::merge(const ComposedTiles &other)
+{
+    std::vector<int> renumbered;
+    renumbered.reserve(other.m_records.size());
+    for (const Raster &record : other.m_records)
+        renumbered.push_back(addRecord(record));
+    for (const ComposedAnimation &animation : other.m_animations) {
+        std::vector<int> records;
+        for (const int record : animation.records)
+            records.push_back(renumbered[std::size_t(record)]);
+        const auto [found, added] = m_animationsByRecords.try_emplace({animation.speed, records}, int(m_animations.size()));
+        if (added)
+            m_animations.push_back({animation.speed, std::move(records)});
+    }
 }
 
 int ComposedTiles::addRecord(const Raster &picture)
@@ -81,6 +103,8 @@ int ComposedTiles::addRecord(const Raster &picture)
     for (auto entry = first; entry != last; ++entry)
         if (m_records[std::size_t(entry->second)] == picture)
             return entry->second;
+    if (m_frozen)
+        throw std::logic_error("a composed record was added after the composed tiles were frozen");
     const int record = int(m_records.size());
     m_records.push_back(picture);
     m_recordsByHash.emplace(hash, record);

@@ -46,6 +46,14 @@ public:
     const std::vector<Raster> &records() const { return m_records; }
     const std::vector<ComposedAnimation> &animations() const { return m_animations; }
 
+    // Adds every record and animation of `other` that these tiles lack, in the order `other` holds
+    // them: the composed tiles of maps ported apart, taken together in the maps' order.
+    void merge(const ComposedTiles &other);
+
+    // From now on nothing is added: add() finds the tile, and throws std::logic_error for one it does
+    // not hold. Frozen tiles may be looked up by several threads at once.
+    void freeze() { m_frozen = true; }
+
     // How many records and animations there are, to go back to when what was added since is not
     // to be kept (a map whose board cannot be made).
     struct Mark {
@@ -62,6 +70,7 @@ private:
     std::unordered_multimap<std::uint64_t, int> m_recordsByHash;
     std::vector<ComposedAnimation> m_animations;
     std::map<std::pair<int, std::vector<int>>, int> m_animationsByRecords;   // by speed and records
+    bool m_frozen = false;
 };
 
 } // namespace tessaroll

@@ -30,22 +30,24 @@ ProjectTiles::ProjectTiles(std::string projectFolder, std::string projectName, S
 {
 }
 
-void ProjectTiles::takeIn(const Tileset &tileset, unsigned workers)
+void ProjectTiles::takeIn(std::span<const Tileset *const> tilesets, unsigned workers)
 {
     std::vector<ProjectSheet *> fresh;
-    for (int slot = 0; slot < SheetSlotCount; ++slot) {
-        const std::string &name = tileset.sheetNames[std::size_t(slot)];
-        if (name.empty() || m_bySlot.contains({SheetSlot(slot), name}))
-            continue;
-        auto sheet = std::make_unique<ProjectSheet>();
-        sheet->slot = SheetSlot(slot);
-        sheet->name = name;
-        sheet->picture = m_layout.locate(m_folder, name).value_or(std::string());
-        m_bySlot[{sheet->slot, name}] = sheet.get();
-        fresh.push_back(sheet.get());
-        m_sheets.push_back(std::move(sheet));
+    for (const Tileset *tileset : tilesets) {
+        for (int slot = 0; slot < SheetSlotCount; ++slot) {
+            const std::string &name = tileset->sheetNames[std::size_t(slot)];
+            if (name.empty() || m_bySlot.contains({SheetSlot(slot), name}))
+                continue;
+            auto sheet = std::make_unique<ProjectSheet>();
+            sheet->slot = SheetSlot(slot);
+            sheet->name = name;
+            sheet->picture = m_layout.locate(m_folder, name).value_or(std::string());
+            m_bySlot[{sheet->slot, name}] = sheet.get();
+            fresh.push_back(sheet.get());
+            m_sheets.push_back(std::move(sheet));
+        }
     }
-    // A tileset has at most nine sheets: one thread each, up to the workers asked for.
+    // One sheet a thread at a time, up to the workers asked for.
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < fresh.size(); i = next++)

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,8 +56,9 @@ public:
     // `projectName` names the composed tiles ("tiles_<project>-composed.tst").
     ProjectTiles(std::string projectFolder, std::string projectName, SheetConversion layout, IntakeOptions options);
 
-    // Takes in every sheet of the tileset not taken in yet, side by side on up to `workers` threads.
-    void takeIn(const Tileset &tileset, unsigned workers);
+    // Takes in every sheet of the tilesets not taken in yet, side by side on up to `workers` threads;
+    // the sheets are named in the order of the tilesets and of their slots.
+    void takeIn(std::span<const Tileset *const> tilesets, unsigned workers);
 
     // The sheets in the order they were first named.
     const std::vector<std::unique_ptr<ProjectSheet>> &sheets() const { return m_sheets; }
