@@ -12,9 +12,21 @@
 
 namespace tessaroll {
 
-class ProjectTileNames {
+// The names of the project's composed tiles (composed_tiles.h), which every generation's port names.
+class ComposedTileNames {
 public:
-    virtual ~ProjectTileNames() = default;
+    virtual ~ComposedTileNames() = default;
+
+    // Record `record` (from 0) of the project's composed tileset.
+    virtual std::string composedRecord(int record) const = 0;
+
+    // Composed animated tile `animation` (from 0), which plays its records (composed_tiles.h).
+    virtual std::string composedAnimation(int animation) const = 0;
+};
+
+// The names of the tiles converted from an MV/MZ or VX Ace tileset's sheets, and the composed ones.
+class ProjectTileNames : public ComposedTileNames {
+public:
 
     // Tile `tile` (from 0, in the editors' order) of the plain tileset of a sheet in slot A5 or B to E.
     virtual std::string plainTile(SheetSlot slot, const std::string &sheet, int tile) const = 0;
@@ -27,12 +39,6 @@ public:
     // the variant's records of the group's sets (autotileVariant) as the converter plays the group.
     virtual std::string animatedVariant(SheetSlot slot, const std::string &sheet, const AnimationGroup &group,
                                         int variant) const = 0;
-
-    // Record `record` (from 0) of the project's composed tileset.
-    virtual std::string composedRecord(int record) const = 0;
-
-    // Composed animated tile `animation` (from 0), which plays its records (composed_tiles.h).
-    virtual std::string composedAnimation(int animation) const = 0;
 };
 
 } // namespace tessaroll
