@@ -14,35 +14,10 @@ namespace tessaroll {
 
 namespace {
 
-std::string counted(std::int64_t count, const std::string &one, const std::string &many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string quoted(const std::string &text)
 {
     return "\"" + text + "\"";
 }
-
-std::string cellText(int x, int y, int z)
-{
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") on layer " + std::to_string(z + 1);
-}
-
-// The cells of layers 1 to 4 that draw from a slot, counted with the first of them.
-struct SlotCells {
-    std::int64_t count = 0;
-    int x = 0, y = 0, z = 0;
-
-    void add(int cellX, int cellY, int layer)
-    {
-        if (count++ == 0) {
-            x = cellX;
-            y = cellY;
-            z = layer;
-        }
-    }
-};
 
 // The tileset's sheets as the port draws from them, and the tiles of its plain ones; asked once.
 struct MapSheets {
@@ -68,7 +43,7 @@ MapSheets mapSheets(const Tileset &tileset, const ProjectSheets &sheets)
 void checkSheets(const MapData &map, const Tileset &tileset, const std::string &file, const MapSheets &sheets,
                  ProjectProblems &problems)
 {
-    std::array<SlotCells, SheetSlotCount> missing{}, pastTheEnd{};
+    std::array<CountedCells, SheetSlotCount> missing{}, pastTheEnd{};
     for (int z = 0; z < MapTileLayers; ++z) {
         for (int y = 0; y < map.height; ++y) {
             for (int x = 0; x < map.width; ++x) {
@@ -87,16 +62,15 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
     for (std::size_t slot = 0; slot < missing.size(); ++slot) {
         const std::string sheet = "the " + std::string(SheetSlotNames[slot]) + " sheet "
                                   + quoted(tileset.sheetNames[slot]);
-        if (const SlotCells &cells = missing[slot]; cells.count > 0) {
-            problems.error(file, mapText + counted(cells.count, "tile draws", "tiles draw") + " from " + sheet
-                                     + ", which could not be taken in (the first at "
-                                     + cellText(cells.x, cells.y, cells.z) + ")");
+        if (const CountedCells &cells = missing[slot]; cells.count() > 0) {
+            problems.error(file, mapText + countedText(cells.count(), "tile draws", "tiles draw") + " from " + sheet
+                                     + ", which could not be taken in " + cells.firstText());
         }
-        if (const SlotCells &cells = pastTheEnd[slot]; cells.count > 0) {
-            problems.warning(file, mapText + counted(cells.count, "tile is", "tiles are") + " past the "
+        if (const CountedCells &cells = pastTheEnd[slot]; cells.count() > 0) {
+            problems.warning(file, mapText + countedText(cells.count(), "tile is", "tiles are") + " past the "
                                        + std::to_string(sheets.plainCounts[slot]) + " tiles of " + sheet
-                                       + (cells.count == 1 ? " and draws" : " and draw") + " nothing (the first at "
-                                       + cellText(cells.x, cells.y, cells.z) + ")");
+                                       + (cells.count() == 1 ? " and draws" : " and draw") + " nothing "
+                                       + cells.firstText());
         }
     }
 }
@@ -261,8 +235,8 @@ std::string portSummaryLine(const std::string &boardFile, const std::string &map
                                                     : std::to_string(port.baseLayers) + " + "
                                                           + std::to_string(port.starLayers) + " layers";
     return boardFile + ": " + mapName + ", " + std::to_string(port.width) + " x " + std::to_string(port.height) + ", "
-           + layers + ", " + counted(std::int64_t(port.blockedEdges), "blocked edge", "blocked edges") + ", "
-           + counted(port.composedTiles, "composed tile", "composed tiles");
+           + layers + ", " + countedText(std::int64_t(port.blockedEdges), "blocked edge", "blocked edges") + ", "
+           + countedText(port.composedTiles, "composed tile", "composed tiles");
 }
 
 std::vector<std::string> portLeftOutLines(const std::string &boardFile, const MapPort &port)
@@ -271,15 +245,15 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     auto leftOut = [&](const std::string &what) { lines.push_back(boardFile + ": " + what + " not carried over"); };
     const MapTally &tally = port.tally;
     if (port.eventCount > 0) {
-        std::string events = counted(port.eventCount, "event is", "events are");
+        std::string events = countedText(port.eventCount, "event is", "events are");
         if (port.tileEventCount > 0)
-            events = counted(port.eventCount, "event", "events") + " (" + std::to_string(port.tileEventCount)
+            events = countedText(port.eventCount, "event", "events") + " (" + std::to_string(port.tileEventCount)
                      + " of them drawn as tiles) " + (port.eventCount == 1 ? "is" : "are");
         leftOut(events);
     }
     if (tally.regionCells > 0)
-        leftOut(counted(tally.regionCount, "region", "regions") + " on " + counted(tally.regionCells, "cell", "cells")
-                + (tally.regionCount == 1 ? " is" : " are"));
+        leftOut(countedText(tally.regionCount, "region", "regions") + " on "
+                + countedText(tally.regionCells, "cell", "cells") + (tally.regionCount == 1 ? " is" : " are"));
     if (!port.parallaxName.empty())
         leftOut("the parallax " + quoted(port.parallaxName) + " is");
     if (!port.panoramaName.empty())
@@ -296,7 +270,7 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     };
     for (const auto &[cells, what] : flagged)
         if (cells > 0)
-            leftOut(std::string(what) + " on " + counted(cells, "cell", "cells") + " are");
+            leftOut(std::string(what) + " on " + countedText(cells, "cell", "cells") + " are");
     const struct {
         std::int64_t cells;
         const char *what;
@@ -307,7 +281,7 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     };
     for (const auto &[cells, what] : vehicles)
         if (cells > 0)
-            leftOut(std::string(what) + " on " + counted(cells, "cell", "cells") + " is");
+            leftOut(std::string(what) + " on " + countedText(cells, "cell", "cells") + " is");
     if (port.loop != MapLoop::None) {
         const char *how = port.loop == MapLoop::Both         ? "horizontal and vertical"
                           : port.loop == MapLoop::Horizontal ? "horizontal"
