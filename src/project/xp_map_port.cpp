@@ -230,7 +230,8 @@ MapTally tallyXpMap(const RgssMap &map, const XpTileset &tileset)
                 tagged = tagged || tileset.terrainTags.atOr(tileId, 0, 0, 0) > 0;
                 tally.starTiles += isAboveCharacters(tileset, tileId) ? 1 : 0;
                 const XpTile tile = decodeXpTile(tileId);
-                tally.loneAutotiles += tile.kind == XpTile::Kind::Autotile && tile.shape == XpShapeWithoutVariant ? 1 : 0;
+                const bool lone = tile.kind == XpTile::Kind::Autotile && tile.shape == XpShapeWithoutVariant;
+                tally.loneAutotiles += lone ? 1 : 0;
             }
             tally.bushes += bush ? 1 : 0;
             tally.counters += counter ? 1 : 0;

@@ -78,6 +78,10 @@ private:
     mutable std::map<std::string, NamedTile> m_named;
 };
 
+// A board cell's layers, "L<layer> <entry>, L<layer> <entry>", the composed tiles' entries shown as
+// "composed" or "composed animation".
+std::string describedCell(const ReadBoard &board, const FixtureNames &names, int x, int y);
+
 // The pictures that a board's references show as the engine draws them: converted tiles from the
 // library's own conversion of the fixture's sheets (plainSheetTiles, convertVx and expandAutotile),
 // animated ones at a step of 500 ms in the cycle the converter plays them in, composed ones from the

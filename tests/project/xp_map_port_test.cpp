@@ -201,7 +201,8 @@ TEST(XpMapPort, ComposedAnimationsStepEvery400Milliseconds)
     const Raster flow = xpAutotilePicture(3, 22);
     const Raster torch = uniquePicture(64, 32, 23);
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(sameArea(ported.composed.records()[std::size_t(frame)], 0, 0, flow, 96 * frame, 0, 32, 32)) << frame;
+        EXPECT_TRUE(sameArea(ported.composed.records()[std::size_t(frame)], 0, 0, flow, 96 * frame, 0, 32, 32))
+            << frame;
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_TRUE(sameArea(ported.composed.records()[std::size_t(3 + frame)], 0, 0, torch, 32 * frame, 0, 32, 32))
             << frame;
@@ -394,7 +395,9 @@ TEST(XpMapPort, PictureSizesTellTheirForm)
         EXPECT_EQ(xpAutotileForm(c.width, c.height), c.form) << c.width << " x " << c.height;
     const struct {
         int width, height, tiles;
-    } tilesets[] = {{256, 32, 8}, {256, 1024, 256}, {256, 131040, 32760}, {256, 131072, 0}, {256, 40, 0}, {512, 512, 0}};
+    } tilesets[] = {
+        {256, 32, 8}, {256, 1024, 256}, {256, 131040, 32760}, {256, 131072, 0}, {256, 40, 0}, {512, 512, 0},
+    };
     for (const auto &c : tilesets)
         EXPECT_EQ(xpTilesetTileCount(c.width, c.height), c.tiles) << c.width << " x " << c.height;
 }
