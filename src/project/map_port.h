@@ -38,13 +38,13 @@ struct MapPort {
     int baseLayers = BaseBoardLayers;   // the layers always there: 4, or 3 for XP
     int starLayers = 0;                 // the layers above them, of tiles drawn above characters
     std::size_t blockedEdges = 0;
-    int composedTiles = 0;           // the distinct composed tiles (records or animations) the board names
+    int composedTiles = 0;              // the distinct composed tiles (records or animations) the board names
     MapTally tally;
     int eventCount = 0;
     int tileEventCount = 0;
     std::string parallaxName;
-    std::string panoramaName;        // XP's, of the map's tileset
-    std::string fogName;             // XP's, of the map's tileset
+    std::string panoramaName;           // XP's, of the map's tileset
+    std::string fogName;                // XP's, of the map's tileset
     MapLoop loop = MapLoop::None;
 };
 

@@ -124,25 +124,6 @@ std::optional<NamedTile> FixtureNames::named(const std::string &reference) const
     return found->second;
 }
 
-std::string describedCell(const ReadBoard &board, const FixtureNames &names, int x, int y)
-{
-    std::string text;
-    for (int layer = 1; layer <= board.layerCount; ++layer) {
-        const int index = board.cell(x, y, layer);
-        if (index == 0)
-            continue;
-        const std::string &entry = board.lookUp.at(std::size_t(index));
-        const std::optional<NamedTile> named = names.named(entry);
-        std::string shown = entry;
-        if (named && named->kind == NamedTile::Kind::ComposedRecord)
-            shown = "composed";
-        else if (named && named->kind == NamedTile::Kind::ComposedAnimation)
-            shown = "composed animation";
-        text += (text.empty() ? "L" : ", L") + std::to_string(layer) + " " + shown;
-    }
-    return text;
-}
-
 BoardPictures::BoardPictures(const FixtureSheets &sheets, const FixtureNames &names, const ComposedTiles &composed)
     : m_sheets(sheets), m_names(names), m_composed(composed)
 {

@@ -6,6 +6,7 @@
 #include "tileset/board_file.h"
 
 #include "editor_reference.h"
+#include "port_fixture.h"
 #include "xp_port_fixture.h"
 #include "xp_tilemap_reference.h"
 
@@ -89,26 +90,6 @@ struct Ported {
     }
 };
 
-// The board cell's layers: "L<layer> <entry>", the composed tiles as "composed" or "composed animation".
-std::string described(const ReadBoard &board, const FixtureXpNames &names, int x, int y)
-{
-    std::string text;
-    for (int layer = 1; layer <= board.layerCount; ++layer) {
-        const int index = board.cell(x, y, layer);
-        if (index == 0)
-            continue;
-        const std::string &entry = board.lookUp.at(std::size_t(index));
-        const std::optional<NamedXpTile> named = names.named(entry);
-        std::string shown = entry;
-        if (named && named->kind == NamedXpTile::Kind::ComposedRecord)
-            shown = "composed";
-        else if (named && named->kind == NamedXpTile::Kind::ComposedAnimation)
-            shown = "composed animation";
-        text += (text.empty() ? "L" : ", L") + std::to_string(layer) + " " + shown;
-    }
-    return text;
-}
-
 XpTilemap tilemapOf(const MapSpec &map, const XpTilesetSpec &tileset, const FixtureXpSheets &sheets)
 {
     XpTilemapInput input;
@@ -140,7 +121,7 @@ TEST(XpMapPort, TheBoardLooksAsXpDrawsTheMap)
             for (int x = 0; x < map.width; ++x)
                 EXPECT_TRUE(pictures.cell(ported.board, x, y, step) == xp.shownCell(x, y))
                     << "cell (" << x << ", " << y << ") at step " << step << ": "
-                    << described(ported.board, ported.names, x, y);
+                    << describedCell(ported.board, ported.names, x, y);
     }
 }
 
@@ -179,7 +160,7 @@ TEST(XpMapPort, EachTileIsOnItsLayerAndNamesItsTile)
         {4, 2, "L1 tiles_Outside.tst16, L2 composed animation, L3 composed"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(described(ported.board, ported.names, c.x, c.y), c.layers) << "cell (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(describedCell(ported.board, ported.names, c.x, c.y), c.layers) << "cell (" << c.x << ", " << c.y << ")";
     // The single tile is the same animation in every shape; shape 47 the same composed tile wherever it is.
     EXPECT_EQ(ported.board.cell(0, 1, 1), ported.board.cell(1, 1, 1));
     EXPECT_EQ(ported.board.cell(0, 1, 1), ported.board.cell(3, 2, 4));
