@@ -48,12 +48,12 @@ std::size_t shortestPeriod(const std::vector<Raster> &frames)
 
 } // namespace
 
-std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames, int speed)
+std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames, FrameTiming timing)
 {
     if (frames.empty())
         throw std::invalid_argument("a composed tile needs a frame");
-    if (!isAnimationSpeed(speed))
-        throw std::invalid_argument("a composed tile's speed is from 1 to 200");
+    if (!isAnimationSpeed(timing.speed) || timing.repeat < 1)
+        throw std::invalid_argument("a composed animation needs a speed and a repetition");
     for (const Raster &frame : frames) {
         if (frame.width() != frames.front().width() || frame.height() != frames.front().height())
             throw std::invalid_argument("the frames of a composed tile differ in size");
@@ -65,18 +65,20 @@ std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames
         return ComposedTile{ComposedTile::Kind::Record, addRecord(frames.front())};
     }
     std::vector<int> records;
-    records.reserve(period);
-    for (std::size_t i = 0; i < period; ++i)
-        records.push_back(addRecord(frames[i]));
+    records.reserve(period * std::size_t(timing.repeat));
+    for (std::size_t i = 0; i < period; ++i) {
+        const int record = addRecord(frames[i]);
+        records.insert(records.end(), std::size_t(timing.repeat), record);
+    }
     if (m_frozen) {
-        const auto found = m_animationsByRecords.find({speed, records});
+        const auto found = m_animationsByRecords.find({timing.speed, records});
         if (found == m_animationsByRecords.end())
             throw std::logic_error("a composed animation was added after the composed tiles were frozen");
         return ComposedTile{ComposedTile::Kind::Animation, found->second};
     }
-    const auto [found, added] = m_animationsByRecords.try_emplace({speed, records}, int(m_animations.size()));
+    const auto [found, added] = m_animationsByRecords.try_emplace({timing.speed, records}, int(m_animations.size()));
     if (added)
-        m_animations.push_back({speed, std::move(records)});
+        m_animations.push_back({timing.speed, std::move(records)});
     return ComposedTile{ComposedTile::Kind::Animation, found->second};
 }
 

@@ -5,6 +5,7 @@
 // tiles that play them. Each distinct picture is one record, and each distinct animation (by the
 // pixels of all its frames) one animated tile, however many cells and maps draw it.
 
+#include "convert/animation.h"
 #include "convert/vx_sheets.h"
 #include "platform/raster/raster.h"
 
@@ -18,8 +19,13 @@
 
 namespace tessaroll {
 
-// An animated composed tile: the records it shows in a loop, each for 1000 / speed ms (for an MV/MZ
-// map one per step of the editor's animation, 500 ms, the speed of the converted A1 tiles).
+// How long the editor's animation shows each step of a composed tile, as an animated tile plays it:
+// MV/MZ's and VX Ace's 500 ms (speed 2, the converted A1 tiles'), or XP's 400 ms (speed 5, each step
+// twice, as `convert --frame-ms 400` plays XP's frames).
+inline constexpr FrameTiming MvStepTiming{A1AnimationSpeed, 1};
+
+// An animated composed tile: the records it shows in a loop, each for 1000 / speed ms: those of the
+// editor's steps in turn, each as many times in a row as its timing repeats it.
 struct ComposedAnimation {
     int speed = 0;
     std::vector<int> records;   // from 0
@@ -37,11 +43,11 @@ struct ComposedTile {
 class ComposedTiles {
 public:
     // The composed tile of a cell drawn at each step of the editor's animation until it repeats
-    // (one frame for a still one), each frame as large as the others and shown for 1000 / speed ms:
-    // a record when every frame is the same, else an animation at that speed of the frames of one
-    // round of their shortest period. None when nothing is drawn in any frame. Throws
-    // std::invalid_argument for no frames, frames of different sizes or a speed outside 1 to 200.
-    std::optional<ComposedTile> add(const std::vector<Raster> &frames, int speed = A1AnimationSpeed);
+    // (one frame for a still one), each frame as large as the others: a record when every frame is
+    // the same, else an animation of the frames of one round of their shortest period, each step
+    // shown as `timing` says. None when nothing is drawn in any frame. Throws std::invalid_argument
+    // for no frames, frames of different sizes, or a timing of no speed or no repetition.
+    std::optional<ComposedTile> add(const std::vector<Raster> &frames, FrameTiming timing = MvStepTiming);
 
     const std::vector<Raster> &records() const { return m_records; }
     const std::vector<ComposedAnimation> &animations() const { return m_animations; }

@@ -1,5 +1,6 @@
 #include "lcf_map_port.h"
 
+#include "project/board_builder.h"
 #include "project/lcf_files.h"
 #include "project/lcf_passage.h"
 #include "project/lcf_reader.h"
@@ -104,7 +105,7 @@ private:
         std::vector<Raster> frames;
         for (const int frame : playOrder({0, LcfWaterFrames}, m_playback.cycle, m_playback.repeat))
             frames.push_back(enlarge2x(drawLcfTile(m_picture, tile, frame)));
-        return composedIndex(m_composed.add(frames, m_playback.speed));
+        return composedIndex(m_composed.add(frames, FrameTiming{m_playback.speed, 1}));
     }
 
     int composedIndex(const std::optional<ComposedTile> &tile)

@@ -4,8 +4,8 @@
 // the player where the game stops it: its cells on the layers of cell_plan.h, each naming a converted
 // tile (ProjectTileNames) or one composed from the sheets (ProjectSheets, tile_drawing.h) into the
 // project's composed tiles; a solid vector on the player's layer along every edge the player cannot
-// cross (map_passage.h); the player's start on the game's start map. And the lines that report it,
-// and what the board cannot hold.
+// cross (map_passage.h); the player's start on the game's start map. And the lines that report the
+// port of a map of any generation (vx_ace_map_port.h, xp_map_port.h), and what its board cannot hold.
 
 #include "project/cell_plan.h"
 #include "project/composed_tile_names.h"
@@ -17,6 +17,7 @@
 #include "project/project_tile_names.h"
 #include "tileset/animated_tile.h"
 #include "tileset/board.h"
+#include "tileset/board_vectors.h"
 
 #include <cstddef>
 #include <optional>
@@ -36,14 +37,17 @@ struct MapPort {
     int mapId = 0;
     int width = 0;
     int height = 0;
-    int baseLayers = BaseBoardLayers;   // the layers always there: 4 for MV/MZ, 2 for 2000/2003
-    int starLayers = 0;                 // the layers above them
+    int baseLayers = BaseBoardLayers;   // the layers always there: 4 for MV/MZ and VX Ace, 3 for XP, 2 for
+                                        // 2000/2003
+    int starLayers = 0;                 // the layers above them, of tiles drawn above characters
     std::size_t blockedEdges = 0;
-    int composedTiles = 0;           // the distinct composed tiles (records or animations) the board names
+    int composedTiles = 0;              // the distinct composed tiles (records or animations) the board names
     MapTally tally;
     int eventCount = 0;
     int tileEventCount = 0;
     std::string parallaxName;
+    std::string panoramaName;           // XP's, of the map's tileset
+    std::string fogName;                // XP's, of the map's tileset
     MapLoop loop = MapLoop::None;
 };
 
@@ -57,19 +61,20 @@ struct MapPort {
 MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
                   const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed);
 
+// The same for a map of another generation read into MV/MZ's shape (VX Ace's), whose game decides
+// passage by its own reading: `blocked` are the edges it blocks, in place of those blockedEdges finds.
+MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
+                  const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed,
+                  std::span<const BlockedEdge> blocked);
+
 // "Map001.brd: Village, 40 x 30, 4 + 1 layers, 212 blocked edges, 3 composed tiles"; "4 layers" when
-// the board needs none above its base layers ("2 + 1 layers" and "2 layers" for 2000/2003).
+// the board needs none above its base layers ("3 + 1 layers" for XP, "2 layers" for 2000/2003).
 std::string portSummaryLine(const std::string &boardFile, const std::string &mapName, const MapPort &port);
 
 // One line for each thing of the map that the board does not hold, each "<board file>: ... not
-// carried over": events, regions, the parallax, ladders, bushes, counters, damage floors, terrain
-// tags, where vehicles go, and the map's looping.
+// carried over": events, regions, the parallax, XP's panorama and fog, ladders, bushes, counters,
+// damage floors, terrain tags, where vehicles go, and the map's looping.
 std::vector<std::string> portLeftOutLines(const std::string &boardFile, const MapPort &port);
-
-// Why the engine could not load the board in one sentence, or nothing: boardProblem's, or a look-up
-// table that the engine would take past MaxBoardLookUpEntries when it adds the frames of the board's
-// animated tiles to it (`frames`, the references they play, in any order, repeats allowed).
-std::string loadedBoardProblem(const Board &board, std::span<const std::string> frames);
 
 // The animated tile of a composed animation, its frames the composed records by their names, in
 // Windows-1252 where the names have only its characters, as the engine reads them.

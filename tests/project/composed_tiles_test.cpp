@@ -94,6 +94,33 @@ TEST(ComposedTiles, EachPictureAndEachAnimationIsStoredOnce)
     EXPECT_THROW(composed.add({a, uniquePicture(16, 16)}), std::invalid_argument);
 }
 
+// XP's steps of 400 ms play at speed 5, each record twice; the same frames at another timing are
+// another animation of the same records, and a still cell is a record at any timing.
+TEST(ComposedTiles, AnAnimationShowsEachStepForItsTiming)
+{
+    ComposedTiles composed;
+    const Raster a = frame(1), b = frame(2), c = frame(3);
+    const FrameTiming xp = frameTiming(400);
+    ASSERT_EQ(xp, (FrameTiming{5, 2, true}));
+    EXPECT_EQ(composed.add({a, b, c, a, b, c}, xp), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.animations()[0], (ComposedAnimation{5, {0, 0, 1, 1, 2, 2}}));
+    EXPECT_EQ(composed.add({a, b, c}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.animations()[1], (ComposedAnimation{2, {0, 1, 2}}));
+    EXPECT_EQ(composed.add({b, c, a}, xp), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, b, c}, xp), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({c, c}, xp), (ComposedTile{Kind::Record, 2}));
+    EXPECT_EQ(composed.records().size(), 3u);
+
+    const ComposedTiles::Mark mark = composed.mark();
+    composed.add({c, a}, xp);
+    composed.rollBack(mark);
+    EXPECT_EQ(composed.animations().size(), 3u);
+    EXPECT_EQ(composed.add({c, a}, xp), (ComposedTile{Kind::Animation, 3}));
+
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{0, 1, true}), std::invalid_argument);
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{5, 0, true}), std::invalid_argument);
+}
+
 // What was added after a mark goes, and the same pictures come back as new ones.
 TEST(ComposedTiles, RollingBackForgetsWhatCameAfterTheMark)
 {
@@ -118,12 +145,12 @@ TEST(ComposedTiles, AnAnimationIsKeptWithItsSpeed)
 {
     ComposedTiles composed;
     const Raster a = frame(1), b = frame(2), c = frame(3);
-    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, 5), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 0}));
     const ComposedTiles::Mark mark = composed.mark();
-    EXPECT_EQ(composed.add({a, b, c, b}, 5), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.add({a, b, c, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 1}));
     EXPECT_EQ(composed.add({a, b, c, b}), (ComposedTile{Kind::Animation, 2}));
-    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, 5), (ComposedTile{Kind::Animation, 0}));
-    EXPECT_EQ(composed.add({c, c}, 5), (ComposedTile{Kind::Record, 2}));   // a still cell has no speed
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({c, c}, FrameTiming{5, 1}), (ComposedTile{Kind::Record, 2}));   // a still cell has no speed
     EXPECT_EQ(composed.records().size(), 3u);
     ASSERT_EQ(composed.animations().size(), 3u);
     EXPECT_EQ(composed.animations()[0], (ComposedAnimation{5, {0, 0, 1, 1, 2, 2, 1, 1}}));
@@ -133,11 +160,11 @@ TEST(ComposedTiles, AnAnimationIsKeptWithItsSpeed)
     composed.rollBack(mark);
     EXPECT_EQ(composed.animations().size(), 1u);
     EXPECT_EQ(composed.add({a, b, c, b}), (ComposedTile{Kind::Animation, 1}));
-    EXPECT_EQ(composed.add({a, b, c, b}, 5), (ComposedTile{Kind::Animation, 2}));
-    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, 5), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({a, b, c, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 0}));
 
-    EXPECT_THROW(composed.add({a, b}, 0), std::invalid_argument);
-    EXPECT_THROW(composed.add({a, b}, 201), std::invalid_argument);
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{0, 1}), std::invalid_argument);
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{201, 1}), std::invalid_argument);
 }
 
 TEST(ComposedTiles, AnAnimationPlaysItsRecordsByTheirNames)
