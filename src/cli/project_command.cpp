@@ -1,66 +1,45 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
-#include "cli/input_names.h"
-#include "cli/intake_messages.h"
 #include "cli/picture_run.h"
+#include "cli/project_port.h"
 #include "platform/error_text.h"
 #include "project/composed_tiles.h"
-#include "project/map_cells.h"
-#include "project/map_port.h"
-#include "project/project_files.h"
-#include "project/project_reader.h"
 #include "project/project_tiles.h"
 #include "tileset/board_output.h"
 #include "tileset/guide_picture.h"
-#include "tileset/output_names.h"
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 namespace tessaroll::cli {
 
+void PortReport::problems(const ProjectProblems &found)
+{
+    for (const std::string &text : found.lines())
+        err << text << '\n';
+    if (found.hasErrors())
+        status = std::max<int>(status, ExitNotPorted);
+}
+
+void PortReport::line(const std::string &text, int lineStatus)
+{
+    err << text << '\n';
+    status = std::max(status, lineStatus);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the board of an MV/MZ map is named after: its id, in three digits as the editor names the
-// map's own file.
-constexpr int BoardDigits = 3;
-
-// A map whose board can be made: what its board needs of the tiles, and what it is called.
-struct PortableMap {
-    int id = 0;
-    std::string name;
-    std::string file;              // its data file, as problems name it
-    std::bitset<SheetSlotCount> drawn;   // the sheets its cells draw from
-    const Tileset *tileset = nullptr;
-    bool composes = false;         // whether its board names composed tiles
-};
-
-// The sheets whose tiles a map's layers 1 to 4 draw, of those its tileset names.
-std::bitset<SheetSlotCount> slotsDrawn(const MapData &map)
-{
-    std::bitset<SheetSlotCount> drawn;
-    const std::size_t cells = std::size_t(map.width) * std::size_t(map.height);
-    for (std::size_t i = 0; i < cells * MapTileLayers && i < map.data.size(); ++i) {
-        const TileRef tile = decodeTileId(map.data[i]);
-        if (tile.kind == TileKind::Plain || tile.kind == TileKind::Autotile)
-            drawn.set(std::size_t(tile.slot));
-    }
-    return drawn;
-}
 
 // The name the project's own files are named after: its folder's.
 std::string projectNameOf(const std::string &source)
@@ -72,31 +51,7 @@ std::string projectNameOf(const std::string &source)
     return name.empty() ? std::string("project") : name;
 }
 
-void print(std::ostream &err, const ProjectProblems &problems)
-{
-    for (const std::string &line : problems.lines())
-        err << line << '\n';
-}
-
-// Why a sheet of the project cannot give its tiles (after "<picture>: "), or nothing when it can.
-std::string sheetRefusal(const ProjectSheet &sheet, int &status)
-{
-    if (sheet.error) {
-        const Failure failure = pictureFailure(sheet.error, sheet.intake, ExitNotPorted);
-        status = std::max(status, failure.status);
-        return failure.message;
-    }
-    status = std::max<int>(status, ExitNotPorted);
-    if (!sheet.intake.accepted()) {
-        return (sheet.plain() ? plainRefusalText(sheet.intake) : refusalText(sheet.intake)) + " (slot "
-               + std::string(sheetSlotName(sheet.slot)) + ")";
-    }
-    return "a sheet of slot " + std::string(sheetSlotName(sheet.slot)) + " is not of this size (" + std::to_string(sheet.intake.width)
-           + " x " + std::to_string(sheet.intake.height) + ")";
-}
-
-// The files of one input of a run whose files were made already: a sheet's, the composed tiles', or
-// a board's, each found by the input's name.
+// The files of one input of a run whose files are made by a function of the input's name.
 class MadeFiles final : public InputPlan {
 public:
     using Maker = std::function<std::vector<OutputFile>(const std::string &input, InputReport &report)>;
@@ -107,11 +62,20 @@ private:
     const Maker &m_make;
 };
 
-class ProjectPort {
+// A map whose board can be made.
+struct PortableMap {
+    std::size_t index = 0;
+    int pictures = 0;
+    std::vector<std::string> tileInputs;
+    bool composes = false;
+};
+
+class ProjectRun {
 public:
-    ProjectPort(const ProjectOptions &options, std::ostream &out, std::ostream &err)
-        : m_options(options), m_out(out), m_err(err),
-          m_tiles(options.source, projectNameOf(options.source), SheetConversion{}, options.intake)
+    ProjectRun(const ProjectOptions &options, std::ostream &out, std::ostream &err)
+        : m_options(options), m_out(out), m_report{err}, m_projectName(projectNameOf(options.source)),
+          m_port(mvProjectPort(options, m_projectName)),
+          m_workers(options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency()))
     {
     }
 
@@ -126,115 +90,25 @@ public:
             if (!error && !fs::is_directory(folder, error))
                 error = std::make_error_code(std::errc::not_a_directory);
             if (error) {
-                m_err << "tessaroll-cli: Cannot create folder " << folder << " (" << error.message() << ")\n";
-                return ExitUnwritable;
+                m_report.line("tessaroll-cli: Cannot create folder " + folder + " (" + error.message() + ")", ExitUnwritable);
+                return m_report.status;
             }
         }
         try {
             m_guide = guidePictureRaster();
         } catch (...) {
-            m_err << "tessaroll-cli: " << errorText(std::current_exception(), withSystemReason()) << '\n';
-            return ExitUnwritable;
+            m_report.line("tessaroll-cli: " + errorText(std::current_exception(), withSystemReason()), ExitUnwritable);
+            return m_report.status;
         }
-        if (!readProject())
-            return m_status;
+        if (!m_port->readData(m_report))
+            return m_report.status;
         portMaps();
         writeTiles(tilesFolder);
         writeBoards(boardsFolder);
-        return m_status;
+        return m_report.status;
     }
 
 private:
-    // The project's tree of maps, its tilesets and its system; false when no map can be ported.
-    bool readProject()
-    {
-        ProjectRead<std::vector<MapInfo>> infos = readMapInfos(m_options.source);
-        ProjectRead<std::vector<Tileset>> tilesets = readTilesets(m_options.source);
-        ProjectRead<SystemData> system = readSystem(m_options.source);
-        for (const ProjectProblems *problems : {&infos.problems, &tilesets.problems, &system.problems})
-            report(*problems);
-        if (!infos.value || !tilesets.value)
-            return false;
-        m_infos = std::move(*infos.value);
-        m_tilesets = std::move(*tilesets.value);
-        // Without the system, the maps are ported without the player's start.
-        m_system = system.value.value_or(SystemData{});
-        return true;
-    }
-
-    void report(const ProjectProblems &problems)
-    {
-        print(m_err, problems);
-        if (problems.hasErrors())
-            m_status = std::max<int>(m_status, ExitNotPorted);
-    }
-
-    // Reads every map of the tree, to tell of its problems and learn which tileset it is drawn with;
-    // takes in once every sheet that those tilesets name; then ports each map, to find its errors and
-    // the tiles it composes. Nothing of a board is kept: each is made again when it is written, so
-    // that a project of any number of maps holds a few maps at a time. Maps are read and ported side
-    // by side, and told of in their order.
-    void portMaps()
-    {
-        struct Survey {
-            ProjectProblems problems;
-            const Tileset *tileset = nullptr;
-        };
-        std::vector<Survey> surveys(m_infos.size());
-        inParallel(m_infos.size(), [&](std::size_t i) {
-            ProjectRead<MapData> map = readMap(m_options.source, m_infos[i].id);
-            surveys[i].problems = std::move(map.problems);
-            if (map.value && !surveys[i].problems.hasErrors()) {
-                const std::string file = dataFilePath(m_options.source, mapFileName(m_infos[i].id));
-                surveys[i].tileset = mapTileset(*map.value, m_tilesets, file, surveys[i].problems);
-            }
-        });
-        std::vector<const Tileset *> used;
-        for (const Survey &survey : surveys) {
-            report(survey.problems);
-            if (survey.tileset && std::find(used.begin(), used.end(), survey.tileset) == used.end())
-                used.push_back(survey.tileset);
-        }
-        takeInSheets(used);
-
-        // Each map is ported into composed tiles of its own, which join the project's in the maps'
-        // order, so that the project's are the same however the ports are timed.
-        struct Ported {
-            ProjectProblems problems;
-            std::optional<PortableMap> map;
-            ComposedTiles composed;
-        };
-        std::vector<std::unique_ptr<Ported>> ported(m_infos.size());
-        std::mutex joining;
-        std::size_t nextToJoin = 0;
-        inParallel(m_infos.size(), [&](std::size_t i) {
-            auto result = std::make_unique<Ported>();
-            if (const Tileset *tileset = surveys[i].tileset) {
-                const MapInfo &info = m_infos[i];
-                ProjectRead<MapData> map = readMap(m_options.source, info.id);
-                const std::string file = dataFilePath(m_options.source, mapFileName(info.id));
-                if (map.value) {
-                    MapPort port = portMvMap(*map.value, *tileset, m_system, file, m_tiles, m_tiles, result->composed);
-                    result->problems = std::move(port.problems);
-                    if (port.board)
-                        result->map = PortableMap{info.id, info.name, file, slotsDrawn(*map.value), tileset, port.composedTiles > 0};
-                }
-            }
-            const std::lock_guard lock(joining);
-            ported[i] = std::move(result);
-            for (; nextToJoin < ported.size() && ported[nextToJoin]; ++nextToJoin) {
-                Ported &next = *ported[nextToJoin];
-                report(next.problems);
-                if (next.map) {
-                    m_composed.merge(next.composed);
-                    m_maps.push_back(std::move(*next.map));
-                }
-                ported[nextToJoin] = std::make_unique<Ported>();   // what it composed is the project's now
-            }
-        });
-        m_composed.freeze();
-    }
-
     // Runs work(i) for each i below `count`, on the run's workers.
     void inParallel(std::size_t count, const std::function<void(std::size_t)> &work) const
     {
@@ -243,56 +117,68 @@ private:
             for (std::size_t i = next++; i < count; i = next++)
                 work(i);
         };
-        const unsigned workers = std::clamp<unsigned>(m_options.workers ? m_options.workers : std::thread::hardware_concurrency(),
-                                                      1, unsigned(std::max<std::size_t>(count, 1)));
         std::vector<std::jthread> helpers;
-        for (unsigned i = 1; i < workers; ++i)
+        for (std::size_t i = 1; i < std::min<std::size_t>(m_workers, count); ++i)
             helpers.emplace_back(worker);
         worker();
     }
 
-    // Takes in the tilesets' sheets, and tells of those that cannot give their tiles.
-    void takeInSheets(std::span<const Tileset *const> tilesets)
+    // Reads every map, to tell of its problems and learn what it is drawn with; takes in once every
+    // picture those name; then ports each map, to find its errors and the tiles it composes. Nothing
+    // of a board is kept: each is made again when it is written, so that a project of any number of
+    // maps holds a few maps at a time. Maps are read and ported side by side, and told of in order.
+    void portMaps()
     {
-        const std::size_t before = m_tiles.sheets().size();
-        m_tiles.takeIn(tilesets, m_options.workers ? m_options.workers : std::thread::hardware_concurrency());
-        for (std::size_t i = before; i < m_tiles.sheets().size(); ++i) {
-            const ProjectSheet &sheet = *m_tiles.sheets()[i];
-            if (sheet.picture.empty())
-                continue;   // the tileset's reader told of its name
-            if (!sheet.taken()) {
-                m_err << sheet.picture << ": " << sheetRefusal(sheet, m_status) << '\n';
-                continue;
-            }
-            if (const std::string refusal = nameRefusal(sheet.picture); !refusal.empty()) {
-                m_err << escapedControls(sheet.picture) << ": " << refusal << '\n';
-                m_status = std::max<int>(m_status, ExitNotPorted);
-                m_refusedNames.insert(&sheet);
-                continue;
-            }
-            const bool plain = sheet.plain();
-            const bool animated = !plain && !animationGroups(sheet.intake.format, sheet.intake.setCount, sheet.intake.sheet).empty();
-            for (const std::string &warning : nameWarnings(sheet.picture, plain ? 1 : sheet.intake.setCount, animated,
-                                                           plain ? PlainTilesPrefix : AutotilesPrefix))
-                m_err << sheet.picture << ": " << warning << '\n';
-            if (sheet.intake.opaqueBlank > 0)
-                m_err << sheet.picture << ": " << opaqueBlankWarning(sheet.intake.opaqueBlank) << '\n';
+        const std::size_t count = m_port->mapCount();
+        std::vector<MapSurvey> surveys(count);
+        inParallel(count, [&](std::size_t i) { surveys[i] = m_port->surveyMap(i); });
+        std::vector<int> used;
+        for (const MapSurvey &survey : surveys) {
+            m_report.problems(survey.problems);
+            if (survey.pictures && std::find(used.begin(), used.end(), *survey.pictures) == used.end())
+                used.push_back(*survey.pictures);
         }
+        m_port->takeInPictures(used, m_workers, m_report);
+
+        // Each map is ported into composed tiles of its own, which join the project's in the maps'
+        // order, so that the project's are the same however the ports are timed.
+        struct Ported {
+            PortedMap map;
+            ComposedTiles composed;
+        };
+        std::vector<std::unique_ptr<Ported>> ported(count);
+        std::mutex joining;
+        std::size_t nextToJoin = 0;
+        inParallel(count, [&](std::size_t i) {
+            auto result = std::make_unique<Ported>();
+            if (surveys[i].pictures)
+                result->map = m_port->portMap(i, *surveys[i].pictures, result->composed);
+            const std::lock_guard lock(joining);
+            ported[i] = std::move(result);
+            for (; nextToJoin < count && ported[nextToJoin]; ++nextToJoin) {
+                Ported &next = *ported[nextToJoin];
+                m_report.problems(next.map.problems);
+                if (next.map.board) {
+                    m_composed.merge(next.composed);
+                    m_maps.push_back({nextToJoin, *surveys[nextToJoin].pictures, std::move(next.map.tileInputs),
+                                      next.map.composes});
+                }
+                ported[nextToJoin] = std::make_unique<Ported>();   // what it composed is the project's now
+            }
+        });
+        m_composed.freeze();
     }
 
-    bool sheetWritable(const ProjectSheet &sheet) const { return sheet.taken() && !m_refusedNames.contains(&sheet); }
-
-    // Writes every sheet's tiles and the composed tiles into the Tiles folder, each sheet's whole or
-    // not at all, as convert and tiles write a picture's.
+    // Writes every picture's tiles and the composed tiles into the Tiles folder, each picture's whole
+    // or not at all, as convert and tiles write a picture's.
     void writeTiles(const std::string &folder)
     {
+        const std::vector<TileInput> tiles = m_port->tileInputs(m_guide);
         std::vector<std::string> inputs;
-        std::map<std::string, const ProjectSheet *> sheetOf;
-        for (const std::unique_ptr<ProjectSheet> &sheet : m_tiles.sheets()) {
-            if (!sheetWritable(*sheet) || sheetOf.contains(sheet->picture))
-                continue;
-            sheetOf[sheet->picture] = sheet.get();
-            inputs.push_back(sheet->picture);
+        std::map<std::string, const TileInput *> inputOf;
+        for (const TileInput &input : tiles) {
+            inputOf[input.name] = &input;
+            inputs.push_back(input.name);
         }
         // The composed tiles are the project's own: their failures are told of after its folder's name.
         const std::string composedInput = m_options.source;
@@ -301,84 +187,75 @@ private:
 
         const MadeFiles::Maker make = [&](const std::string &input, InputReport &) {
             if (input == composedInput)
-                return m_tiles.composedFiles(m_composed);
-            return m_tiles.sheetFiles(*sheetOf.at(input), m_guide);
+                return composedTileFiles(m_composed, m_projectName);
+            return inputOf.at(input)->files();
         };
         const InputNames names(inputs);
         const RunSettings settings{{}, folder, m_options.force, true, m_options.workers};
-        PictureRun run(names, settings, [&] { return std::make_unique<MadeFiles>(make); }, m_out, m_err);
-        m_status = std::max(m_status, run.run());
+        PictureRun run(names, settings, [&] { return std::make_unique<MadeFiles>(make); }, m_out, m_report.err);
+        m_report.status = std::max(m_report.status, run.run());
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            if (run.inputStatuses()[i] != ExitSuccess)
-                m_unwritten.insert(inputs[i]);
+            if (run.inputStatuses()[i] == ExitSuccess)
+                m_written.insert(inputs[i]);
         }
-        m_composedWritten = !m_composed.records().empty() && !m_unwritten.contains(composedInput);
+        m_composedWritten = m_written.contains(composedInput);
     }
 
     // Why a map's board would name tiles that are not there, or nothing when they all are.
     std::string missingTiles(const PortableMap &map) const
     {
-        for (int slot = 0; slot < SheetSlotCount; ++slot) {
-            if (!map.drawn.test(std::size_t(slot)))
-                continue;
-            const ProjectSheet *sheet = m_tiles.sheet(SheetSlot(slot), map.tileset->sheetNames[std::size_t(slot)]);
-            if (!sheet || !sheetWritable(*sheet) || m_unwritten.contains(sheet->picture))
-                return "the tiles of " + (sheet ? sheet->picture : map.tileset->sheetNames[std::size_t(slot)]) + " were not written";
+        for (const std::string &input : map.tileInputs) {
+            if (!m_written.contains(input))
+                return "the tiles of " + input + " were not written";
         }
         if (map.composes && !m_composedWritten)
-            return "the composed tiles " + m_tiles.composedTilesetName() + " were not written";
+            return "the composed tiles " + ComposedTilesNames(m_projectName).tilesetName() + " were not written";
         return {};
     }
 
     // Writes the board of every map whose tiles are all there, each made again from its map.
     void writeBoards(const std::string &folder)
     {
+        // Each board is the input of its map's data file, which messages name.
         std::vector<std::string> inputs;
         std::map<std::string, const PortableMap *> mapOf;
         for (const PortableMap &map : m_maps) {
+            const std::string file = m_port->mapFile(map.index);
             if (const std::string missing = missingTiles(map); !missing.empty()) {
-                m_err << map.file << ": " << boardFileName(map.id, BoardDigits) << " is not written: " << missing << '\n';
-                m_status = std::max<int>(m_status, ExitNotPorted);
+                m_report.line(file + ": " + m_port->boardFileName(map.index) + " is not written: " + missing, ExitNotPorted);
                 continue;
             }
-            mapOf[map.file] = &map;
-            inputs.push_back(map.file);
+            mapOf[file] = &map;
+            inputs.push_back(file);
         }
         // The composed tiles are frozen: each map made again finds its own among them.
         const MadeFiles::Maker make = [&](const std::string &input, InputReport &report) {
             const PortableMap &map = *mapOf.at(input);
-            ProjectRead<MapData> read = readMap(m_options.source, map.id);
-            const MapPort port = read.value ? portMvMap(*read.value, *map.tileset, m_system, map.file, m_tiles,
-                                                        m_tiles, m_composed)
-                                            : MapPort{};
-            if (!port.board)
+            PortedMap ported = m_port->portMap(map.index, map.pictures, m_composed);
+            if (!ported.board)
                 throw std::runtime_error("the map changed while it was ported; port the project again");
-            const std::string boardFile = boardFileName(map.id, BoardDigits);
-            report.written = portSummaryLine(boardFile, map.name, port) + '\n';
-            for (const std::string &line : portLeftOutLines(boardFile, port))
+            report.written = ported.summary + '\n';
+            for (const std::string &line : ported.leftOut)
                 report.err << line << '\n';
-            return std::vector<OutputFile>{Boards.fileOf(*port.board, boardFile)};
+            return std::vector<OutputFile>{Boards.fileOf(*ported.board, m_port->boardFileName(map.index))};
         };
         const InputNames names(inputs);
         const RunSettings settings{{}, folder, m_options.force, m_options.quiet, m_options.workers};
-        PictureRun run(names, settings, [&] { return std::make_unique<MadeFiles>(make); }, m_out, m_err);
-        m_status = std::max(m_status, run.run());
+        PictureRun run(names, settings, [&] { return std::make_unique<MadeFiles>(make); }, m_out, m_report.err);
+        m_report.status = std::max(m_report.status, run.run());
     }
 
     const ProjectOptions &m_options;
     std::ostream &m_out;
-    std::ostream &m_err;
-    int m_status = ExitSuccess;
+    PortReport m_report;
+    std::string m_projectName;
+    std::unique_ptr<GenerationPort> m_port;
+    unsigned m_workers;
     Raster m_guide;
 
-    std::vector<MapInfo> m_infos;
-    std::vector<Tileset> m_tilesets;
-    SystemData m_system;
-    ProjectTiles m_tiles;
     ComposedTiles m_composed;
     std::vector<PortableMap> m_maps;
-    std::set<const ProjectSheet *> m_refusedNames;   // sheets no file can be named after
-    std::set<std::string> m_unwritten;               // inputs of the tiles whose files are not in place
+    std::set<std::string> m_written;   // the inputs of the tiles whose files are in place
     bool m_composedWritten = false;
 };
 
@@ -386,7 +263,7 @@ private:
 
 int runProject(const ProjectOptions &options, std::ostream &out, std::ostream &err)
 {
-    return ProjectPort(options, out, err).run();
+    return ProjectRun(options, out, err).run();
 }
 
 } // namespace tessaroll::cli

@@ -24,8 +24,40 @@ std::string recordReference(const std::string &tilesetName, int record)
 
 } // namespace
 
+std::string ComposedTilesNames::composedRecord(int record) const
+{
+    return recordReference(tilesetName(), record + 1);
+}
+
+std::string ComposedTilesNames::composedAnimation(int animation) const
+{
+    return plainAnimatedTileFileName(m_projectName, ComposedTilesPart, animation + 1);
+}
+
+std::string ComposedTilesNames::tilesetName() const
+{
+    return plainTilesetFileName(m_projectName, ComposedTilesPart);
+}
+
+std::vector<OutputFile> composedTileFiles(const ComposedTiles &composed, const std::string &projectName)
+{
+    if (composed.records().empty())
+        return {};
+    const ComposedTilesNames names(projectName);
+    // The records are copied once here, as the other plain tiles are kept.
+    const PlainTiles tiles{projectName,
+                           {{ComposedTilesPart, std::make_shared<const std::vector<Raster>>(composed.records())}},
+                           {}};
+    std::vector<OutputFile> files = outputFiles(outputFormats(OutputUse::Tiles), tiles);
+    for (std::size_t animation = 0; animation < composed.animations().size(); ++animation) {
+        files.push_back(AnimatedTiles.fileOf(composedAnimatedTile(composed.animations()[animation], names),
+                                             names.composedAnimation(int(animation))));
+    }
+    return files;
+}
+
 ProjectTiles::ProjectTiles(std::string projectFolder, std::string projectName, SheetConversion layout, IntakeOptions options)
-    : m_folder(std::move(projectFolder)), m_projectName(std::move(projectName)), m_layout(layout),
+    : m_folder(std::move(projectFolder)), m_composedNames(std::move(projectName)), m_layout(layout),
       m_options(std::move(options))
 {
 }
@@ -125,29 +157,6 @@ std::vector<OutputFile> ProjectTiles::sheetFiles(const ProjectSheet &sheet, cons
     });
 }
 
-std::string ProjectTiles::composedTilesetName() const
-{
-    return plainTilesetFileName(m_projectName, ComposedTilesPart);
-}
-
-std::vector<OutputFile> ProjectTiles::composedFiles(const ComposedTiles &composed) const
-{
-    if (composed.records().empty())
-        return {};
-    // The records are copied once here, as the other plain tiles are kept: the registry may be
-    // changed by later ports.
-    const PlainTiles tiles{m_projectName,
-                           {{ComposedTilesPart, std::make_shared<const std::vector<Raster>>(composed.records())}},
-                           {}};
-    std::vector<OutputFile> files = outputFiles(outputFormats(OutputUse::Tiles), tiles);
-    for (std::size_t animation = 0; animation < composed.animations().size(); ++animation) {
-        files.push_back(AnimatedTiles.fileOf(composedAnimatedTile(composed.animations()[animation], *this),
-                                             plainAnimatedTileFileName(m_projectName, ComposedTilesPart,
-                                                                       int(animation) + 1)));
-    }
-    return files;
-}
-
 const Raster *ProjectTiles::picture(SheetSlot slot, const std::string &name) const
 {
     const ProjectSheet *found = sheet(slot, name);
@@ -182,12 +191,12 @@ std::string ProjectTiles::animatedVariant(SheetSlot slot, const std::string &she
 
 std::string ProjectTiles::composedRecord(int record) const
 {
-    return recordReference(composedTilesetName(), record + 1);
+    return m_composedNames.composedRecord(record);
 }
 
 std::string ProjectTiles::composedAnimation(int animation) const
 {
-    return plainAnimatedTileFileName(m_projectName, ComposedTilesPart, animation + 1);
+    return m_composedNames.composedAnimation(animation);
 }
 
 } // namespace tessaroll

@@ -51,6 +51,24 @@ struct ProjectSheet {
     bool plain() const { return autotileSheetKind(slot) == SheetKind::None; }
 };
 
+// The names of a project's composed tiles, made after the project's name: record r (from 0) of
+// "tiles_<project>-composed.tst", and animated tile a (from 0), "tiles_<project>-composed-<a + 1>.tan".
+class ComposedTilesNames final : public ComposedTileNames {
+public:
+    explicit ComposedTilesNames(std::string projectName) : m_projectName(std::move(projectName)) {}
+    std::string composedRecord(int record) const override;
+    std::string composedAnimation(int animation) const override;
+    std::string tilesetName() const;
+
+private:
+    std::string m_projectName;
+};
+
+// The files of the composed tiles: their tileset and the animated tiles that play them, named as
+// `names` names them; none when nothing was composed. Made of what `composed` holds, which must
+// outlive them.
+std::vector<OutputFile> composedTileFiles(const ComposedTiles &composed, const std::string &projectName);
+
 class ProjectTiles final : public ProjectSheets, public ProjectTileNames {
 public:
     // `projectName` names the composed tiles ("tiles_<project>-composed.tst").
@@ -68,11 +86,6 @@ public:
     // as the editors play it; a plain sheet's one tileset. Made of what `sheet` and `guide` hold, which
     // must outlive them.
     std::vector<OutputFile> sheetFiles(const ProjectSheet &sheet, const Raster &guide) const;
-
-    // The files of the composed tiles: their tileset and the animated tiles that play them; none when
-    // the port composed nothing. Made of what `composed` holds, which must outlive them.
-    std::vector<OutputFile> composedFiles(const ComposedTiles &composed) const;
-    std::string composedTilesetName() const;
 
     // ProjectSheets
     const Raster *picture(SheetSlot slot, const std::string &sheet) const override;
@@ -92,7 +105,7 @@ private:
     const ProjectSheet &named(SheetSlot slot, const std::string &name) const;
 
     std::string m_folder;
-    std::string m_projectName;
+    ComposedTilesNames m_composedNames;
     SheetConversion m_layout;
     IntakeOptions m_options;
     std::vector<std::unique_ptr<ProjectSheet>> m_sheets;
