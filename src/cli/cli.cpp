@@ -568,15 +568,29 @@ constexpr const char *ProjectFooter =
     "too large for the memory), 3 (a data file, map or sheet that cannot be read or ported, the other maps still "
     "ported; a file that cannot be written, or would replace a file without --force); ";
 
+// The names --format of project takes, and "auto".
+constexpr std::pair<const char *, ProjectGeneration> ProjectGenerations[] = {
+    {"mv", ProjectGeneration::Mv}, {"vxace", ProjectGeneration::VxAce}, {"xp", ProjectGeneration::Xp},
+    {"2k", ProjectGeneration::Rm2k}};
+const std::vector<std::string> ProjectGenerationNames{"mv", "vxace", "xp", "2k", AutoFormat};
+
 Command addProjectCommand(CLI::App &app, Streams streams)
 {
     struct Parsed {
         ProjectOptions options;
         IntakeTexts intake;
+        std::string generation = AutoFormat;
     };
     auto parsed = std::make_shared<Parsed>();
     CLI::App *command = app.add_subcommand(
-        "project", "Ports a whole RPG Maker MV/MZ project: its maps as RPG Toolkit boards, with their tiles");
+        "project", "Ports a whole RPG Maker project: its maps as RPG Toolkit boards, with their tiles");
+    command
+        ->add_option("--format", parsed->generation,
+                     "The project's generation: mv (MV/MZ), vxace (VX Ace), xp, 2k (2000/2003) or auto: told from "
+                     "what SOURCE holds")
+        ->type_name("NAME")
+        ->check(CLI::IsMember(ProjectGenerationNames))
+        ->default_str(AutoFormat);
     command->add_option("SOURCE", parsed->options.source, "The project folder")->type_name("FOLDER")->required()->check(NotEmpty);
     command
         ->add_option("--output-dir", parsed->options.outputDir,
@@ -590,6 +604,9 @@ Command addProjectCommand(CLI::App &app, Streams streams)
     command->footer(std::string(ProjectDescription) + "\n\n" + ProjectFooter + UsageAndSignalStatuses);
     return {command, [parsed, streams] {
                 parsed->options.intake = parsed->intake.options();
+                for (const auto &[name, generation] : ProjectGenerations)
+                    if (name == parsed->generation)
+                        parsed->options.generation = generation;
                 return runProject(parsed->options, *streams.first, *streams.second);
             }};
 }

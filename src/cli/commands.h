@@ -86,9 +86,13 @@ struct PreviewOptions {
     bool force = false;
 };
 
-// project: a whole RPG Maker MV/MZ project's maps as RPG Toolkit boards, with their tiles.
+// The generations of RPG Maker whose projects `project` ports; VX is told, not read.
+enum class ProjectGeneration { Mv, VxAce, Vx, Xp, Rm2k };
+
+// project: a whole RPG Maker project's maps as RPG Toolkit boards, with their tiles.
 struct ProjectOptions {
-    std::string source;      // the project folder, which holds data/ and img/
+    std::optional<ProjectGeneration> generation;   // none: told from what the folder holds
+    std::string source;      // the project folder
     std::string outputDir;   // the RPG Toolkit project's folder: its Tiles/ and Boards/ are written
     IntakeOptions intake;
     bool force = false;

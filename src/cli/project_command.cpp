@@ -5,6 +5,8 @@
 #include "cli/project_port.h"
 #include "platform/error_text.h"
 #include "project/composed_tiles.h"
+#include "project/lcf_files.h"
+#include "project/rgss_project.h"
 #include "project/project_tiles.h"
 #include "tileset/board_output.h"
 #include "tileset/guide_picture.h"
@@ -37,9 +39,82 @@ void PortReport::line(const std::string &text, int lineStatus)
     status = std::max(status, lineStatus);
 }
 
+namespace fs = std::filesystem;
+
+GenerationGuess projectGenerationOf(const std::string &folder)
+{
+    std::vector<ProjectGeneration> found;
+    const fs::path root(folder);
+    std::error_code error;
+    // MV/MZ by its data's names (or the editor's project file), so that a project that lacks one of
+    // them is still told, and its reader names what is missing.
+    for (const fs::path &file : {root / "data" / "MapInfos.json", root / "data" / "Tilesets.json",
+                                 root / "data" / "System.json", root / "game.rmmzproject", root / "Game.rpgproject"}) {
+        if (fs::is_regular_file(file, error)) {
+            found.push_back(ProjectGeneration::Mv);
+            break;
+        }
+    }
+    const RgssGenerationGuess rgss = detectRgssGeneration(root);
+    if (rgss.generation) {
+        found.push_back(*rgss.generation == RgssGeneration::Xp   ? ProjectGeneration::Xp
+                        : *rgss.generation == RgssGeneration::Vx ? ProjectGeneration::Vx
+                                                                 : ProjectGeneration::VxAce);
+    }
+    if (isLcfGameFolder(root))
+        found.push_back(ProjectGeneration::Rm2k);
+    if (found.size() == 1)
+        return {found.front(), {}};
+    if (found.empty() && rgss.packed)
+        return {std::nullopt, rgss.problem};
+    if (found.empty()) {
+        return {std::nullopt, "holds no RPG Maker project that can be told (data/MapInfos.json of MV/MZ, "
+                              "Data/MapInfos.rxdata of XP, Data/MapInfos.rvdata2 of VX Ace, RPG_RT.ldb of "
+                              "2000/2003)"};
+    }
+    std::string kinds;
+    for (const ProjectGeneration generation : found)
+        kinds += (kinds.empty() ? "" : ", ") + std::string(projectGenerationName(generation));
+    return {std::nullopt, "holds the data of " + kinds + "; give --format to say which to port"};
+}
+
+std::string_view projectGenerationName(ProjectGeneration generation)
+{
+    switch (generation) {
+    case ProjectGeneration::Mv:
+        return "RPG Maker MV/MZ";
+    case ProjectGeneration::VxAce:
+        return "RPG Maker VX Ace";
+    case ProjectGeneration::Vx:
+        return "RPG Maker VX";
+    case ProjectGeneration::Xp:
+        return "RPG Maker XP";
+    case ProjectGeneration::Rm2k:
+        return "RPG Maker 2000/2003";
+    }
+    return {};
+}
+
 namespace {
 
-namespace fs = std::filesystem;
+// The port of the generation; none, with the reason, for one that is not read.
+std::unique_ptr<GenerationPort> portOf(ProjectGeneration generation, const ProjectOptions &options,
+                                       const std::string &projectName, std::string &why)
+{
+    switch (generation) {
+    case ProjectGeneration::Mv:
+        return mvProjectPort(options, projectName);
+    case ProjectGeneration::Vx:
+        why = std::string(VxNotRead);
+        return nullptr;
+    case ProjectGeneration::VxAce:
+    case ProjectGeneration::Xp:
+    case ProjectGeneration::Rm2k:
+        break;
+    }
+    why = std::string(projectGenerationName(generation)) + " projects are not ported yet";
+    return nullptr;
+}
 
 // The name the project's own files are named after: its folder's.
 std::string projectNameOf(const std::string &source)
@@ -74,13 +149,30 @@ class ProjectRun {
 public:
     ProjectRun(const ProjectOptions &options, std::ostream &out, std::ostream &err)
         : m_options(options), m_out(out), m_report{err}, m_projectName(projectNameOf(options.source)),
-          m_port(mvProjectPort(options, m_projectName)),
           m_workers(options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency()))
     {
     }
 
     int run()
     {
+        ProjectGeneration generation;
+        if (m_options.generation) {
+            generation = *m_options.generation;
+        } else {
+            const GenerationGuess guess = projectGenerationOf(m_options.source);
+            if (!guess.generation) {
+                m_report.line(m_options.source + ": " + guess.problem, ExitNotPorted);
+                return m_report.status;
+            }
+            generation = *guess.generation;
+        }
+        std::string why;
+        m_port = portOf(generation, m_options, m_projectName, why);
+        if (!m_port) {
+            m_report.line(m_options.source + ": " + why, ExitNotPorted);
+            return m_report.status;
+        }
+
         const fs::path destination(m_options.outputDir);
         const std::string tilesFolder = (destination / "Tiles").string();
         const std::string boardsFolder = (destination / "Boards").string();

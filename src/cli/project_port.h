@@ -19,6 +19,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaroll::cli {
@@ -87,7 +88,18 @@ public:
     virtual std::vector<TileInput> tileInputs(const Raster &guide) const = 0;
 };
 
-// The port of an RPG Maker MV/MZ project (project_mv.cpp); `projectName` names its composed tiles.
+// The generation of the project in `folder`, told from its files; none, with the reason, when it
+// cannot be told.
+struct GenerationGuess {
+    std::optional<ProjectGeneration> generation;
+    std::string problem;
+};
+GenerationGuess projectGenerationOf(const std::string &folder);
+
+// "RPG Maker MV/MZ", "RPG Maker XP", ...
+std::string_view projectGenerationName(ProjectGeneration generation);
+
+// The port of a project of each generation; `projectName` names its composed tiles.
 std::unique_ptr<GenerationPort> mvProjectPort(const ProjectOptions &options, const std::string &projectName);
 
 } // namespace tessaroll::cli

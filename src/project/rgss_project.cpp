@@ -93,10 +93,11 @@ RgssGenerationGuess detectRgssGeneration(const fs::path &folder)
     if (!byData.empty())
         return oneOf(byData, dataNames, "the folder");
     RgssGenerationGuess guess;
-    if (!archives.empty())
+    if (!archives.empty()) {
         guess.problem = "the game's data is packed into " + listOf(archives)
                         + ", which is not read; port the editor's project folder, which holds Data/";
-    else
+        guess.packed = true;
+    } else
         guess.problem = "no RPG Maker XP, VX or VX Ace project: no Game.rxproj, Game.rvproj or Game.rvproj2, "
                         "nor a Data/MapInfos.rxdata, .rvdata or .rvdata2";
     return guess;

@@ -257,12 +257,24 @@ TEST_F(CliProject, ABoardWhoseTilesCannotBeWrittenIsNotWritten)
     EXPECT_FALSE(fs::exists(destination / "Tiles" / "autotiles_World_A1-f2.tst"));
 }
 
+TEST_F(CliProject, AFolderOfNoProjectIsToldOf)
+{
+    const fs::path empty = folder("nothing");
+    const Outcome ran = run({"project", empty.string(), "--output-dir", path("out").string()});
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.err, empty.string() + ": holds no RPG Maker project that can be told (data/MapInfos.json of MV/MZ, "
+                                        "Data/MapInfos.rxdata of XP, Data/MapInfos.rvdata2 of VX Ace, RPG_RT.ldb of "
+                                        "2000/2003)\n");
+    EXPECT_FALSE(fs::exists(path("out")));
+}
+
 TEST_F(CliProject, UsageErrors)
 {
     const TinyProject project;
     EXPECT_EQ(run({"project", project.folder()}).status, 64);
     EXPECT_EQ(run({"project", "--output-dir", "x"}).status, 64);
     EXPECT_EQ(run({"project", project.folder(), "--output-dir", "x", "--scale", "blurry"}).status, 64);
+    EXPECT_EQ(run({"project", project.folder(), "--output-dir", "x", "--format", "vx"}).status, 64);
 }
 
 } // namespace
