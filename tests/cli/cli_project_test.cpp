@@ -168,6 +168,23 @@ TEST_F(CliProject, EveryMapBecomesABoardWhoseTilesAreAllWritten)
     EXPECT_EQ(cave.startLayer, 0);
 }
 
+// The tiny project's boards, byte for byte: their look-up tables, runs of cells, vectors and start
+// as checked field by field above, kept so that any change of a board's bytes shows. The project is
+// ported from a folder named Tiny, which names its composed tiles.
+TEST_F(CliProject, TheTinyProjectsBoardsAreTheGoldenOnes)
+{
+    const TinyProject project;
+    writeSheets(project);
+    const fs::path tiny = path("Tiny");
+    fs::copy(project.folder(), tiny, fs::copy_options::recursive);
+    const fs::path destination = path("rpgtk");
+    const Outcome ran = run({"project", tiny.string(), "--output-dir", destination.string()});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const fs::path golden = fs::path(TESSAROLL_TEST_DATA) / "project" / "tiny";
+    for (const char *board : {"Map001.brd", "Map003.brd"})
+        EXPECT_EQ(readText(destination / "Boards" / board), readText(golden / board)) << board;
+}
+
 TEST_F(CliProject, AgainWithoutForceChangesNothingAndWithForceWritesTheSame)
 {
     const TinyProject project;

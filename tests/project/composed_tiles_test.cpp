@@ -167,6 +167,38 @@ TEST(ComposedTiles, AnAnimationIsKeptWithItsSpeed)
     EXPECT_THROW(composed.add({a, b}, FrameTiming{201, 1}), std::invalid_argument);
 }
 
+// The tiles of maps ported apart join in the maps' order: each record and animation once, an
+// animation's records renumbered; frozen tiles find what they hold and refuse what they do not.
+TEST(ComposedTiles, TilesComposedApartJoinInOrderAndFrozenTilesOnlyFind)
+{
+    const Raster a = frame(1), b = frame(2), c = frame(3);
+    ComposedTiles first, second;
+    EXPECT_EQ(first.add({a}), (ComposedTile{Kind::Record, 0}));
+    EXPECT_EQ(first.add({b, c}), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(second.add({c}), (ComposedTile{Kind::Record, 0}));
+    EXPECT_EQ(second.add({c, a}), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(second.add({b, c}), (ComposedTile{Kind::Animation, 1}));
+
+    ComposedTiles project;
+    project.merge(first);
+    project.merge(second);
+    ASSERT_EQ(project.records().size(), 3u);
+    EXPECT_EQ(project.records()[0], a);
+    EXPECT_EQ(project.records()[1], b);
+    EXPECT_EQ(project.records()[2], c);
+    ASSERT_EQ(project.animations().size(), 2u);
+    EXPECT_EQ(project.animations()[0].records, (std::vector<int>{1, 2}));
+    EXPECT_EQ(project.animations()[1].records, (std::vector<int>{2, 0}));
+
+    project.freeze();
+    EXPECT_EQ(project.add({c}), (ComposedTile{Kind::Record, 2}));
+    EXPECT_EQ(project.add({c, a, c, a}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_THROW(project.add({frame(4)}), std::logic_error);
+    EXPECT_THROW(project.add({a, b}), std::logic_error);
+    EXPECT_EQ(project.records().size(), 3u);
+    EXPECT_EQ(project.animations().size(), 2u);
+}
+
 TEST(ComposedTiles, AnAnimationPlaysItsRecordsByTheirNames)
 {
     const FixtureNames names;
