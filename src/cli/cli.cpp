@@ -159,14 +159,15 @@ constexpr const char *TilesFooter =
 
 constexpr const char *RenderFooter =
     "Exit status: 0 when the sheet was written; 2 when the tileset cannot be read; 3 when the PNG cannot be "
-    "written, would replace a file without --force (the tileset itself, a folder, a device or a FIFO is never "
-    "replaced), or standard output cannot be written; 64 for a usage error.";
+    "written, would replace a file without --force (the tileset itself, a folder, a socket or a link through /proc "
+    "is never replaced; a device or FIFO is written into), or standard output cannot be written; 64 for a usage "
+    "error.";
 
 constexpr const char *PreviewFooter =
     "Exit status: 0 when the preview was written; 1 when the picture is refused by its size test, by --sheet "
     "or by --key index:N without a palette, or has no such set; 2 when the picture cannot be read, or is too large for the memory; 3 when the PNG cannot be written, "
-    "would replace a file without --force (the picture itself, a folder, a device or a FIFO is never replaced), "
-    "or standard output cannot be written; 64 for a usage error.";
+    "would replace a file without --force (the picture itself, a folder, a socket or a link through /proc is never "
+    "replaced; a device or FIFO is written into), or standard output cannot be written; 64 for a usage error.";
 
 // A set number: a whole number from 1 on.
 std::string checkSetNumber(std::string &value)

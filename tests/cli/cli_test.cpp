@@ -32,6 +32,15 @@ Raster readPng(const fs::path &file)
 const char *const WindowTexts[] = {"Import Cancelled", "Image does not appear", "Cannot open file", "Cannot create file",
                                    "Stream write error", "Unknown picture file extension", "Bitmap image is not valid"};
 
+// A command line as the trace of a case.
+std::string joined(const std::vector<std::string> &args)
+{
+    std::string line;
+    for (const std::string &arg : args)
+        line += (line.empty() ? "" : " ") + arg;
+    return line;
+}
+
 void expectNoWindowText(const std::string &messages)
 {
     for (const char *text : WindowTexts)
@@ -694,10 +703,7 @@ TEST_F(CliTest, UsageErrorsAreToldInOurWords)
                                        "requires", "not in {", "At Most", "required", "missing", "Run with --help",
                                        "Could not convert", "allowed value", "A subcommand"};
     for (const Case &c : cases) {
-        std::string trace;
-        for (const std::string &arg : c.args)
-            trace += arg + " ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(joined(c.args));
         const Outcome outcome = run(c.args);
         EXPECT_EQ(outcome.status, 64);
         const bool ofCommand = c.args[0][0] != '-';
@@ -739,10 +745,7 @@ TEST_F(CliTest, TheCommandsAreListedWhereNoneIsGiven)
         {{"preview", "--version", "-o", "x.png"}, 0, "Tessaroll v1.0.0\n", ""},
     };
     for (const Case &c : cases) {
-        std::string trace;
-        for (const std::string &arg : c.args)
-            trace += arg + " ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(joined(c.args));
         const Outcome outcome = run(c.args);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.out, c.out);
