@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaroll::cli {
@@ -99,6 +100,10 @@ struct ProjectOptions {
     bool quiet = false;      // no line per board
     unsigned workers = 0;    // 0 chooses
 };
+
+// Reports a usage error of `command` (empty: of the program) on `err`, "tessaroll-cli: <text>" and
+// where its usage is explained; returns ExitUsage.
+int usageError(std::ostream &err, std::string_view command, const std::string &text);
 
 // Each returns its exit status; one line per written or inspected file (and per frame of an
 // inspected animated tile) goes to `out`, messages naming the failing file to `err`.

@@ -1,7 +1,8 @@
 #include "picture_run.h"
 
+#include "cli/failure_texts.h"
 #include "cli/output_target.h"
-#include "platform/error_text.h"
+#include "platform/platform_error.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_group.h"
 #include "platform/files/unfinished_files.h"
@@ -142,9 +143,12 @@ private:
         held.written = false;
         try {
             held.folder->sync();
+        } catch (const PlatformError &error) {
+            m_failures.push_back((held.path.empty() ? std::string(".") : held.path) + ": cannot sync the folder ("
+                                 + error.reason() + ")");
         } catch (...) {
             m_failures.push_back((held.path.empty() ? std::string(".") : held.path) + ": "
-                                 + errorText(std::current_exception(), withSystemReason()));
+                                 + failureText(std::current_exception()));
         }
     }
 
@@ -380,7 +384,7 @@ private:
             } catch (const WriteError &error) {
                 reportFailure(report, error, written.input, written.targets);
             } catch (...) {
-                report.err << written.input << ": " << errorText(std::current_exception(), withSystemReason()) << '\n';
+                report.err << written.input << ": " << failureText(std::current_exception()) << '\n';
                 report.status = std::max<int>(report.status, ExitUnwritable);
             }
             written.group.reset();

@@ -182,7 +182,7 @@ public:
             if (!error && !fs::is_directory(folder, error))
                 error = std::make_error_code(std::errc::not_a_directory);
             if (error) {
-                m_report.line("tessaroll-cli: Cannot create folder " + folder + " (" + error.message() + ")", ExitUnwritable);
+                m_report.line(folder + ": cannot create the folder (" + error.message() + ")", ExitUnwritable);
                 return m_report.status;
             }
         }
