@@ -33,7 +33,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 # other line loses its dots. A failing ctest still fails the target.
 SHELL := /bin/bash
 .SHELLFLAGS := -o pipefail -c
-SHORT_TEST_LINES = sed -u -E -e 's/^( *[0-9]+\/[0-9]+) +Test +\#[0-9]+: ([^ ]+) [. ]*(\*\*\*)?([A-Za-z]+) +([0-9.]+) sec$$/\1 \4 \5s  \2/' \
+SHORT_TEST_LINES = sed -u -E -e 's/^( *[0-9]+\/[0-9]+) +Test +\#[0-9]+: ([^ ]+) [. ]*(\*\*\*)?([A-Za-z]+) +([0-9.]+) sec$$/\1 \3\4 \5s  \2/' \
     -e 's/ \.{2,} +/  /'
 
 define install_missing
