@@ -162,8 +162,8 @@ void keepInside(std::string &name, std::string_view folder, const std::string &o
 std::string missingPictureLine(const std::string &source, std::string_view folder, const std::string &name)
 {
     return shownFile(source, std::string(folder) + "/" + name)
-           + ": no picture of this name (.png, .jpg, .jpeg or .bmp) is in the project's folder; a picture of the "
-             "RPG Maker runtime's own must be copied into it";
+           + ": no picture of this name (.png, .jpg, .jpeg or .bmp) is in the project's folder (a picture of the "
+             "RPG Maker runtime package must be copied into it)";
 }
 
 // Runs work(i) for each i below `count` on up to `workers` threads.
@@ -206,6 +206,99 @@ private:
     std::map<std::string, std::string> m_pictureOf;   // the picture whose files each key names
 };
 
+// What the ports of XP and VX Ace share: their data read, their maps surveyed and ported, and the
+// lines that tell of a map's port. Each generation checks what its tilesets name (checkTilesets),
+// ports one map (portOne) and says whose tiles a map's board names (tilesDrawn).
+template <typename TilesetModel>
+class RgssPort : public GenerationPort {
+public:
+    using TilesetsReader = RgssReading<std::vector<TilesetModel>> (*)(std::span<const std::uint8_t>);
+
+    RgssPort(std::string source, RgssGeneration generation, TilesetsReader readTilesets)
+        : m_source(std::move(source)), m_generation(generation), m_readTilesets(readTilesets)
+    {
+    }
+
+    bool readData(PortReport &report) final
+    {
+        std::optional<RgssData<TilesetModel>> data =
+            readRgssData<TilesetModel>(m_source, m_generation, m_readTilesets, report);
+        if (!data)
+            return false;
+        m_infos = std::move(data->infos);
+        m_tilesets = std::move(data->tilesets);
+        m_system = data->system;
+        checkTilesets(shownFile(m_source, rgssDataFile(m_generation, "Tilesets")), report);
+        return true;
+    }
+
+    std::size_t mapCount() const final { return m_infos.size(); }
+    std::string boardFileName(std::size_t map) const final { return tessaroll::boardFileName(m_infos[map].id, 3); }
+    std::string mapFile(std::size_t map) const final
+    {
+        return shownFile(m_source, rgssMapFile(m_generation, m_infos[map].id));
+    }
+
+    MapSurvey surveyMap(std::size_t index) const final
+    {
+        MapSurvey survey;
+        ProjectRead<RgssMap> map = readMapFile(m_source, m_generation, m_infos[index].id);
+        survey.problems = std::move(map.problems);
+        if (!map.value)
+            return survey;
+        const auto found = std::find_if(m_tilesets.begin(), m_tilesets.end(),
+                                        [&](const TilesetModel &tileset) { return tileset.id == map.value->tilesetId; });
+        if (found != m_tilesets.end()) {
+            survey.pictures = int(found - m_tilesets.begin());
+        } else {
+            // The port tells of a tileset that is not there before it does anything else.
+            ComposedTiles none;
+            survey.problems.append(portOne(*map.value, index, none).problems);
+        }
+        return survey;
+    }
+
+    PortedMap portMap(std::size_t index, int pictures, ComposedTiles &composed) const final
+    {
+        PortedMap ported;
+        ProjectRead<RgssMap> map = readMapFile(m_source, m_generation, m_infos[index].id);
+        if (!map.value) {
+            ported.problems = std::move(map.problems);
+            return ported;
+        }
+        MapPort port = portOne(*map.value, index, composed);
+        ported.problems = std::move(port.problems);
+        if (!port.board)
+            return ported;
+        const std::string board = boardFileName(index);
+        ported.summary = portSummaryLine(board, m_infos[index].name, port);
+        ported.leftOut = portLeftOutLines(board, port);
+        ported.composes = port.composedTiles > 0;
+        ported.tileInputs = tilesDrawn(*map.value, std::size_t(pictures));
+        ported.board = std::move(port.board);
+        return ported;
+    }
+
+protected:
+    // Takes the tilesets once they are read, clearing (and telling of) every picture's name that leads
+    // out of its folder; `tilesetsFile` names their file.
+    virtual void checkTilesets(const std::string &tilesetsFile, PortReport &report) = 0;
+    // Ports map `index` as read from its file.
+    virtual MapPort portOne(const RgssMap &map, std::size_t index, ComposedTiles &composed) const = 0;
+    // The inputs (TileInput::name) of the tiles that the board of `map`, drawn with tileset `tileset`
+    // (an index into m_tilesets), names.
+    virtual std::vector<std::string> tilesDrawn(const RgssMap &map, std::size_t tileset) const = 0;
+
+    int mapId(std::size_t index) const { return m_infos[index].id; }
+
+    std::string m_source;
+    RgssGeneration m_generation;
+    TilesetsReader m_readTilesets;
+    std::vector<RgssMapInfo> m_infos;
+    std::vector<TilesetModel> m_tilesets;
+    RgssSystem m_system;
+};
+
 // ----- RPG Maker XP
 
 constexpr std::size_t XpAutotileCount = 7;
@@ -240,58 +333,13 @@ std::string autotileSizeRefusal(const Intake &intake)
              "32 high and a multiple of 32 wide";
 }
 
-class XpPort final : public GenerationPort, public XpSheets, public XpTileNames {
+class XpPort final : public RgssPort<XpTileset>, public XpSheets, public XpTileNames {
 public:
     XpPort(const ProjectOptions &options, const std::string &projectName)
-        : m_source(options.source), m_intake(options.intake), m_composedNames(projectName)
+        : RgssPort(options.source, RgssGeneration::Xp,
+                   [](std::span<const std::uint8_t> bytes) { return readXpTilesets(bytes); }),
+          m_intake(options.intake), m_composedNames(projectName)
     {
-    }
-
-    bool readData(PortReport &report) override
-    {
-        std::optional<RgssData<XpTileset>> data = readRgssData<XpTileset>(
-            m_source, RgssGeneration::Xp, [](std::span<const std::uint8_t> bytes) { return readXpTilesets(bytes); }, report);
-        if (!data)
-            return false;
-        m_infos = std::move(data->infos);
-        m_tilesets = std::move(data->tilesets);
-        m_system = data->system;
-        const std::string tilesetsFile = shownFile(m_source, rgssDataFile(RgssGeneration::Xp, "Tilesets"));
-        for (XpTileset &tileset : m_tilesets) {
-            const std::string owner = "tileset " + std::to_string(tileset.id) + " (" + tileset.name + "): ";
-            keepInside(tileset.tilesetName, RgssTilesetFolder, owner + "the tileset picture", tilesetsFile, report);
-            for (std::size_t a = 0; a < XpAutotileCount; ++a) {
-                keepInside(tileset.autotileNames[a], RgssAutotileFolder, owner + "autotile " + std::to_string(a + 1),
-                           tilesetsFile, report);
-            }
-        }
-        return true;
-    }
-
-    std::size_t mapCount() const override { return m_infos.size(); }
-    std::string boardFileName(std::size_t map) const override { return tessaroll::boardFileName(m_infos[map].id, 3); }
-    std::string mapFile(std::size_t map) const override
-    {
-        return shownFile(m_source, rgssMapFile(RgssGeneration::Xp, m_infos[map].id));
-    }
-
-    MapSurvey surveyMap(std::size_t index) const override
-    {
-        MapSurvey survey;
-        ProjectRead<RgssMap> map = readMapFile(m_source, RgssGeneration::Xp, m_infos[index].id);
-        survey.problems = std::move(map.problems);
-        if (!map.value)
-            return survey;
-        if (const std::optional<std::size_t> tileset = tilesetOf(*map.value)) {
-            survey.pictures = int(*tileset);
-        } else {
-            // The port tells of a tileset that is not there before it does anything else.
-            ComposedTiles none;
-            survey.problems.append(portXpMap(*map.value, m_infos[index].id, m_tilesets, m_system, mapFile(index), *this,
-                                             *this, none)
-                                       .problems);
-        }
-        return survey;
     }
 
     void takeInPictures(std::span<const int> keys, unsigned workers, PortReport &report) override
@@ -306,29 +354,6 @@ public:
         inParallel(fresh.size(), workers, [&](std::size_t i) { takeIn(*fresh[i]); });
         for (XpPicture *picture : fresh)
             tellOf(*picture, report);
-    }
-
-    PortedMap portMap(std::size_t index, int pictures, ComposedTiles &composed) const override
-    {
-        PortedMap ported;
-        ProjectRead<RgssMap> map = readMapFile(m_source, RgssGeneration::Xp, m_infos[index].id);
-        if (!map.value) {
-            ported.problems = std::move(map.problems);
-            return ported;
-        }
-        MapPort port = portXpMap(*map.value, m_infos[index].id, m_tilesets, m_system, mapFile(index), *this, *this,
-                                 composed);
-        ported.problems = std::move(port.problems);
-        if (!port.board)
-            return ported;
-        const std::string board = boardFileName(index);
-        ported.summary = portSummaryLine(board, m_infos[index].name, port);
-        ported.leftOut = portLeftOutLines(board, port);
-        ported.composes = port.composedTiles > 0;
-        for (const XpPicture *drawn : picturesDrawn(*map.value, m_tilesets[std::size_t(pictures)]))
-            ported.tileInputs.push_back(drawn->shown);
-        ported.board = std::move(port.board);
-        return ported;
     }
 
     std::vector<TileInput> tileInputs(const Raster &guide) const override
@@ -367,12 +392,29 @@ public:
     std::string composedAnimation(int animation) const override { return m_composedNames.composedAnimation(animation); }
 
 private:
-    std::optional<std::size_t> tilesetOf(const RgssMap &map) const
+    void checkTilesets(const std::string &tilesetsFile, PortReport &report) override
     {
-        for (std::size_t i = 0; i < m_tilesets.size(); ++i)
-            if (m_tilesets[i].id == map.tilesetId)
-                return i;
-        return std::nullopt;
+        for (XpTileset &tileset : m_tilesets) {
+            const std::string owner = "tileset " + std::to_string(tileset.id) + " (" + tileset.name + "): ";
+            keepInside(tileset.tilesetName, RgssTilesetFolder, owner + "the tileset picture", tilesetsFile, report);
+            for (std::size_t a = 0; a < XpAutotileCount; ++a) {
+                keepInside(tileset.autotileNames[a], RgssAutotileFolder, owner + "autotile " + std::to_string(a + 1),
+                           tilesetsFile, report);
+            }
+        }
+    }
+
+    MapPort portOne(const RgssMap &map, std::size_t index, ComposedTiles &composed) const override
+    {
+        return portXpMap(map, mapId(index), m_tilesets, m_system, mapFile(index), *this, *this, composed);
+    }
+
+    std::vector<std::string> tilesDrawn(const RgssMap &map, std::size_t tileset) const override
+    {
+        std::vector<std::string> inputs;
+        for (const XpPicture *drawn : picturesDrawn(map, m_tilesets[tileset]))
+            inputs.push_back(drawn->shown);
+        return inputs;
     }
 
     // The picture of that kind and name, made the first time it is named (and added to `fresh`); a
@@ -575,12 +617,8 @@ private:
         return pictures;
     }
 
-    std::string m_source;
     IntakeOptions m_intake;
     ComposedTilesNames m_composedNames;
-    std::vector<RgssMapInfo> m_infos;
-    std::vector<XpTileset> m_tilesets;
-    RgssSystem m_system;
 
     std::vector<std::unique_ptr<XpPicture>> m_pictures;   // in the order they were first named
     std::map<std::pair<bool, std::string>, XpPicture *> m_byName;   // by kind (autotile) and name
@@ -611,62 +649,14 @@ Failure sheetRefusal(const ProjectSheet &sheet)
 
 constexpr int VxAceTileLayers = 3;
 
-class VxAcePort final : public GenerationPort {
+class VxAcePort final : public RgssPort<VxAceTileset> {
 public:
     VxAcePort(const ProjectOptions &options, const std::string &projectName)
-        : m_source(options.source),
+        : RgssPort(options.source, RgssGeneration::VxAce,
+                   [](std::span<const std::uint8_t> bytes) { return readVxAceTilesets(bytes); }),
           m_tiles(options.source, projectName,
                   SheetConversion{sfRpgMakerVX, PlainSheet::Tileset, PlainSheet::VxB, vxAceSheetPicture}, options.intake)
     {
-    }
-
-    bool readData(PortReport &report) override
-    {
-        std::optional<RgssData<VxAceTileset>> data = readRgssData<VxAceTileset>(
-            m_source, RgssGeneration::VxAce, [](std::span<const std::uint8_t> bytes) { return readVxAceTilesets(bytes); },
-            report);
-        if (!data)
-            return false;
-        m_infos = std::move(data->infos);
-        m_tilesets = std::move(data->tilesets);
-        m_system = data->system;
-        const std::string tilesetsFile = shownFile(m_source, rgssDataFile(RgssGeneration::VxAce, "Tilesets"));
-        for (VxAceTileset &tileset : m_tilesets) {
-            for (int slot = 0; slot < SheetSlotCount; ++slot) {
-                keepInside(tileset.tilesetNames[std::size_t(slot)], RgssTilesetFolder,
-                           "tileset " + std::to_string(tileset.id) + " (" + tileset.name + "): the "
-                               + std::string(sheetSlotName(SheetSlot(slot))) + " sheet",
-                           tilesetsFile, report);
-            }
-            m_shaped.push_back(vxAceTileset(tileset));
-        }
-        return true;
-    }
-
-    std::size_t mapCount() const override { return m_infos.size(); }
-    std::string boardFileName(std::size_t map) const override { return tessaroll::boardFileName(m_infos[map].id, 3); }
-    std::string mapFile(std::size_t map) const override
-    {
-        return shownFile(m_source, rgssMapFile(RgssGeneration::VxAce, m_infos[map].id));
-    }
-
-    MapSurvey surveyMap(std::size_t index) const override
-    {
-        MapSurvey survey;
-        ProjectRead<RgssMap> map = readMapFile(m_source, RgssGeneration::VxAce, m_infos[index].id);
-        survey.problems = std::move(map.problems);
-        if (!map.value)
-            return survey;
-        if (const std::optional<std::size_t> tileset = tilesetOf(*map.value)) {
-            survey.pictures = int(*tileset);
-        } else {
-            // The port tells of a tileset that is not there before it does anything else.
-            ComposedTiles none;
-            survey.problems.append(portVxAceMap(*map.value, m_infos[index].id, m_tilesets, m_system, mapFile(index),
-                                                m_tiles, m_tiles, none)
-                                       .problems);
-        }
-        return survey;
     }
 
     void takeInPictures(std::span<const int> keys, unsigned workers, PortReport &report) override
@@ -710,33 +700,6 @@ public:
         }
     }
 
-    PortedMap portMap(std::size_t index, int pictures, ComposedTiles &composed) const override
-    {
-        PortedMap ported;
-        ProjectRead<RgssMap> map = readMapFile(m_source, RgssGeneration::VxAce, m_infos[index].id);
-        if (!map.value) {
-            ported.problems = std::move(map.problems);
-            return ported;
-        }
-        MapPort port = portVxAceMap(*map.value, m_infos[index].id, m_tilesets, m_system, mapFile(index), m_tiles,
-                                    m_tiles, composed);
-        ported.problems = std::move(port.problems);
-        if (!port.board)
-            return ported;
-        const std::string board = boardFileName(index);
-        ported.summary = portSummaryLine(board, m_infos[index].name, port);
-        ported.leftOut = portLeftOutLines(board, port);
-        ported.composes = port.composedTiles > 0;
-        const Tileset &tileset = m_shaped[std::size_t(pictures)];
-        for (const SheetSlot slot : slotsDrawn(*map.value)) {
-            const std::string &name = tileset.sheetNames[std::size_t(slot)];
-            const ProjectSheet *sheet = m_tiles.sheet(slot, name);
-            ported.tileInputs.push_back(sheet && writable(*sheet) ? sheet->picture : name);
-        }
-        ported.board = std::move(port.board);
-        return ported;
-    }
-
     std::vector<TileInput> tileInputs(const Raster &guide) const override
     {
         std::vector<TileInput> inputs;
@@ -750,12 +713,33 @@ public:
     }
 
 private:
-    std::optional<std::size_t> tilesetOf(const RgssMap &map) const
+    void checkTilesets(const std::string &tilesetsFile, PortReport &report) override
     {
-        for (std::size_t i = 0; i < m_tilesets.size(); ++i)
-            if (m_tilesets[i].id == map.tilesetId)
-                return i;
-        return std::nullopt;
+        for (VxAceTileset &tileset : m_tilesets) {
+            for (int slot = 0; slot < SheetSlotCount; ++slot) {
+                keepInside(tileset.tilesetNames[std::size_t(slot)], RgssTilesetFolder,
+                           "tileset " + std::to_string(tileset.id) + " (" + tileset.name + "): the "
+                               + std::string(sheetSlotName(SheetSlot(slot))) + " sheet",
+                           tilesetsFile, report);
+            }
+            m_shaped.push_back(vxAceTileset(tileset));
+        }
+    }
+
+    MapPort portOne(const RgssMap &map, std::size_t index, ComposedTiles &composed) const override
+    {
+        return portVxAceMap(map, mapId(index), m_tilesets, m_system, mapFile(index), m_tiles, m_tiles, composed);
+    }
+
+    std::vector<std::string> tilesDrawn(const RgssMap &map, std::size_t tileset) const override
+    {
+        std::vector<std::string> inputs;
+        for (const SheetSlot slot : slotsDrawn(map)) {
+            const std::string &name = m_shaped[tileset].sheetNames[std::size_t(slot)];
+            const ProjectSheet *sheet = m_tiles.sheet(slot, name);
+            inputs.push_back(sheet && writable(*sheet) ? sheet->picture : name);
+        }
+        return inputs;
     }
 
     bool writable(const ProjectSheet &sheet) const { return sheet.taken() && !m_refusedNames.contains(&sheet); }
@@ -780,12 +764,8 @@ private:
         return drawnSlots;
     }
 
-    std::string m_source;
     ProjectTiles m_tiles;
-    std::vector<RgssMapInfo> m_infos;
-    std::vector<VxAceTileset> m_tilesets;
     std::vector<Tileset> m_shaped;   // the tilesets in MV/MZ's shape, whose sheets are taken in
-    RgssSystem m_system;
     FileNaming m_naming;
     std::map<std::string, std::string> m_slotOf;   // "slot A1" of each sheet picture whose files are named
     std::set<const ProjectSheet *> m_refusedNames;   // sheets no file can be named after

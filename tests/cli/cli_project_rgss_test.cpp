@@ -248,7 +248,7 @@ protected:
         const Outcome ran = run({"project", game.string(), "--output-dir", destination.string()});
         EXPECT_EQ(ran.status, 3);
         for (std::string message : bad.messages) {
-            if (const std::size_t at = message.find("<game>"); at != std::string::npos)
+            for (std::size_t at = message.find("<game>"); at != std::string::npos; at = message.find("<game>"))
                 message.replace(at, 6, game.string());
             EXPECT_NE(ran.err.find(message), std::string::npos) << message << "\nin\n" << ran.err;
         }
@@ -465,7 +465,7 @@ TEST_F(CliProjectRgss, AnXpGamesBadInputIsToldOfAndTheOtherMapsArePorted)
         {"a missing autotile picture that map 1 draws from",
          [](const fs::path &game) { fs::remove(game / FlowPicture.file); },
          {"<game>/Graphics/Autotiles/Flow: no picture of this name (.png, .jpg, .jpeg or .bmp) is in the project's "
-          "folder; a picture of the RPG Maker runtime's own must be copied into it\n",
+          "folder (a picture of the RPG Maker runtime package must be copied into it)\n",
           "<game>/Data/Map001.rxdata: map 1: 1 tile draws from Graphics/Autotiles/Flow, which could not be taken in "
           "(the first at (3, 0) on layer 1)\n"},
          {"Map002.brd"}},
@@ -483,6 +483,19 @@ TEST_F(CliProjectRgss, AnXpGamesBadInputIsToldOfAndTheOtherMapsArePorted)
          {"<game>/Data/MapInfos.rxdata: cannot be read (No such file or directory)\n"}, {}},
         {"a system of another class, so no start", file("Data/System.rxdata", cave),
          {"<game>/Data/System.rxdata: byte 2: System is an RPG::Map, not an RPG::System\n"}, {"Map001.brd", "Map002.brd"}},
+        {"a second tileset picture whose files are named as the first's",
+         [](const fs::path &game) {
+             test::XpTilesetSpec town = xpTileset();
+             town.tilesetName = "Town/Outside";
+             writeBytes(game / "Data/Tilesets.rxdata", test::xpTilesetsFile({xpTileset(), town}));
+             writePicture(game / "Graphics/Tilesets/Town/Outside.png", 256, 64, 9);
+             writeBytes(game / "Data/Map002.rxdata", test::mapFile(Maker::Xp, ofTileset(xpCave(), 2)));
+         },
+         {"<game>/Graphics/Tilesets/Town/Outside.png: its files are named as those of "
+          "<game>/Graphics/Tilesets/Outside.png, which are written once; give one of the pictures another name\n",
+          "<game>/Data/Map002.rxdata: Map002.brd is not written: the tiles of <game>/Graphics/Tilesets/Town/Outside.png "
+          "were not written\n"},
+         {"Map001.brd"}},
         {"an autotile's name that leads out of its folder",
          file("Data/Tilesets.rxdata",
               test::xpTilesetsFile({[] {
@@ -528,7 +541,7 @@ TEST_F(CliProjectRgss, AVxAceGamesBadInputIsToldOfAndTheOtherMapsArePorted)
         {"a missing sheet picture that map 1 draws from",
          [](const fs::path &game) { fs::remove(game / VxAceSheets[0].file); },
          {"<game>/Graphics/Tilesets/World_A1: no picture of this name (.png, .jpg, .jpeg or .bmp) is in the "
-          "project's folder; a picture of the RPG Maker runtime's own must be copied into it\n",
+          "project's folder (a picture of the RPG Maker runtime package must be copied into it)\n",
           "<game>/Data/Map001.rvdata2: "},
          {"Map002.brd"}},
         {"a sheet of the wrong size for its slot",
@@ -556,6 +569,47 @@ TEST_F(CliProjectRgss, AVxAceGamesBadInputIsToldOfAndTheOtherMapsArePorted)
         writeVxAceGame(game);
         expectBadGame(bad, game, path("rpgtk" + std::to_string(&bad - cases)));
     }
+}
+
+// A board is written only when the files of every picture whose tiles it names are: not when an
+// autotile's cannot be, but when it draws that autotile only in shape 47, which is composed.
+TEST_F(CliProjectRgss, ABoardWhoseTilesCannotBeWrittenIsNotWritten)
+{
+    const fs::path game = folder("Game");
+    writeXpGame(game);
+    writeBytes(game / "Data/Map002.rxdata", test::mapFile(Maker::Xp, mapOf(1, 1, 3, {{Water(47)}})));
+    const fs::path destination = path("rpgtk");
+    fs::create_directories(destination / "Tiles" / "autotiles_Water.tst");
+    const Outcome ran = run({"project", game.string(), "--output-dir", destination.string()});
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_NE(ran.err.find(game.string() + "/Data/Map001.rxdata: Map001.brd is not written: the tiles of " + game.string()
+                           + "/Graphics/Autotiles/Water.png were not written\n"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_EQ(ran.out, "Map002.brd: Cave, 1 x 1, 3 layers, 0 blocked edges, 1 composed tile\n");
+    EXPECT_EQ(entries(destination / "Boards"), (std::vector<std::string>{"Map002.brd"}));
+    expectResolved(destination, boardAt(destination / "Boards" / "Map002.brd"));
+}
+
+// Tilesets that name one picture in two cases of its letters name the same file, taken in and
+// converted once.
+TEST_F(CliProjectRgss, APictureNamedInAnotherCaseIsTakenInOnce)
+{
+    const fs::path game = folder("Game");
+    writeXpGame(game);
+    test::XpTilesetSpec shouting = xpTileset();
+    shouting.tilesetName = "OUTSIDE";
+    shouting.autotileNames[0] = "water";
+    writeBytes(game / "Data/Tilesets.rxdata", test::xpTilesetsFile({xpTileset(), shouting}));
+    writeBytes(game / "Data/Map002.rxdata", test::mapFile(Maker::Xp, ofTileset(mapOf(2, 1, 3, {{T(0), Water(0)}}), 2)));
+    const fs::path destination = path("rpgtk");
+    const Outcome ran = run({"project", game.string(), "--output-dir", destination.string()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const ReadBoard cave = boardAt(destination / "Boards" / "Map002.brd");
+    EXPECT_EQ(cave.lookUp, (std::vector<std::string>{"", "tiles_Outside.tst1", "autotiles_Water.tst52"}));
+    const std::vector<std::string> tiles = entries(destination / "Tiles");
+    EXPECT_EQ(std::count_if(tiles.begin(), tiles.end(), [](const std::string &name) { return name.starts_with("tiles_Outside"); }),
+              1);
 }
 
 // The board of the start map holds the start; without the system no board does, and the others are
