@@ -67,6 +67,8 @@ GenerationGuess projectGenerationOf(const std::string &folder)
         return {found.front(), {}};
     if (found.empty() && rgss.packed)
         return {std::nullopt, rgss.problem};
+    if (found.empty() && rgss.ambiguous)
+        return {std::nullopt, rgss.problem + " with --format"};
     if (found.empty()) {
         return {std::nullopt, "holds no RPG Maker project that can be told (data/MapInfos.json of MV/MZ, "
                               "Data/MapInfos.rxdata of XP, Data/MapInfos.rvdata2 of VX Ace, RPG_RT.ldb of "
@@ -108,7 +110,9 @@ std::unique_ptr<GenerationPort> portOf(ProjectGeneration generation, const Proje
         why = std::string(VxNotRead);
         return nullptr;
     case ProjectGeneration::VxAce:
+        return vxAceProjectPort(options, projectName);
     case ProjectGeneration::Xp:
+        return xpProjectPort(options, projectName);
     case ProjectGeneration::Rm2k:
         break;
     }

@@ -81,7 +81,7 @@ RgssTable tableField(const MarshalValue &object, std::string_view name)
     std::string problem;
     std::optional<RgssTable> table = decodeTable(value.bytes, problem);
     if (!table)
-        fail(value, fieldTitle(object, name) + " is " + problem);
+        fail(value, fieldTitle(object, name) + ": " + problem);
     return std::move(*table);
 }
 

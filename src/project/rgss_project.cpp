@@ -59,10 +59,12 @@ RgssGenerationGuess oneOf(const std::vector<RgssGeneration> &found, const std::v
                           const std::string &where)
 {
     RgssGenerationGuess guess;
-    if (found.size() == 1)
+    if (found.size() == 1) {
         guess.generation = found.front();
-    else
+    } else {
         guess.problem = where + " holds " + listOf(names) + "; say which generation it is";
+        guess.ambiguous = true;
+    }
     return guess;
 }
 

@@ -7,8 +7,6 @@
 #include "project/tiny_project.h"
 #include "support/board_reader.h"
 #include "support/pictures.h"
-#include "tileset/animated_tile.h"
-#include "tileset/tileset_file.h"
 
 #include <gtest/gtest.h>
 
@@ -51,38 +49,6 @@ void writeSheets(const TinyProject &project)
     int salt = 1;
     for (const SheetPicture &sheet : Sheets)
         writeSheet(project, sheet, salt++);
-}
-
-ReadBoard boardAt(const fs::path &file)
-{
-    const std::string bytes = readText(file);
-    return test::readBoard(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
-}
-
-// Why a look-up entry does not resolve in the Tiles folder, as the engine resolves it: a tileset
-// record "<file>.tst<n>" whose tileset holds n records, or an animated tile "<file>.tan" whose every
-// frame does; empty when it resolves.
-std::string unresolved(const fs::path &tiles, const std::string &entry)
-{
-    if (entry.ends_with(".tan")) {
-        const std::string bytes = readText(tiles / entry);
-        const AnimatedTileContents animated =
-            decodeAnimatedTile(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
-        if (!animated.valid)
-            return entry + " is no animated tile";
-        for (const std::string &frame : animated.references)
-            if (const std::string why = unresolved(tiles, frame); !why.empty())
-                return entry + ": " + why;
-        return {};
-    }
-    const std::size_t at = entry.rfind(".tst");
-    if (at == std::string::npos)
-        return entry + " names neither a tileset record nor an animated tile";
-    const int record = std::stoi(entry.substr(at + 4));
-    const TilesetContents tileset = readTileset((tiles / entry.substr(0, at + 4)).string());
-    if (!tileset.valid)
-        return entry + ": " + tileset.problem;
-    return record >= 1 && record <= tileset.tileCount ? std::string() : entry + " is past the tileset's records";
 }
 
 std::vector<std::string> boardsOf(const fs::path &destination)
