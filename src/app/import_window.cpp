@@ -5,6 +5,7 @@
 #include "app/control_behaviour.h"
 #include "app/file_names.h"
 #include "app/hints.h"
+#include "app/picture_reading.h"
 #include "app/pictures/window_pictures.h"
 #include "app/reading_settings_menu.h"
 #include "app/status_line.h"
@@ -60,6 +61,7 @@ ImportWindow::ImportWindow(QWidget *parent)
     installWindowStyle(HintPause, HintHidePause);
     m_ui->setupUi(this);
     m_status = std::make_unique<StatusLine>(*m_ui->statusBar);
+    m_readyInstruction = m_ui->instructions->text();
     // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
     for (const LayoutTexts &texts : LayoutTextRows)
         m_ui->formatList->addItem(uiText(texts.label));
@@ -245,7 +247,7 @@ void ImportWindow::chooseFormat()
     m_settings.setFormat(SourceFormat(index));
     const QString current = std::exchange(m_currentFile, QString());
     forgetHoveredSet();
-    m_ui->instructions->setText(uiText(windowTextsOf(SourceFormat(index)).instruction));
+    showInstruction(uiText(windowTextsOf(SourceFormat(index)).instruction));
     m_ui->importButton->setEnabled(false);
     m_ui->stripView->resize(0, 0);
     repaintViews();
@@ -298,24 +300,15 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
 
     // A large picture takes a while: it is read off the window's thread, and a cancelled Open leaves
     // the picture shown before as it was.
-    Intake intake;
-    const IntakeRequest request = m_importer.request(formatFromSize);
-    const std::string file = fileNameBytes(path);
-    const QString name = QFileInfo(path).fileName();
-    const bool read = runLongWork(
-        *this, *m_progress, [&name](int, int) { return QStringLiteral("Opening %1…").arg(name); },
-        [&](WorkProgress &progress) {
-            IntakeRequest stoppable = request;
-            stoppable.stop = &progress.stop;
-            takeInPicture(file, stoppable, intake);
-        },
-        m_progressDelay);
-    if (!read || intake.outcome == IntakeOutcome::Stopped) {
+    std::optional<Intake> read =
+        PictureReading(*this, *m_progress, m_progressDelay).read(path, m_importer.request(formatFromSize));
+    if (!read) {
         m_importer.cancelOpen();
         m_ui->importButton->setEnabled(m_importer.ready());
         m_currentFile = previousFile;
         return;
     }
+    Intake &intake = *read;
     m_importer.taken(intake);
     if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
         m_ui->formatList->setCurrentIndex(intake.format);
@@ -323,7 +316,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     if (!keep)
         forgetHoveredSet();
     m_ui->stripView->resize(0, 0);
-    m_ui->instructions->setText(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
+    showInstruction(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
     showPictureStatus(intake);
     if (!intake.accepted()) {
         repaintViews();
@@ -398,10 +391,16 @@ void ImportWindow::reopenPicture()
         // the strip goes and the window is back at the layout's start; the error box says why.
         m_importer.dropStrip();
         m_ui->stripView->resize(0, 0);
-        m_ui->instructions->setText(uiText(windowTextsOf(m_importer.format()).instruction));
+        showInstruction(uiText(windowTextsOf(m_importer.format()).instruction));
         repaintViews();
         throw;
     }
+}
+
+void ImportWindow::showInstruction(const QString &text)
+{
+    m_readyInstruction = text;
+    m_ui->instructions->setText(text);
 }
 
 void ImportWindow::rememberSaveFolder(const QString &folder)
@@ -418,6 +417,33 @@ QString ImportWindow::exportFolder() const
     return QFileInfo(m_openDialog.fileName()).absolutePath();
 }
 
+// An export starts from the picture's own instruction and status: no success of an earlier export
+// stands while another runs or after it was cancelled.
+void ImportWindow::forgetLastExport()
+{
+    if (m_ui->instructions->text() == m_exportSuccess)
+        m_ui->instructions->setText(m_readyInstruction);
+    m_exportSuccess.clear();
+    m_status->release(m_exportReport);
+    m_exportReport.clear();
+}
+
+void ImportWindow::showExportOutcome(const ExportFlow &flow, ExportFlow::Outcome outcome, const QString &success)
+{
+    if (outcome == ExportFlow::Outcome::Written) {
+        m_ui->instructions->setText(success);
+        m_exportSuccess = success;
+    }
+    m_exportReport = flow.report();
+    if (!m_exportReport.isEmpty())
+        m_status->hold(m_exportReport);
+}
+
+ExportFlow ImportWindow::exportFlow()
+{
+    return ExportFlow(*this, *m_questionBox, *m_progress, m_progressDelay);
+}
+
 // The save dialog names the set's first file, in its format; any other goes beside it.
 void ImportWindow::importSelectedSet()
 {
@@ -429,58 +455,36 @@ void ImportWindow::importSelectedSet()
     m_saveDialog.setFolder(exportFolder());
     if (!m_saveDialog.execute(*m_dialogRunner, this))
         return;
-    Importer::FolderExport plan = m_importer.prepareSetExport(fileNameBytes(m_saveDialog.fileName()), files);
-    if (plan.existing > 0
-        && !m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle),
-                               replaceQuestion(plan.existing, "file", "files")))
-        return;
-    m_importer.writeSetExport(plan, files);
-    m_ui->instructions->setText(QString::fromLatin1(window_texts::Exported));
-    rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
-    showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
+    forgetLastExport();
+    ExportFlow flow = exportFlow();
+    const ExportFlow::Outcome outcome = flow.asSet(m_importer, m_saveDialog.fileName(), files);
+    if (outcome == ExportFlow::Outcome::Written)
+        rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
+    showExportOutcome(flow, outcome, QString::fromLatin1(window_texts::Exported));
 }
 
 bool ImportWindow::exportIntoFolder(const QString &title, const std::vector<OutputFile> &files, const char *noun,
-                                    const std::function<QString(int existing)> &question)
+                                    const QString &success)
 {
+    if (files.empty())
+        return false;
     const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, title, exportFolder());
     if (!folder)
         return false;
+    forgetLastExport();
     const QString target = QDir(*folder).absolutePath();
-    const Importer::FolderExport plan = m_importer.prepareFolderExport(fileNameBytes(target), files);
-    if (plan.existing > 0
-        && !m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle), question(plan.existing)))
-        return false;
-    // Many files take a while: they are written off the window's thread, and a Cancel leaves none.
-    const int total = int(files.size());
-    bool written = false;
-    const bool finished = runLongWork(
-        *this, *m_progress, [&](int done, int) { return writingText(std::min(done + 1, total), total, noun); },
-        [&](WorkProgress &progress) {
-            progress.total = total;
-            written = m_importer.writeFolderExport(plan, files, [&progress](int done) {
-                progress.done = done;
-                return !progress.stop;
-            });
-        },
-        m_progressDelay);
-    if (!finished || !written) {
-        m_status->hold(QString::fromLatin1(window_texts::ExportCancelled));
-        return false;
-    }
-    rememberSaveFolder(target);
-    return true;
+    ExportFlow flow = exportFlow();
+    const ExportFlow::Outcome outcome = flow.intoFolder(m_importer, target, files, noun);
+    if (outcome == ExportFlow::Outcome::Written)
+        rememberSaveFolder(target);
+    showExportOutcome(flow, outcome, success);
+    return outcome == ExportFlow::Outcome::Written;
 }
 
 void ImportWindow::importEverySet()
 {
-    const std::vector<OutputFile> files = m_importer.everySetFiles();
-    if (files.empty()
-        || !exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), files, "tilesets",
-                             [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
-        return;
-    m_ui->instructions->setText(exportedCountText(m_importer.setCount()));
-    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
+    exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), m_importer.everySetFiles(), "tilesets",
+                     exportedCountText(m_importer.setCount()));
 }
 
 void ImportWindow::importAsAnimatedTiles()
@@ -488,28 +492,14 @@ void ImportWindow::importAsAnimatedTiles()
     const std::optional<AnimationGroup> group = m_importer.groupOf(m_importer.selectedSet());
     if (!group)
         return;
-    const std::vector<OutputFile> files = m_importer.animationFiles(group->firstSet);
-    if (!exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), files, "files",
-                          [](int existing) { return replaceQuestion(existing, "file", "files"); }))
-        return;
-    m_ui->instructions->setText(QString::fromLatin1(window_texts::AnimatedExported));
-    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
+    exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), m_importer.animationFiles(group->firstSet),
+                     "files", QString::fromLatin1(window_texts::AnimatedExported));
 }
 
 void ImportWindow::importChipsetRest()
 {
-    const std::vector<OutputFile> files = m_importer.chipsetRestFiles();
-    if (files.empty()
-        || !exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), files, "files",
-                             [](int existing) { return replaceQuestion(existing, "file", "files"); }))
-        return;
-    m_ui->instructions->setText(QString::fromLatin1(window_texts::ChipsetRestExported));
-    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
-}
-
-void ImportWindow::showSaved(const QString &what)
-{
-    m_status->hold(QStringLiteral("Saved ") + what);
+    exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), m_importer.chipsetRestFiles(), "files",
+                     QString::fromLatin1(window_texts::ChipsetRestExported));
 }
 
 void ImportWindow::paintStrip()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/error_box.h"
+#include "app/export_flow.h"
 #include "app/file_dialog.h"
 #include "app/handler_guard.h"
 #include "app/importer.h"
@@ -123,12 +124,17 @@ private:
     QString exportFolder() const;
     void rememberSaveFolder(const QString &folder);
     void takeUpRememberedSettings();
-    // Asks for a folder (the dialog titled `title`) and writes `files` into it, asking once before
-    // replacing any that are there (`question` gets their count), with a progress that counts them as
-    // `noun`. False when the user cancelled or declined.
+    // Asks for a folder (the dialog titled `title`) and writes `files` into it through the export flow,
+    // with a progress that counts them as `noun`; the instruction box then says `success`. False when
+    // nothing was written.
     bool exportIntoFolder(const QString &title, const std::vector<OutputFile> &files, const char *noun,
-                          const std::function<QString(int existing)> &question);
-    void showSaved(const QString &what);
+                          const QString &success);
+    ExportFlow exportFlow();
+    void forgetLastExport();
+    void showExportOutcome(const ExportFlow &flow, ExportFlow::Outcome outcome, const QString &success);
+    // The instruction box's text for the layout and the picture shown, which an export's success
+    // replaces until the next export starts.
+    void showInstruction(const QString &text);
     void placeOnScreen();
 
     std::unique_ptr<Ui::ImportWindow> m_ui;
@@ -148,6 +154,9 @@ private:
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
     QString m_pictureStatus;        // what the status bar says of the picture opened last
     QString m_lastSaveFolder;       // where this run, or the one before, last wrote a tileset
+    QString m_readyInstruction;     // the instruction box's text before any export
+    QString m_exportReport;         // what the status bar said of the last export
+    QString m_exportSuccess;        // what the instruction box said of it, when it was written
     WindowSettings m_settings;
     std::unique_ptr<StatusLine> m_status;
 

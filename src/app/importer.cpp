@@ -200,6 +200,15 @@ Replace replaceWhereThere(const AtomicFile &target)
     return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
 }
 
+// Counts a target that is there, to be replaced, and keeps its name for the question.
+void countExisting(Importer::FolderExport &plan, const AtomicFile &target, const OutputFile &file)
+{
+    if (target.state() != TargetState::RegularFile)
+        return;
+    ++plan.existing;
+    plan.existingNames.push_back(file.name);
+}
+
 } // namespace
 
 Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const
@@ -211,7 +220,7 @@ Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, 
         const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, pathIn(folder, file.name));
         refuseUnwritable(target);
         plan.replace.push_back(replaceWhereThere(target));
-        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
+        countExisting(plan, target, file);
     }
     return plan;
 }
@@ -231,23 +240,27 @@ Importer::FolderExport Importer::prepareSetExport(const std::string &path, const
         const AtomicFile &target = plan.targets.emplace_back(folder, file.name, pathIn(folder.path(), file.name));
         refuseUnwritable(target);
         plan.replace.push_back(replaceWhereThere(target));
-        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
+        countExisting(plan, target, file);
     }
     return plan;
 }
 
-void Importer::writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files)
+bool Importer::writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files,
+                              const std::function<bool(int done)> &going, const std::function<bool()> &putInPlace)
 {
-    // A set of one file is a group of one, written with the messages of one file.
+    // A set of one file is a group of one, written with the messages of one file; its name is given
+    // as it is written.
     if (files.size() == 1) {
+        if ((going && !going(0)) || (putInPlace && !putInPlace()))
+            return false;
         plan.targets.front().write(files.front().write(m_output), plan.replace.front());
-        return;
+        return true;
     }
-    writeFolderExport(plan, files, [](int) { return true; });
+    return writeFolderExport(plan, files, going ? going : [](int) { return true; }, putInPlace);
 }
 
 bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
-                                 const std::function<bool(int done)> &going)
+                                 const std::function<bool(int done)> &going, const std::function<bool()> &putInPlace)
 {
     FileGroup group(files.size());
     // The files are made and written on several threads, each with memory of its own; the group puts
@@ -257,6 +270,11 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
         [&going](std::size_t done) { return going(int(done)); });
     writeOnThreads(writing, m_output, std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread));
     if (writing.givenUp() || !going(int(files.size())))
+        return false;
+    // The files are made durable while the export may still be cancelled; no name is given before.
+    FileGroup *const groups[] = {&group};
+    FileGroup::makeDurable(groups);
+    if (putInPlace && !putInPlace())
         return false;
     group.commit(AtomicFile::FolderSync::Now);
     return true;

@@ -110,15 +110,20 @@ public:
     // meanwhile is refused; a failure at any file leaves none of them written and every replaced file
     // as it was (WriteError naming the file). `going` hears how many files are written before each
     // next one; when it answers false, nothing is written and writeFolderExport returns false.
+    // `putInPlace` is asked once every file is written and durable, just before the first name is
+    // given: when it answers false nothing is put in place either; once it has answered true, the
+    // files are put in place whatever `going` says.
     struct FolderExport {
         std::unique_ptr<OutputFolder> folder;
         std::vector<AtomicFile> targets;
         std::vector<Replace> replace;   // for each target: whether the file there may be replaced
         int existing = 0;               // targets that are there, to be replaced
+        std::vector<std::string> existingNames;   // their names, in the order of the files
     };
     FolderExport prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const;
     bool writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
-                           const std::function<bool(int done)> &going);
+                           const std::function<bool(int done)> &going,
+                           const std::function<bool()> &putInPlace = {});
 
     // The Import! command writes the files of the selected set in the same two steps, all together or
     // not at all: the first at `path`, the name the save dialog chose (which asked before it named a
@@ -126,8 +131,11 @@ public:
     // targets as prepareFolderExport does; `existing` counts the files beside it that are there, which
     // the window asks of. A tileset is composed on the tile sheet, an autotile set's variants placed
     // by addTile.
+    // writeSetExport asks `going` and `putInPlace` as writeFolderExport does, and is false when
+    // either said no.
     FolderExport prepareSetExport(const std::string &path, const std::vector<OutputFile> &files) const;
-    void writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files);
+    bool writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files,
+                        const std::function<bool(int done)> &going = {}, const std::function<bool()> &putInPlace = {});
 
 private:
     ConvertedPicture picture() const;

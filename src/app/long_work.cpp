@@ -3,6 +3,7 @@
 #include "app/window_texts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -24,11 +25,47 @@ namespace {
 // How long work may take before the window paints beside it.
 constexpr int QuickWorkMs = 100;
 
+// Qt's progress dialog, which once the work is finishing neither Escape nor its close box cancels.
+class ProgressDialog final : public QProgressDialog {
+public:
+    ProgressDialog(const QString &label, QWidget *owner) : QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, owner) {}
+
+    void finish(const QString &label)
+    {
+        m_finishing = true;
+        setLabelText(label);
+        setCancelButton(nullptr);
+    }
+    // Closed by the work's end, whether it was finishing or not.
+    void end()
+    {
+        m_finishing = false;
+        close();
+    }
+    void reject() override
+    {
+        if (!m_finishing)
+            QProgressDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_finishing)
+            event->ignore();
+        else
+            QProgressDialog::closeEvent(event);
+    }
+
+private:
+    bool m_finishing = false;
+};
+
 class QtProgressDisplay final : public ProgressDisplay {
 public:
     void show(QWidget *owner, const QString &label) override
     {
-        m_dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, owner);
+        m_dialog = new ProgressDialog(label, owner);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog->setWindowTitle(QString::fromLatin1(window_texts::ApplicationTitle));
         m_dialog->setWindowModality(Qt::WindowModal);
@@ -45,15 +82,20 @@ public:
         m_dialog->setMaximum(total);
         m_dialog->setValue(total > 0 ? done : 0);
     }
+    void finishing(const QString &label) override
+    {
+        if (m_dialog)
+            m_dialog->finish(label);
+    }
     bool cancelled() const override { return m_dialog && m_dialog->wasCanceled(); }
     void close() override
     {
         if (m_dialog)
-            m_dialog->close();
+            m_dialog->end();
     }
 
 private:
-    QPointer<QProgressDialog> m_dialog;
+    QPointer<ProgressDialog> m_dialog;
 };
 
 // Keeps the user's input from the window while work runs, so that no command starts beside it;
@@ -88,6 +130,30 @@ private:
 
 } // namespace
 
+bool WorkProgress::cancel()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_finishing)
+        return false;
+    stop = true;
+    return true;
+}
+
+bool WorkProgress::beginFinishing()
+{
+    const std::lock_guard lock(m_mutex);
+    if (stop)
+        return false;
+    m_finishing = true;
+    return true;
+}
+
+bool WorkProgress::finishing() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_finishing;
+}
+
 std::unique_ptr<ProgressDisplay> makeQtProgressDisplay()
 {
     return std::make_unique<QtProgressDisplay>();
@@ -104,14 +170,21 @@ bool runLongWork(QWidget &window, ProgressDisplay &display, const std::function<
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     bool shown = false;
+    bool toldFinishing = false;
     auto showProgress = [&] {
         if (!shown) {
             display.show(&window, label(progress.done, progress.total));
             shown = true;
         }
+        if (progress.finishing()) {
+            if (!toldFinishing)
+                display.finishing(QString::fromUtf8(window_texts::Finishing));
+            toldFinishing = true;
+            return;
+        }
         display.update(label(progress.done, progress.total), progress.done, progress.total);
         if (display.cancelled())
-            progress.stop = true;
+            progress.cancel();
     };
     // Without a delay the progress shows before the work starts.
     if (delayMs <= 0)

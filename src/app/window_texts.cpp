@@ -1,5 +1,6 @@
 #include "window_texts.h"
 
+#include "app/file_names.h"
 #include "app/window_layout_texts.h"
 #include "texts/layout_texts.h"
 
@@ -44,11 +45,17 @@ QString exportedCountText(int count)
     return counted(count, "tileset", "tilesets") + QStringLiteral(" exported successfully!");
 }
 
-QString replaceQuestion(int existing, const char *one, const char *many)
+QString replaceQuestion(const std::vector<std::string> &names)
 {
-    return QStringLiteral("Replace %1 existing %2 in this folder?")
-        .arg(existing)
-        .arg(QString::fromLatin1(existing == 1 ? one : many));
+    constexpr std::size_t Named = 5;
+    const int count = int(names.size());
+    QString text = QStringLiteral("Replace %1 in this folder?").arg(counted(count, "existing file", "existing files"));
+    text += QStringLiteral("\n");
+    for (std::size_t i = 0; i < names.size() && i < Named; ++i)
+        text += QStringLiteral("\n") + fileNameText(names[i]);
+    if (names.size() > Named)
+        text += QStringLiteral("\nand %1 more").arg(names.size() - Named);
+    return text;
 }
 
 QString writingText(int file, int total, const char *noun)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ inline constexpr const char *ChipsetRestExported = "The rest of the chipset expo
 inline constexpr const char *NoAnimatedSets = "This layout has no animated sets";
 inline constexpr const char *NotAFrame = "This set is not a frame of an animated autotile";
 inline constexpr const char *ExportCancelled = "Cancelled: nothing was written";
+// The progress of an export while it looks at the files it will write.
+inline constexpr const char *LookingAtTargets = "Looking at the folder…";
+// The progress of work that can no longer be cancelled.
+inline constexpr const char *Finishing = "Finishing…";
 // The status bar's words for a drop the window does not take.
 inline constexpr const char *DropOnePicture = "Drop one picture at a time";
 inline constexpr const char *DropPictureKind = "Only .png and .bmp pictures can be opened";
@@ -39,8 +44,9 @@ QString counted(int count, const char *one, const char *many);
 QString countedByFormat(const std::vector<OutputFile> &files);
 // "18 tilesets exported successfully!"
 QString exportedCountText(int count);
-// "Replace 2 existing tilesets in this folder?"
-QString replaceQuestion(int existing, const char *one, const char *many);
+// "Replace 2 existing files in this folder?", then the first few of their names, one a line, and
+// "and 3 more" when there are more.
+QString replaceQuestion(const std::vector<std::string> &names);
 // "Writing 412 of 1041 tilesets"
 QString writingText(int file, int total, const char *noun);
 // "Set 7 of 18: autotiles_chips-f7.tst"

@@ -136,7 +136,8 @@ protected:
         choose(rightPress(10), entry);
         ASSERT_EQ(questions->asked.size(), 1u);
         EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
-        EXPECT_EQ(questions->asked[0].text, question);
+        // The question names the files, in the order they are written.
+        EXPECT_EQ(questions->asked[0].text, question + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
         EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).size(), names.size());
         for (const QString &name : names)
             EXPECT_EQ(fileBytes(folder.filePath(name)), old) << name.toStdString();
@@ -271,7 +272,7 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
 {
     openChipset();
     expectDeclining("Import every set…", {proposed(0), proposed(7), proposed(17)},
-                    "Replace 3 existing tilesets in this folder?");
+                    "Replace 3 existing files in this folder?");
 
     // Yes: every set is written, the three replaced, with one question only.
     dialogs->answers.push_back(folder.path());
@@ -643,7 +644,8 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
     test::writeFile(out + "/autotiles_water-f3.tst", {});
     dialogs->answers.push_back(out);
     choose(rightPress(10), "Import as animated tiles…");
-    EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_EQ(questions->asked.back().text,
+              QStringLiteral("Replace 1 existing file in this folder?\n\nautotiles_water-f3.tst"));
 }
 
 TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpStopsTheWholeExport)
@@ -657,7 +659,8 @@ TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpStopsTheWholeExpo
     questions->answers.push_back(true);
     choose(rightPress(10), "Import as animated tiles…");
 
-    EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_EQ(questions->asked.back().text,
+              QStringLiteral("Replace 1 existing file in this folder?\n\nautotiles_water-f1.tst"));
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1 (File exists).").arg(late));
     // The files put in place before it are taken away again, and the replaced one is back.
