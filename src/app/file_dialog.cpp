@@ -3,6 +3,8 @@
 #include "tileset/output_format.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace tessaroll {
 
@@ -34,6 +36,22 @@ void configureFileDialog(QFileDialog &dialog, const FileDialogSettings &settings
     // A bare name is offered in that folder; a path opens the dialog in the path's own folder.
     if (!fileName.isEmpty())
         dialog.selectFile(fileName);
+    // The folders of the last pictures stand in the sidebar after the dialog's own places, and in its
+    // history.
+    QList<QUrl> places = dialog.sidebarUrls();
+    QStringList folders;
+    for (const QString &file : settings.recentFiles) {
+        const QString recent = QFileInfo(file).absolutePath();
+        if (folders.contains(recent))
+            continue;
+        folders << recent;
+        if (!places.contains(QUrl::fromLocalFile(recent)))
+            places << QUrl::fromLocalFile(recent);
+    }
+    if (!folders.isEmpty()) {
+        dialog.setSidebarUrls(places);
+        dialog.setHistory(folders);
+    }
 }
 
 void configureFolderDialog(QFileDialog &dialog, const QString &title, const QString &folder)

@@ -8,7 +8,10 @@
 #include "app/picture_reading.h"
 #include "app/pictures/window_pictures.h"
 #include "app/reading_settings_menu.h"
+#include "app/screen_fit.h"
+#include "app/set_names.h"
 #include "app/status_line.h"
+#include "app/window_accessibility.h"
 #include "app/window_fonts.h"
 #include "app/window_layout_texts.h"
 #include "app/window_style.h"
@@ -27,6 +30,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusTipEvent>
@@ -67,7 +71,7 @@ ImportWindow::ImportWindow(QWidget *parent)
         m_ui->formatList->addItem(uiText(texts.label));
 
     setFixedSize(589, 341);
-    placeOnScreen();
+    keepDialogsOnScreen();
     setAcceptDrops(true);
 
     // The pictures stored with the window: the hidden guide picture (the importer's, read once), the
@@ -89,11 +93,16 @@ ImportWindow::ImportWindow(QWidget *parent)
         drawTahomaBoldFromBitmaps(*heading);
     showInHintColours(*m_ui->instructions);
     describeStrip(*m_ui->stripView, m_stripDescription);
+    installWindowAccessibility();
+    m_ui->stripArea->setAccessibleName(QStringLiteral("Strip of sets"));
+    m_ui->stripArea->setAccessibleDescription(
+        QStringLiteral("The arrow keys choose a set, Enter imports it, and the Menu key opens its menu"));
     connectControls();
 
     installHintDisplay(HintHidePause);
     narrowToFitItems(*m_ui->formatList);
     takeUpRememberedSettings();
+    placeOnScreen();
 }
 
 // Where the last run left off: its layout, its reading settings, and the folders it opened and saved in.
@@ -181,19 +190,57 @@ void ImportWindow::setProgressDisplay(std::unique_ptr<ProgressDisplay> display)
     m_progress = std::move(display);
 }
 
-// Centred on the screen, as the window's position says: the client area's centre at the centre of
-// the screen's free area. A window larger than that area (a small screen at a large scale) starts at
-// its top-left corner instead, so that the title bar, the Open button and the status bar stay on it.
+// Where the last run left the window, when all of its frame is on a screen now; else centred on the
+// screen, as the window's position says: the client area's centre at the centre of the screen's free
+// area. A window larger than that area (a small screen at a large scale) scrolls its controls instead,
+// at the size that fits, its status bar below them.
 void ImportWindow::placeOnScreen()
 {
     const QScreen *place = screen();
     if (!place)
         return;
+    if (!m_windowScroll) {
+        m_windowScroll = scrollWhereItDoesNotFit(*this, *m_ui->statusBar, place->availableGeometry());
+        if (m_windowScroll)
+            keepFocusInView();
+    }
+    if (const std::optional<QPoint> remembered = m_settings.position()) {
+        const QRect frame(*remembered, size().grownBy(FrameAllowance));
+        for (const QScreen *other : QGuiApplication::screens()) {
+            if (other->availableGeometry().contains(frame)) {
+                move(*remembered);
+                return;
+            }
+        }
+    }
     const QRect area = place->availableGeometry();
-    if (width() <= area.width() && height() <= area.height())
+    if (fitsIn(size(), area))
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
     else
         move(area.topLeft());   // the frame's corner, title bar included
+}
+
+// In a window that scrolls, the control that takes the focus, by a key or a click, is scrolled into view.
+void ImportWindow::keepFocusInView()
+{
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_windowScroll && now && m_windowScroll->widget()->isAncestorOf(now))
+            m_windowScroll->ensureWidgetVisible(now, 4, 4);
+    });
+}
+
+// The frame's corner, for the next run.
+void ImportWindow::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        m_settings.setPosition(frameGeometry().topLeft());
+}
+
+void ImportWindow::hideEvent(QHideEvent *event)
+{
+    m_settings.setPosition(frameGeometry().topLeft());
+    QDialog::hideEvent(event);
 }
 
 void ImportWindow::repaintViews()
@@ -268,6 +315,9 @@ void ImportWindow::forgetHoveredSet()
 
 void ImportWindow::openFromDialog()
 {
+    FileDialogSettings settings = pictureOpenSettings();
+    settings.recentFiles = m_settings.recentPictures();
+    m_openDialog.setSettings(settings);
     if (!m_openDialog.execute(*m_dialogRunner, this))
         return;
     openChosenFile(m_openDialog.fileName());
@@ -309,6 +359,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
         return;
     }
     Intake &intake = *read;
+    m_settings.addRecentPicture(path);
     m_importer.taken(intake);
     if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
         m_ui->formatList->setCurrentIndex(intake.format);
@@ -325,6 +376,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     }
 
     const bool kept = m_importer.accept(std::move(intake), keep ? std::optional(keep->selectedSet) : std::nullopt);
+    showForcedSheet();
     const Raster &strip = m_importer.setStrip();
     m_ui->loadedPictureLabel->resize(strip.width(), strip.height());
     m_ui->stripView->resize(strip.width(), strip.height());
@@ -357,6 +409,17 @@ void ImportWindow::showPictureStatus(const Intake &intake)
     else
         m_status->hold(message);
     m_pictureStatus = message;
+}
+
+// A picture read as another kind of sheet than its name says, by the choice under Sheet, says so in
+// the status bar, unless the bar says something of the picture already.
+void ImportWindow::showForcedSheet()
+{
+    const std::optional<SheetKind> forced = m_importer.forcedSheet();
+    if (!forced || !m_pictureStatus.isEmpty())
+        return;
+    m_pictureStatus = forcedSheetText(*forced);
+    m_status->hold(m_pictureStatus);
 }
 
 // New settings take effect at once: the picture shown is read again with them.
@@ -496,6 +559,12 @@ void ImportWindow::importAsAnimatedTiles()
                      "files", QString::fromLatin1(window_texts::AnimatedExported));
 }
 
+void ImportWindow::importEveryAnimatedTile()
+{
+    exportIntoFolder(QString::fromUtf8(window_texts::EveryAnimatedFolder), m_importer.everyAnimationFiles(), "files",
+                     QString::fromLatin1(window_texts::AnimatedExported));
+}
+
 void ImportWindow::importChipsetRest()
 {
     exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), m_importer.chipsetRestFiles(), "files",
@@ -534,7 +603,10 @@ void ImportWindow::selectSet(int set)
 
 QString ImportWindow::setHint(int set) const
 {
-    return setHintText(set, m_importer.setCount(), fileNameText(m_importer.proposedName(set)));
+    const std::optional<SheetKind> forced = m_importer.forcedSheet();
+    return setHintText(set, m_importer.setCount(), fileNameText(m_importer.proposedName(set)),
+                       setDescription(m_importer.format(), m_importer.sheet(), m_importer.setCount(), set),
+                       forced ? sheetKindText(*forced) : QString());
 }
 
 // The status bar names the set under the pointer, as it shows the hint of any other control.
@@ -590,20 +662,36 @@ SheetSetting ImportWindow::sheetSetting()
             [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }};
 }
 
+// The "Sheet" submenu, enabled only where a choice of sheet can change how the picture shown is read.
+SetMenuEntry ImportWindow::sheetEntry()
+{
+    SetMenuEntry sheet = sheetMenu(sheetSetting());
+    sheet.enabled = [this](int) { return m_importer.sheetChoiceApplies(); };
+    sheet.whyDisabled = [](int) { return QString::fromUtf8(window_texts::SheetDoesNotApply); };
+    return sheet;
+}
+
 // The one place that lists the strip's context menu.
 std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
 {
     SetMenuEntry reduce = reduceMenu(readingSettings());
     reduce.enabled = [this](int) { return formatInfo(m_importer.format()).reducedToTwoThirds; };
+    reduce.whyDisabled = [](int) { return QString::fromUtf8(window_texts::ReduceDoesNotApply); };
+    const bool animates = formatInfo(m_importer.format()).animation.animates();
     std::vector<SetMenuEntry> entries{
         {.text = QStringLiteral("&Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
         {.text = QStringLiteral("Import &every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
         {.text = QStringLiteral("Import as &animated tiles…"),
          .command = [this](int) { m_guard.run([this] { importAsAnimatedTiles(); }); },
          .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); },
-         .whyDisabled = [this](int) {
-             return QString::fromLatin1(formatInfo(m_importer.format()).animation.animates() ? window_texts::NotAFrame
-                                                                                            : window_texts::NoAnimatedSets);
+         .whyDisabled = [animates](int) {
+             return QString::fromLatin1(animates ? window_texts::NotAFrame : window_texts::NoAnimatedSets);
+         }},
+        {.text = QStringLiteral("Import every a&nimated tile…"),
+         .command = [this](int) { m_guard.run([this] { importEveryAnimatedTile(); }); },
+         .enabled = [this](int) { return !m_importer.groups().empty(); },
+         .whyDisabled = [animates](int) {
+             return QString::fromLatin1(animates ? window_texts::NoAnimatedSetsHere : window_texts::NoAnimatedSets);
          }},
     };
     // Only a 2000/2003 chipset has parts beside its sets.
@@ -611,16 +699,48 @@ std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
         entries.push_back({.text = QStringLiteral("Import the rest of the &chipset…"),
                            .command = [this](int) { m_guard.run([this] { importChipsetRest(); }); }});
     }
-    entries.insert(entries.end(), {{}, transparencyMenu(readingSettings()), reduce, sheetMenu(sheetSetting())});
+    entries.insert(entries.end(), {{}, transparencyMenu(readingSettings()), reduce, sheetEntry()});
+    addRecentPictures(entries);
     return entries;
+}
+
+// "Recent pictures": the pictures opened last, each opened again as if chosen in the Open dialog.
+void ImportWindow::addRecentPictures(std::vector<SetMenuEntry> &entries)
+{
+    const QStringList recent = m_settings.recentPictures();
+    if (recent.isEmpty())
+        return;
+    SetMenuEntry menu{.text = QStringLiteral("Recent &pictures")};
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        // The first nine take their number as a mnemonic; a name's own '&' is shown as it is.
+        QString text = QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (i < 9)
+            text = QStringLiteral("&%1 %2").arg(i + 1).arg(text);
+        menu.submenu.push_back(
+            {.text = text, .command = [this, path](int) { m_guard.run([this, &path] { openChosenFile(path); }); }});
+    }
+    entries.push_back({});
+    entries.push_back(std::move(menu));
+}
+
+// A context menu of the window: named for screen readers, and the reason a greyed entry cannot be
+// chosen shown in its hint and in the status bar while the entry is under the pointer or the keys.
+QMenu *ImportWindow::makeMenu(const QString &objectName, const QString &accessibleName)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(objectName);
+    menu->setAccessibleName(accessibleName);
+    menu->setToolTipsVisible(true);
+    connect(menu, &QMenu::hovered, this, [this](QAction *action) { m_status->showHint(action->statusTip()); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_status->showHint(QString()); });
+    return menu;
 }
 
 void ImportWindow::popupSetMenu(const QPoint &screenPos)
 {
-    if (!m_setMenu) {
-        m_setMenu = new QMenu(this);
-        m_setMenu->setObjectName(QStringLiteral("SetMenu"));
-    }
+    if (!m_setMenu)
+        m_setMenu = makeMenu(QStringLiteral("SetMenu"), QStringLiteral("Set menu"));
     fillSetMenu(*m_setMenu, setMenuEntries(), m_importer.selectedSet());
     m_setMenu->popup(screenPos);
 }
@@ -654,12 +774,11 @@ void ImportWindow::paintPreview()
 // open.
 void ImportWindow::previewMenuRequested(const QPoint &screenPos)
 {
-    if (!m_previewMenu) {
-        m_previewMenu = new QMenu(this);
-        m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
-    }
-    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings()), sheetMenu(sheetSetting())},
-                m_importer.selectedSet());
+    if (!m_previewMenu)
+        m_previewMenu = makeMenu(QStringLiteral("PreviewMenu"), QStringLiteral("Preview menu"));
+    std::vector<SetMenuEntry> entries{transparencyMenu(readingSettings()), sheetEntry()};
+    addRecentPictures(entries);
+    fillSetMenu(*m_previewMenu, entries, m_importer.selectedSet());
     m_previewMenu->popup(screenPos);
 }
 

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPointer>
 
+class QScrollArea;
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +69,9 @@ public:
     // "Import as animated tiles…": the frames of the selected set's animation group and the 47
     // animated tiles that play them, into one folder.
     void importAsAnimatedTiles();
+    // "Import every animated tile…": the frames and the animated tiles of every animation group of the
+    // picture, into one folder.
+    void importEveryAnimatedTile();
     // "Import the rest of the chipset…": the lower, upper and animated tiles of a 2000/2003 chipset,
     // the animated tiles that play those, and the deep water's tilesets and animated tiles, into one
     // folder.
@@ -76,6 +81,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -106,6 +113,7 @@ private:
     };
     void openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep = {});
     void showPictureStatus(const Intake &intake);
+    void showForcedSheet();
     void forgetHoveredSet();
     void changeIntake(const IntakeOptions &options);
     void chooseSheet(std::optional<SheetKind> sheet);
@@ -120,7 +128,10 @@ private:
     ReadingSettings readingSettings();
     SheetSetting sheetSetting();
     std::vector<SetMenuEntry> setMenuEntries();
+    SetMenuEntry sheetEntry();
+    void addRecentPictures(std::vector<SetMenuEntry> &entries);
     void popupSetMenu(const QPoint &screenPos);
+    QMenu *makeMenu(const QString &objectName, const QString &accessibleName);
     QString exportFolder() const;
     void rememberSaveFolder(const QString &folder);
     void takeUpRememberedSettings();
@@ -136,6 +147,7 @@ private:
     // replaces until the next export starts.
     void showInstruction(const QString &text);
     void placeOnScreen();
+    void keepFocusInView();
 
     std::unique_ptr<Ui::ImportWindow> m_ui;
     Importer m_importer;
@@ -149,6 +161,7 @@ private:
     HandlerGuard m_guard;
 
     QString m_currentFile;          // the picture the window shows, to open again when the settings change
+    QScrollArea *m_windowScroll = nullptr;   // the controls' scroll area, where the window does not fit its screen
     QPointer<QMenu> m_setMenu;
     QPointer<QMenu> m_previewMenu;
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1

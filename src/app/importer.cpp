@@ -86,6 +86,10 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
     const bool keep = keepSelection && intake.setCount == m_setCount;
     m_format = intake.format;
     m_sheet = intake.sheet;
+    m_pictureWidth = intake.width;
+    m_pictureHeight = intake.height;
+    const SizeRule *named = acceptingRule(m_format, intake.width, intake.height, intake.baseName);
+    m_namedSheet = named ? named->sheet : SheetKind::None;
     m_setStrip = std::move(intake.strip);
     m_chipset = std::move(intake.chipset);
     m_setCount = intake.setCount;
@@ -121,6 +125,23 @@ bool Importer::chooseSheet(std::optional<SheetKind> sheet)
     const bool changed = sheet != m_sheetChoice;
     m_sheetChoice = sheet;
     return changed;
+}
+
+bool Importer::sheetChoiceApplies() const
+{
+    if (!ready())
+        return false;
+    int kinds = 0;
+    for (const SizeRule &rule : formatInfo(m_format).sizes)
+        kinds += rule.sheet != SheetKind::None && rule.setCount(m_pictureWidth, m_pictureHeight) > 0 ? 1 : 0;
+    return kinds > 1;
+}
+
+std::optional<SheetKind> Importer::forcedSheet() const
+{
+    if (!ready() || !m_sheetChoice || m_sheet != *m_sheetChoice || m_sheet == m_namedSheet)
+        return std::nullopt;
+    return m_sheet;
 }
 
 ConvertedPicture Importer::picture() const
@@ -164,6 +185,23 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
     const AnimationGroup groups[] = {*group};
     return outputFiles(outputFormats(OutputUse::Tiles), picture(), frames, groups,
                        {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format, m_sheet, *group)});
+}
+
+std::vector<AnimationGroup> Importer::groups() const
+{
+    if (!ready())
+        return {};
+    return animationGroups(m_format, m_setCount, m_sheet);
+}
+
+std::vector<OutputFile> Importer::everyAnimationFiles() const
+{
+    std::vector<OutputFile> files;
+    for (const AnimationGroup &group : groups()) {
+        std::vector<OutputFile> more = animationFiles(group.firstSet);
+        files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return files;
 }
 
 std::vector<OutputFile> Importer::chipsetRestFiles() const

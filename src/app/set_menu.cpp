@@ -18,14 +18,18 @@ void addEntries(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
         if (!entry.submenu.empty()) {
             QMenu *submenu = menu.addMenu(entry.text);
             submenu->setEnabled(enabled);
-            if (!enabled && entry.whyDisabled)
+            if (!enabled && entry.whyDisabled) {
                 submenu->menuAction()->setStatusTip(entry.whyDisabled(set));
+                submenu->menuAction()->setToolTip(entry.whyDisabled(set));
+            }
             addEntries(*submenu, entry.submenu, set);
         } else if (entry.command) {
             QAction *action = menu.addAction(entry.text);
             action->setEnabled(enabled);
-            if (!enabled && entry.whyDisabled)
+            if (!enabled && entry.whyDisabled) {
                 action->setStatusTip(entry.whyDisabled(set));
+                action->setToolTip(entry.whyDisabled(set));
+            }
             if (entry.checked) {
                 action->setCheckable(true);
                 action->setChecked(entry.checked(set));

@@ -63,9 +63,28 @@ QString writingText(int file, int total, const char *noun)
     return QStringLiteral("Writing %1 of %2 %3").arg(file).arg(total).arg(QString::fromLatin1(noun));
 }
 
-QString setHintText(int set, int setCount, const QString &fileName)
+QString setHintText(int set, int setCount, const QString &fileName, const QString &description, const QString &readAs)
 {
-    return QStringLiteral("Set %1 of %2: %3").arg(set + 1).arg(setCount).arg(fileName);
+    QString text = QStringLiteral("Set %1 of %2").arg(set + 1).arg(setCount);
+    if (!readAs.isEmpty())
+        text += QStringLiteral(", read as ") + readAs;
+    if (description.isEmpty())
+        return text + QStringLiteral(": ") + fileName;
+    return text + QStringLiteral(": %1 (%2)").arg(description, fileName);
+}
+
+QString sheetKindText(SheetKind kind)
+{
+    for (const SheetName &entry : SheetNames)
+        if (entry.kind == kind)
+            return uiText(entry.name).toUpper();
+    return {};
+}
+
+QString forcedSheetText(SheetKind kind)
+{
+    return QStringLiteral("Read as an %1 sheet, as chosen under Sheet in a set's menu, whatever its name says")
+        .arg(sheetKindText(kind));
 }
 
 QString refusedSizeText(int width, int height, int format)
