@@ -162,6 +162,12 @@ void ImportWindow::connectControls()
     pressOnEnter(*ui.openButton);
     pressOnEnter(*ui.importButton);
     ignoreWheelWhileClosed(*ui.formatList);
+    // The format list and the preview open the reading settings' menu from the keyboard too (the
+    // preview takes the focus when clicked); the list by a right click as well.
+    auto readingMenu = [this](const QPoint &at) { m_guard.run([&] { previewMenuRequested(at); }); };
+    menuOnRequest(*ui.formatList, true, readingMenu);
+    ui.previewView->setFocusPolicy(Qt::ClickFocus);
+    menuOnRequest(*ui.previewView, false, readingMenu);
 
     // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
     auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);

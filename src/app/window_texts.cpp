@@ -98,8 +98,9 @@ QString refusedSizeText(int width, int height, int format)
         const WindowLayoutTexts &texts = windowTextsOf(*other);
         const SizeRule *rule = acceptingRule(*other, width, height);
         const bool strip = rule && rule->sheet == SheetKind::None && !texts.stripNoun.empty();
-        text += QStringLiteral(" It has the size of %1: choose that layout to open it.")
-                    .arg(uiText(strip ? texts.stripNoun : texts.sizeNoun));
+        const QString choice = texts.choice.empty() ? QStringLiteral("that layout") : uiText(texts.choice);
+        text += QStringLiteral(" It has the size of %1: choose %2 to open it.")
+                    .arg(uiText(strip ? texts.stripNoun : texts.sizeNoun), choice);
     }
     return text;
 }
