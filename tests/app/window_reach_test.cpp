@@ -25,6 +25,7 @@ TEST_F(WindowTest, TheStatusBarsMessagesAreWholeInItsHintAndForScreenReaders)
 
     // A control's hint, as the pointer rests on a set, is whole there too.
     open(writePicture("water.png", test::uniqueImage(288, 128)));
+    QTest::mouseMove(paintBox1(), QPoint(10, 60));
     QTest::mouseMove(paintBox1(), QPoint(96 + 40, 60));
     const QString hint = QStringLiteral("Set 2 of 3: frame 2 (autotiles_water-f2.tst)");
     EXPECT_EQ(statusBar1()->currentMessage(), hint);
