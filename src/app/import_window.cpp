@@ -226,11 +226,13 @@ void ImportWindow::placeOnScreen()
         move(area.topLeft());   // the frame's corner, title bar included
 }
 
-// In a window that scrolls, the control that takes the focus, by a key or a click, is scrolled into view.
+// In a window that scrolls, the control that takes the focus from another, by a key or a click, is
+// scrolled into view.
 void ImportWindow::keepFocusInView()
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (m_windowScroll && now && m_windowScroll->widget()->isAncestorOf(now))
+    // Not the focus the window takes as it is activated, which would scroll the strip's start away.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
+        if (before && now && m_windowScroll->widget()->isAncestorOf(now))
             m_windowScroll->ensureWidgetVisible(now, 4, 4);
     });
 }

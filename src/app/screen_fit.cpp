@@ -47,9 +47,11 @@ void keepOnScreen(QWidget &dialog)
         dialog.setMinimumSize(dialog.minimumSize().boundedTo(smaller));
         dialog.resize(smaller);
     }
-    const QPoint corner = keptWithin(dialog.frameGeometry().topLeft(), dialog.size().grownBy(frame), area);
-    if (corner != dialog.frameGeometry().topLeft())
-        dialog.move(corner);
+    // The client area is placed, so that a frame the window manager has yet to add lies inside too.
+    const QPoint frameCorner = dialog.geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const QPoint corner = keptWithin(frameCorner, dialog.size().grownBy(frame), area);
+    if (corner != frameCorner)
+        dialog.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), dialog.size()));
 }
 
 class DialogsOnScreen final : public QObject {
@@ -65,13 +67,15 @@ protected:
         if (!widget->isWindow() || !qobject_cast<QDialog *>(widget) || !widget->parentWidget())
             return false;
         // Its size now, so that it is laid out at that size; its place once the dialog has placed
-        // itself over its owner and the window manager has framed it.
+        // itself over its owner, and again once the window manager has framed it.
         keepOnScreen(*widget);
         QPointer<QWidget> shown(widget);
-        QTimer::singleShot(0, widget, [shown] {
-            if (shown && shown->isVisible())
-                keepOnScreen(*shown);
-        });
+        for (const int delay : {0, 300}) {
+            QTimer::singleShot(delay, widget, [shown] {
+                if (shown && shown->isVisible())
+                    keepOnScreen(*shown);
+            });
+        }
         return false;
     }
 };
