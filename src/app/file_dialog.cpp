@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace tessaroll {
@@ -73,22 +74,40 @@ std::optional<QString> chosenPath(QFileDialog &dialog)
     return dialog.selectedFiles().constFirst();
 }
 
+// Qt's file dialog writes its own settings, synced to disk, as it is destroyed, on the thread that
+// destroys it: each kind of dialog is kept for as long as its owner lives and used again, so that no
+// sync holds up the window after a dialog closes.
 class QtFileDialogRunner final : public FileDialogRunner {
 public:
     std::optional<QString> run(QWidget *owner, const FileDialogSettings &settings, const QString &fileName,
                                const QString &folder) override
     {
-        QFileDialog dialog(owner);
+        QFileDialog &dialog = keptFor(settings.forSaving ? m_save : m_open, owner);
+        dialog.setDefaultSuffix(QString());
         configureFileDialog(dialog, settings, fileName, folder);
         return chosenPath(dialog);
     }
 
     std::optional<QString> chooseFolder(QWidget *owner, const QString &title, const QString &folder) override
     {
-        QFileDialog dialog(owner);
+        QFileDialog &dialog = keptFor(m_folder, owner);
         configureFolderDialog(dialog, title, folder);
         return chosenPath(dialog);
     }
+
+private:
+    static QFileDialog &keptFor(QPointer<QFileDialog> &kept, QWidget *owner)
+    {
+        if (!kept || kept->parentWidget() != owner) {
+            delete kept.data();
+            kept = new QFileDialog(owner);
+        }
+        return *kept;
+    }
+
+    QPointer<QFileDialog> m_open;
+    QPointer<QFileDialog> m_save;
+    QPointer<QFileDialog> m_folder;
 };
 
 } // namespace

@@ -33,8 +33,8 @@ QMargins frameOf(const QWidget &window)
             frame.bottom() - client.bottom()};
 }
 
-// Moves and shrinks a shown dialog into the available area of its screen.
-void keepOnScreen(QWidget &dialog)
+// Shrinks a shown dialog to the available area of its screen, and with `move`, moves it inside.
+void keepOnScreen(QWidget &dialog, bool move)
 {
     const QScreen *screen = dialog.screen();
     if (!screen)
@@ -47,6 +47,8 @@ void keepOnScreen(QWidget &dialog)
         dialog.setMinimumSize(dialog.minimumSize().boundedTo(smaller));
         dialog.resize(smaller);
     }
+    if (!move)
+        return;
     // The client area is placed, so that a frame the window manager has yet to add lies inside too.
     const QPoint frameCorner = dialog.geometry().topLeft() - QPoint(frame.left(), frame.top());
     const QPoint corner = keptWithin(frameCorner, dialog.size().grownBy(frame), area);
@@ -67,13 +69,14 @@ protected:
         if (!widget->isWindow() || !qobject_cast<QDialog *>(widget) || !widget->parentWidget())
             return false;
         // Its size now, so that it is laid out at that size; its place once the dialog has placed
-        // itself over its owner, and again once the window manager has framed it.
-        keepOnScreen(*widget);
+        // itself over its owner (a move now would keep it from doing so), and again once the window
+        // manager has framed it.
+        keepOnScreen(*widget, false);
         QPointer<QWidget> shown(widget);
         for (const int delay : {0, 300}) {
             QTimer::singleShot(delay, widget, [shown] {
                 if (shown && shown->isVisible())
-                    keepOnScreen(*shown);
+                    keepOnScreen(*shown, true);
             });
         }
         return false;
