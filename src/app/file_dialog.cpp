@@ -2,8 +2,10 @@
 
 #include "tileset/output_format.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QPointer>
 #include <QUrl>
 
@@ -67,9 +69,24 @@ void configureFolderDialog(QFileDialog &dialog, const QString &title, const QStr
 
 namespace {
 
+// The dialog's folder is watched only while it is up: a hidden dialog that follows the files an
+// export writes would look at each of them on the window's thread.
+void watchFolder(QFileDialog &dialog, bool watch)
+{
+    for (QFileSystemModel *model : dialog.findChildren<QFileSystemModel *>())
+        model->setOption(QFileSystemModel::DontWatchForChanges, !watch);
+}
+
 std::optional<QString> chosenPath(QFileDialog &dialog)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    watchFolder(dialog, true);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    watchFolder(dialog, false);
+    // A completion list that was open when the dialog closed would otherwise stay the popup that
+    // takes every key and click of the window.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
