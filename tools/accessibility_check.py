@@ -117,6 +117,8 @@ def main():
             entries = [menus[0].getChildAtIndex(i).name for i in range(menus[0].childCount)]
             if "Import this set…" not in entries or "Import every animated tile…" not in entries:
                 failures.append(f"the menu's entries are {entries}")
+            if not find(menus[0], "popup menu", "Transparency"):
+                failures.append("the Transparency submenu has no name")
             menu_lines = tree(menus[0])
         subprocess.run(["xdotool", "key", "Escape"], check=False)
         time.sleep(1)

@@ -87,6 +87,14 @@ TEST_F(WindowTest, APopupMenuAndItsEntriesAreInTheAccessibilityTree)
     ASSERT_GT(found->childCount(), 3);
     EXPECT_EQ(found->child(0)->role(), QAccessible::MenuItem);
     EXPECT_EQ(withoutMnemonic(found->child(0)->text(QAccessible::Name)), QStringLiteral("Import this set…"));
+    // A submenu is named by its entry.
+    QAccessibleInterface *submenu = nullptr;
+    for (int i = 0; i < found->childCount(); ++i)
+        if (withoutMnemonic(found->child(i)->text(QAccessible::Name)) == QStringLiteral("Transparency"))
+            submenu = found->child(i)->childCount() > 0 ? found->child(i)->child(0) : nullptr;
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_EQ(submenu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(submenu->text(QAccessible::Name), QStringLiteral("Transparency"));
     menu->hide();
     for (int i = 0; i < window->childCount(); ++i)
         EXPECT_NE(window->child(i)->role(), QAccessible::PopupMenu) << i;
