@@ -14,6 +14,7 @@
 #include "app/window_accessibility.h"
 #include "app/window_fonts.h"
 #include "app/window_layout_texts.h"
+#include "app/window_menus.h"
 #include "app/window_style.h"
 #include "app/window_texts.h"
 #include "platform/error_text.h"
@@ -196,10 +197,9 @@ void ImportWindow::setProgressDisplay(std::unique_ptr<ProgressDisplay> display)
     m_progress = std::move(display);
 }
 
-// Where the last run left the window, when all of its frame is on a screen now; else centred on the
-// screen, as the window's position says: the client area's centre at the centre of the screen's free
-// area. A window larger than that area (a small screen at a large scale) scrolls its controls instead,
-// at the size that fits, its status bar below them.
+// A window larger than its screen's free area (a small screen at a large scale) scrolls its controls,
+// at the size that fits, its status bar below them; then it goes where the last run left it, or
+// centred.
 void ImportWindow::placeOnScreen()
 {
     const QScreen *place = screen();
@@ -210,20 +210,7 @@ void ImportWindow::placeOnScreen()
         if (m_windowScroll)
             keepFocusInView();
     }
-    if (const std::optional<QPoint> remembered = m_settings.position()) {
-        const QRect frame(*remembered, size().grownBy(FrameAllowance));
-        for (const QScreen *other : QGuiApplication::screens()) {
-            if (other->availableGeometry().contains(frame)) {
-                move(*remembered);
-                return;
-            }
-        }
-    }
-    const QRect area = place->availableGeometry();
-    if (fitsIn(size(), area))
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
-    else
-        move(area.topLeft());   // the frame's corner, title bar included
+    placeWindow(*this, m_settings.position());
 }
 
 // In a window that scrolls, the control that takes the focus from another, by a key or a click, is
@@ -398,20 +385,11 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     describeViews(true);
 }
 
-// What the status bar says of a picture just opened, until another picture or a control's hint
-// replaces it: the sizes and the layout that would take a refused picture; that the palette index key
-// could not apply to it; or how the layout's art marks its background where the picture has a palette
-// and the key is off.
+// What the status bar says of a picture just opened stands until another picture or a control's hint
+// replaces it.
 void ImportWindow::showPictureStatus(const Intake &intake)
 {
-    const WindowLayoutTexts &texts = windowTextsOf(m_importer.format());
-    QString message;
-    if (intake.outcome == IntakeOutcome::WrongSize || intake.outcome == IntakeOutcome::NoLayoutFits)
-        message = refusedSizeText(intake.width, intake.height, m_importer.format());
-    else if (intake.indexKeysDropped)
-        message = QString::fromLatin1(window_texts::NoPalette);
-    else if (intake.hasPalette && !texts.paletteHint.empty() && !hasKey(m_importer.intakeOptions(), indexKey(0)))
-        message = uiText(texts.paletteHint);
+    const QString message = pictureStatusText(intake, m_importer.format(), m_importer.intakeOptions());
     if (message.isEmpty())
         m_status->release(m_pictureStatus);
     else
@@ -658,78 +636,22 @@ void ImportWindow::stripKeyboardMenu()
     popupSetMenu(m_ui->stripArea->viewport()->mapToGlobal(at));
 }
 
-ReadingSettings ImportWindow::readingSettings()
+// The menus' commands, each run as a handler of the window.
+WindowMenuCommands ImportWindow::menuCommands()
 {
-    return {[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
-            [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }};
-}
-
-SheetSetting ImportWindow::sheetSetting()
-{
-    return {[this] { return m_importer.sheetChoice(); },
-            [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }};
-}
-
-// The "Sheet" submenu, enabled only where a choice of sheet can change how the picture shown is read.
-SetMenuEntry ImportWindow::sheetEntry()
-{
-    SetMenuEntry sheet = sheetMenu(sheetSetting());
-    sheet.enabled = [this](int) { return m_importer.sheetChoiceApplies(); };
-    sheet.whyDisabled = [](int) { return QString::fromUtf8(window_texts::SheetDoesNotApply); };
-    return sheet;
-}
-
-// The one place that lists the strip's context menu.
-std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
-{
-    SetMenuEntry reduce = reduceMenu(readingSettings());
-    reduce.enabled = [this](int) { return formatInfo(m_importer.format()).reducedToTwoThirds; };
-    reduce.whyDisabled = [](int) { return QString::fromUtf8(window_texts::ReduceDoesNotApply); };
-    const bool animates = formatInfo(m_importer.format()).animation.animates();
-    std::vector<SetMenuEntry> entries{
-        {.text = QStringLiteral("&Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
-        {.text = QStringLiteral("Import &every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
-        {.text = QStringLiteral("Import as &animated tiles…"),
-         .command = [this](int) { m_guard.run([this] { importAsAnimatedTiles(); }); },
-         .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); },
-         .whyDisabled = [animates](int) {
-             return QString::fromLatin1(animates ? window_texts::NotAFrame : window_texts::NoAnimatedSets);
-         }},
-        {.text = QStringLiteral("Import every a&nimated tile…"),
-         .command = [this](int) { m_guard.run([this] { importEveryAnimatedTile(); }); },
-         .enabled = [this](int) { return !m_importer.groups().empty(); },
-         .whyDisabled = [animates](int) {
-             return QString::fromLatin1(animates ? window_texts::NoAnimatedSetsHere : window_texts::NoAnimatedSets);
-         }},
+    auto handler = [this](void (ImportWindow::*command)()) {
+        return [this, command] { m_guard.run([this, command] { (this->*command)(); }); };
     };
-    // Only a 2000/2003 chipset has parts beside its sets.
-    if (m_importer.hasChipsetRest()) {
-        entries.push_back({.text = QStringLiteral("Import the rest of the &chipset…"),
-                           .command = [this](int) { m_guard.run([this] { importChipsetRest(); }); }});
-    }
-    entries.insert(entries.end(), {{}, transparencyMenu(readingSettings()), reduce, sheetEntry()});
-    addRecentPictures(entries);
-    return entries;
-}
-
-// "Recent pictures": the pictures opened last, each opened again as if chosen in the Open dialog.
-void ImportWindow::addRecentPictures(std::vector<SetMenuEntry> &entries)
-{
-    const QStringList recent = m_settings.recentPictures();
-    if (recent.isEmpty())
-        return;
-    SetMenuEntry menu{.text = QStringLiteral("Recent &pictures")};
-    for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
-        // The first nine take their number as a mnemonic; a name's own '&' is shown as it is.
-        QString text = QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&"));
-        if (i < 9)
-            text = QStringLiteral("&%1 %2").arg(i + 1).arg(text);
-        menu.submenu.push_back(
-            {.text = text, .command = [this, path](int) { m_guard.run([this, &path] { openChosenFile(path); }); }});
-    }
-    entries.push_back({});
-    entries.push_back(std::move(menu));
+    return {.importSelectedSet = handler(&ImportWindow::importSelectedSet),
+            .importEverySet = handler(&ImportWindow::importEverySet),
+            .importAsAnimatedTiles = handler(&ImportWindow::importAsAnimatedTiles),
+            .importEveryAnimatedTile = handler(&ImportWindow::importEveryAnimatedTile),
+            .importChipsetRest = handler(&ImportWindow::importChipsetRest),
+            .openPicture = [this](const QString &path) { m_guard.run([this, path] { openChosenFile(path); }); },
+            .reading = {[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
+                        [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }},
+            .sheet = {[this] { return m_importer.sheetChoice(); },
+                      [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }}};
 }
 
 // A context menu of the window: named for screen readers, and the reason a greyed entry cannot be
@@ -749,7 +671,8 @@ void ImportWindow::popupSetMenu(const QPoint &screenPos)
 {
     if (!m_setMenu)
         m_setMenu = makeMenu(QStringLiteral("SetMenu"), QStringLiteral("Set menu"));
-    fillSetMenu(*m_setMenu, setMenuEntries(), m_importer.selectedSet());
+    fillSetMenu(*m_setMenu, stripMenuEntries(m_importer, menuCommands(), m_settings.recentPictures()),
+                m_importer.selectedSet());
     m_setMenu->popup(screenPos);
 }
 
@@ -784,9 +707,8 @@ void ImportWindow::previewMenuRequested(const QPoint &screenPos)
 {
     if (!m_previewMenu)
         m_previewMenu = makeMenu(QStringLiteral("PreviewMenu"), QStringLiteral("Preview menu"));
-    std::vector<SetMenuEntry> entries{transparencyMenu(readingSettings()), sheetEntry()};
-    addRecentPictures(entries);
-    fillSetMenu(*m_previewMenu, entries, m_importer.selectedSet());
+    fillSetMenu(*m_previewMenu, readingMenuEntries(m_importer, menuCommands(), m_settings.recentPictures()),
+                m_importer.selectedSet());
     m_previewMenu->popup(screenPos);
 }
 

@@ -9,6 +9,7 @@
 #include "app/question_box.h"
 #include "app/reading_settings_menu.h"
 #include "app/set_menu.h"
+#include "app/window_menus.h"
 #include "app/window_settings.h"
 #include "view/strip_accessibility.h"
 
@@ -125,11 +126,7 @@ private:
     // Tells screen readers what the strip and the preview now show.
     void describeViews(bool setsChanged);
     QString setHint(int set) const;
-    ReadingSettings readingSettings();
-    SheetSetting sheetSetting();
-    std::vector<SetMenuEntry> setMenuEntries();
-    SetMenuEntry sheetEntry();
-    void addRecentPictures(std::vector<SetMenuEntry> &entries);
+    WindowMenuCommands menuCommands();
     void popupSetMenu(const QPoint &screenPos);
     QMenu *makeMenu(const QString &objectName, const QString &accessibleName);
     QString exportFolder() const;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -146,6 +147,27 @@ QScrollArea *scrollWhereItDoesNotFit(QDialog &window, QStatusBar &bar, const QRe
     window.setMaximumSize(fixed);
     window.resize(fittedSize(fixed, area));
     return scroll;
+}
+
+void placeWindow(QWidget &window, const std::optional<QPoint> &remembered)
+{
+    if (remembered) {
+        const QRect frame(*remembered, window.size().grownBy(FrameAllowance));
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().contains(frame)) {
+                window.move(*remembered);
+                return;
+            }
+        }
+    }
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (fitsIn(window.size(), area))
+        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area));
+    else
+        window.move(area.topLeft());   // the frame's corner, title bar included
 }
 
 void keepDialogsOnScreen()

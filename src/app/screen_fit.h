@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QDialog;
 class QScrollArea;
 class QStatusBar;
@@ -26,6 +28,11 @@ QSize fittedSize(const QSize &wanted, const QRect &area);
 // the status bar stays at the bottom, and the window takes the size that fits, up to the fixed one.
 // Returns the scroll area, or null when the window fits as it is.
 QScrollArea *scrollWhereItDoesNotFit(QDialog &window, QStatusBar &bar, const QRect &area);
+
+// Places a window where `remembered` puts its frame's corner, when all of the frame lies on a screen
+// now; else centred on its screen, as the window's position says: the client area's centre at the
+// centre of the screen's free area, or at that area's corner when it does not fit.
+void placeWindow(QWidget &window, const std::optional<QPoint> &remembered);
 
 // Keeps every dialog within the available area of its screen when it is shown: one larger is made
 // smaller, and one that stands over the area's edge is moved inside. Installed once for the

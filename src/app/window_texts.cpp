@@ -1,6 +1,7 @@
 #include "window_texts.h"
 
 #include "app/file_names.h"
+#include "app/reading_settings_menu.h"
 #include "app/window_layout_texts.h"
 #include "texts/layout_texts.h"
 
@@ -103,6 +104,18 @@ QString refusedSizeText(int width, int height, int format)
                     .arg(uiText(strip ? texts.stripNoun : texts.sizeNoun), choice);
     }
     return text;
+}
+
+QString pictureStatusText(const Intake &intake, SourceFormat format, const IntakeOptions &options)
+{
+    const WindowLayoutTexts &texts = windowTextsOf(format);
+    if (intake.outcome == IntakeOutcome::WrongSize || intake.outcome == IntakeOutcome::NoLayoutFits)
+        return refusedSizeText(intake.width, intake.height, format);
+    if (intake.indexKeysDropped)
+        return QString::fromLatin1(window_texts::NoPalette);
+    if (intake.hasPalette && !texts.paletteHint.empty() && !hasKey(options, indexKey(0)))
+        return uiText(texts.paletteHint);
+    return {};
 }
 
 } // namespace tessaroll

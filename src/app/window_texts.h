@@ -2,6 +2,7 @@
 
 // The sentences of the import window that are not a layout's own (those are in window_layout_texts.h).
 
+#include "convert/intake.h"
 #include "convert/sheet_kind.h"
 #include "tileset/output_format.h"
 
@@ -62,6 +63,10 @@ QString setHintText(int set, int setCount, const QString &fileName, const QStrin
                     const QString &readAs = {});
 // "A1"
 QString sheetKindText(SheetKind kind);
+// What the status bar says of a picture just opened in `format`: the sizes and the layout that would
+// take a refused picture; that the palette index key could not apply to it; or how the layout's art
+// marks its background where the picture has a palette and the key is off. Empty otherwise.
+QString pictureStatusText(const Intake &intake, SourceFormat format, const IntakeOptions &options);
 // What the status bar says of a picture read as another kind of sheet than its name says.
 QString forcedSheetText(SheetKind kind);
 // Why a picture of width x height does not open in `format`, and the layout that would take it:
