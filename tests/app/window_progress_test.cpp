@@ -40,6 +40,15 @@ private:
     QString m_showing;
 };
 
+// The window's long work shows its progress at once, and a Cancel is pressed once it is writing.
+void cancelWhileWriting(ImportWindow &window, ScriptedProgress::Seen &seen)
+{
+    seen.cancelOnShow = true;
+    seen.cancelFrom = QStringLiteral("Writing");
+    window.setProgressDisplay(std::make_unique<ScriptedProgress>(seen));
+    window.setProgressDelay(0);
+}
+
 } // namespace
 
 TEST_F(WindowTest, AnOpenShowsItsProgressWithThePicturesName)
@@ -94,10 +103,7 @@ TEST_F(WindowTest, AFolderExportCountsItsFilesAndACancelWritesNone)
     test::writeFile(old, QByteArray("an older tileset"));
 
     ScriptedProgress::Seen seen;
-    seen.cancelOnShow = true;
-    seen.cancelFrom = QStringLiteral("Writing");
-    form->setProgressDisplay(std::make_unique<ScriptedProgress>(seen));
-    form->setProgressDelay(0);
+    cancelWhileWriting(*form, seen);
     dialogs->answers.push_back(out);
     questions->answers.push_back(true);
     choose(rightPress(10), "Import every set…");
@@ -143,10 +149,7 @@ TEST_F(WindowTest, NoSuccessOfAnEarlierExportStands)
     choose(rightPress(10), "Import every set…");
     ASSERT_EQ(staticText1()->text(), QStringLiteral("3 tilesets exported successfully!"));
     ScriptedProgress::Seen seen;
-    seen.cancelOnShow = true;
-    seen.cancelFrom = QStringLiteral("Writing");
-    form->setProgressDisplay(std::make_unique<ScriptedProgress>(seen));
-    form->setProgressDelay(0);
+    cancelWhileWriting(*form, seen);
     dialogs->answers.push_back(out);
     questions->answers.push_back(true);
     choose(rightPress(10), "Import every set…");
