@@ -89,7 +89,8 @@ QString setDescription(SourceFormat format, SheetKind sheet, int setCount, int s
         return {};
     if (sheet != SheetKind::None)
         return sheetSetDescription(sheet, set);
-    // A layout's own groups: the frames of one autotile, or of one of several waters.
+    // A layout's own groups: the frames of one autotile (RPG Maker XP), or of one of the waters of a
+    // 2000/2003 chipset, the only layout with several groups outside a sheet.
     const std::vector<AnimationGroup> groups = animationGroups(format, setCount);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         if (!groups[i].contains(set))

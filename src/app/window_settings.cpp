@@ -78,7 +78,6 @@ void WindowSettings::writeChanges()
             return;
         const QVariantMap values = m_pending;
         m_dirty = false;
-        m_writing = true;
         lock.unlock();
         {
             const std::unique_ptr<QSettings> store = openStore();
@@ -87,15 +86,7 @@ void WindowSettings::writeChanges()
             store->sync();
         }
         lock.lock();
-        m_writing = false;
-        m_changed.notify_all();
     }
-}
-
-void WindowSettings::flush()
-{
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_dirty && !m_writing; });
 }
 
 QVariant WindowSettings::value(const QString &key) const

@@ -49,9 +49,6 @@ public:
     QStringList recentPictures() const;
     void addRecentPicture(const QString &path);
 
-    // Waits until every change so far is in the file.
-    void flush();
-
 private:
     QVariant value(const QString &key) const;
     void setValue(const QString &key, const QVariant &value);
@@ -64,7 +61,6 @@ private:
     std::condition_variable m_changed;
     QVariantMap m_pending;
     bool m_dirty = false;
-    bool m_writing = false;
     bool m_ending = false;
     std::thread m_writer;
 };
