@@ -19,17 +19,26 @@
 #   then Enter on the strip, which imports the selected set, a change of layout with a picture open, a
 #   long export with its progress and Cancel (where it lasts long enough to show it), and a second run that starts at the layout the first one
 #   left;
+#   then, by keyboard alone, "Import every animated tile…" of an A1 sheet (after "From the file name"
+#   undoes the A2 choice the last run left, which the status bar shows), Escape in the strip's menu and
+#   in the Open dialog, which leave the program running; on a disk whose syncs take 3 s each (a shim
+#   built here and preloaded), the progress within a second while the sync hangs, a Cancel before the
+#   first name that writes nothing, and a late Escape at "Finishing…" that is refused while every file
+#   is written; and at a scale of 2 on 1024 x 600 and 1280 x 800, the window and the Open dialog within
+#   the screen, Tab bringing Cancel into view;
 #   4. a dark palette, where Qt's GTK platform theme is installed;
-#   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI
-#      and follows the selection, where D-Bus, at-spi2-core and python3-pyatspi are installed.
-# Needs: xvfb openbox xdotool x11-utils imagemagick (and for 5: dbus at-spi2-core python3-pyatspi).
+#   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI,
+#      follows the selection and finds the strip's popup menu with its entries, where D-Bus,
+#      at-spi2-core and python3-pyatspi are installed.
+# Needs: xvfb openbox xdotool x11-utils imagemagick and a C compiler (and for 5: dbus at-spi2-core
+# python3-pyatspi).
 set -euo pipefail
 
 build=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
 program=$build/src/app/tessaroll
 [ -x "$program" ] || { echo "no $program" >&2; exit 2; }
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert cmp; do
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert cmp cc; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
 done
 
