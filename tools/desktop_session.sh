@@ -340,7 +340,11 @@ for _ in $(seq 30); do [ -n "$(progress_window)" ] && break; sleep 0.1; done
 [ -n "$(progress_window)" ] || { echo "no progress while the sync hung" >&2; exit 1; }
 echo "the progress showed $(( ($(date +%s%N) - began) / 1000000 )) ms after the folder was chosen, the sync hanging"
 import -window root "$out/slow-progress.png"
+# The progress stays up, "Cancelling…", until the work has stopped.
 xdotool key Escape
+sleep 0.4
+[ -n "$(progress_window)" ] || { echo "the progress went before the cancelled work stopped" >&2; exit 1; }
+import -window root "$out/slow-cancelling.png"
 for _ in $(seq 100); do [ -z "$(progress_window)" ] && break; sleep 0.1; done
 sleep 0.5
 import -window root "$out/slow-cancelled.png"

@@ -25,11 +25,18 @@ namespace {
 // How long work may take before the window paints beside it.
 constexpr int QuickWorkMs = 100;
 
-// Qt's progress dialog, which once the work is finishing neither Escape nor its close box cancels.
+// Qt's progress dialog, which stays up until the work has returned: a Cancel (its button, Escape or
+// its close box) says "Cancelling…" until the work stops, and once the work is finishing nothing
+// cancels it. Qt's own cancel would hide the dialog while the work goes on.
 class ProgressDialog final : public QProgressDialog {
 public:
-    ProgressDialog(const QString &label, QWidget *owner) : QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, owner) {}
+    ProgressDialog(const QString &label, QWidget *owner) : QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, owner)
+    {
+        disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+        connect(this, &QProgressDialog::canceled, this, &ProgressDialog::askToCancel);
+    }
 
+    bool cancelAsked() const { return m_cancelAsked; }
     void finish(const QString &label)
     {
         m_finishing = true;
@@ -39,26 +46,48 @@ public:
     // Closed by the work's end, whether it was finishing or not.
     void end()
     {
-        m_finishing = false;
-        close();
+        m_ended = true;
+        QDialog::reject();
+        deleteLater();
     }
     void reject() override
     {
-        if (!m_finishing)
-            QProgressDialog::reject();
+        if (m_ended)
+            QDialog::reject();
+        else
+            askToCancel();
+    }
+    // The label while the work is not stopping; the counts still move.
+    void showLabel(const QString &label)
+    {
+        if (!m_cancelAsked && !m_finishing)
+            setLabelText(label);
     }
 
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        if (m_finishing)
-            event->ignore();
-        else
-            QProgressDialog::closeEvent(event);
+        if (m_ended) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        askToCancel();
     }
 
 private:
+    void askToCancel()
+    {
+        if (m_finishing || m_cancelAsked)
+            return;
+        m_cancelAsked = true;
+        setLabelText(QString::fromUtf8(window_texts::Cancelling));
+        setCancelButton(nullptr);
+    }
+
+    bool m_cancelAsked = false;
     bool m_finishing = false;
+    bool m_ended = false;
 };
 
 class QtProgressDisplay final : public ProgressDisplay {
@@ -78,7 +107,7 @@ public:
     {
         if (!m_dialog)
             return;
-        m_dialog->setLabelText(label);
+        m_dialog->showLabel(label);
         m_dialog->setMaximum(total);
         m_dialog->setValue(total > 0 ? done : 0);
     }
@@ -87,7 +116,7 @@ public:
         if (m_dialog)
             m_dialog->finish(label);
     }
-    bool cancelled() const override { return m_dialog && m_dialog->wasCanceled(); }
+    bool cancelled() const override { return m_dialog && m_dialog->cancelAsked(); }
     void close() override
     {
         if (m_dialog)

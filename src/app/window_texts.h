@@ -33,6 +33,8 @@ inline constexpr const char *ReduceDoesNotApply = "Only RPG Maker MV/MZ art is r
 inline constexpr const char *ExportCancelled = "Cancelled: nothing was written";
 // The progress of an export while it looks at the files it will write.
 inline constexpr const char *LookingAtTargets = "Looking at the folder…";
+// The progress of work that was asked to stop, until it has.
+inline constexpr const char *Cancelling = "Cancelling…";
 // The progress of work that can no longer be cancelled.
 inline constexpr const char *Finishing = "Finishing…";
 // The status bar's words for a drop the window does not take.

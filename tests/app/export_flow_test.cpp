@@ -276,8 +276,30 @@ TEST_F(ExportFlowTest, NoFileCallRunsOnTheWindowsThread)
     EXPECT_GT(watch.elsewhere, 0);
 }
 
-// Qt's progress dialog, once told that the work is finishing, offers no Cancel, and neither Escape
-// nor its close box cancels.
+// Qt's progress dialog stays up until the work has returned: Escape asks to cancel and the dialog says
+// "Cancelling…" without a Cancel of its own; closed by the work's end, it goes.
+TEST(QtProgressDisplayTest, ACancelKeepsItUpUntilTheWorkHasStopped)
+{
+    QWidget owner;
+    owner.show();
+    const std::unique_ptr<ProgressDisplay> display = makeQtProgressDisplay();
+    display->show(&owner, QStringLiteral("Writing 1 of 3 tilesets"));
+    auto *dialog = owner.findChild<QProgressDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->findChild<QPushButton *>(), nullptr);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(display->cancelled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Cancelling…"));
+    EXPECT_EQ(dialog->findChild<QPushButton *>(), nullptr);
+    display->update(QStringLiteral("Writing 2 of 3 tilesets"), 1, 3);
+    EXPECT_EQ(dialog->labelText(), QStringLiteral("Cancelling…"));
+    display->close();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Once told that the work is finishing, it offers no Cancel, and neither Escape nor its close box
+// cancels.
 TEST(QtProgressDisplayTest, OnceFinishingNothingCancelsIt)
 {
     QWidget owner;
