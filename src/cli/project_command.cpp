@@ -107,9 +107,10 @@ std::unique_ptr<GenerationPort> portOf(ProjectGeneration generation, const Proje
     case ProjectGeneration::Vx:
         why = std::string(VxNotRead);
         return nullptr;
+    case ProjectGeneration::Rm2k:
+        return lcfProjectPort(options, projectName);
     case ProjectGeneration::VxAce:
     case ProjectGeneration::Xp:
-    case ProjectGeneration::Rm2k:
         break;
     }
     why = std::string(projectGenerationName(generation)) + " projects are not ported yet";

@@ -101,5 +101,6 @@ std::string_view projectGenerationName(ProjectGeneration generation);
 
 // The port of a project of each generation; `projectName` names its composed tiles.
 std::unique_ptr<GenerationPort> mvProjectPort(const ProjectOptions &options, const std::string &projectName);
+std::unique_ptr<GenerationPort> lcfProjectPort(const ProjectOptions &options, const std::string &projectName);
 
 } // namespace tessaroll::cli
