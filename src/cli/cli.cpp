@@ -561,12 +561,17 @@ constexpr const char *ProjectDescription =
     "(A1 to A4) and tiles (A5, B to E) convert it; what the editor draws that no converted tile shows (shadows, "
     "tables, an autotile's shape 47) is composed into tiles_<project>-composed.tst. A board is written with every "
     "tile it names, or not at all. One line is printed per board; what a board cannot hold (events, regions, the "
-    "parallax, ladders, bushes, counters, damage floors, vehicles, looping) is reported on standard error.";
+    "parallax, ladders, bushes, counters, damage floors, vehicles, looping) is reported on standard error. "
+    "An RPG Maker 2000/2003 game (RPG_RT.ldb, RPG_RT.lmt, MapNNNN.lmu, ChipSet/) gives DEST/Boards/MapNNNN.brd of "
+    "2 + N layers (the lower and upper layers, tiles drawn above characters 2 layers higher, the player on layer 2); "
+    "each chipset picture is converted once, its waters played as its chipset's animation type and water speed say, "
+    "and where chipsets time a picture's waters otherwise, its waters' .tan are written once per timing, named with "
+    "it (autotiles_<base>-f1-08-pingpong-400ms.tan).";
 
 constexpr const char *ProjectFooter =
     "Exit status: 0 when every map was ported, with or without warnings; otherwise the largest of 2 (a picture "
-    "too large for the memory), 3 (a data file, map or sheet that cannot be read or ported, the other maps still "
-    "ported; a file that cannot be written, or would replace a file without --force); ";
+    "too large for the memory), 3 (a data file, map, sheet or chipset picture that cannot be read or ported, the "
+    "other maps still ported; a file that cannot be written, or would replace a file without --force); ";
 
 // The names --format of project takes, and "auto".
 constexpr std::pair<const char *, ProjectGeneration> ProjectGenerations[] = {

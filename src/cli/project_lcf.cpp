@@ -305,7 +305,8 @@ private:
 
     // The game's file of that name (in any case), read; throws LcfError naming it.
     template <class T>
-    GameFile<T> readGameFile(const std::string &name, T (*read)(std::span<const std::uint8_t>, const std::string &)) const
+    GameFile<T> readGameFile(const std::string &name,
+                             T (*read)(std::span<const std::uint8_t>, const std::string &)) const
     {
         const std::optional<fs::path> path = findInFolder(m_source, name);
         if (!path)
@@ -334,7 +335,8 @@ private:
         if (added) {
             auto picture = std::make_unique<ChipsetPictureFile>();
             picture->path = found.path;
-            picture->shown = gameFile(shownText((found.path.parent_path().filename() / found.path.filename()).generic_string()));
+            const fs::path inGame = found.path.parent_path().filename() / found.path.filename();
+            picture->shown = gameFile(shownText(inGame.generic_string()));
             place->second = picture.get();
             fresh.push_back(picture.get());
             m_pictures.push_back(std::move(picture));

@@ -215,7 +215,8 @@ TEST_F(CliProjectLcf, EveryMapOfTheTreeBecomesABoardWhoseTilesAreAllWritten)
     EXPECT_EQ(lines(ran.err), (std::vector<std::string>{"Map0001.brd: 2 events are not carried over",
                                                          "Map0002.brd: the parallax \"Sky\" is not carried over"}));
     // The area's map file is no map of the tree.
-    EXPECT_EQ(entries(destination() / "Boards"), (std::vector<std::string>{"Map0001.brd", "Map0002.brd", "Map0004.brd"}));
+    EXPECT_EQ(entries(destination() / "Boards"),
+              (std::vector<std::string>{"Map0001.brd", "Map0002.brd", "Map0004.brd"}));
 
     // Each picture is converted once, as convert --animate and tiles convert it, byte for byte, its
     // waters played as its chipsets play them; chipset 2 draws from Chips too, but no map uses it.
@@ -357,7 +358,8 @@ TEST_F(CliProjectLcf, ChipsetsThatPlayAPictureAtOtherTimingsNameTheirWatersApart
     EXPECT_EQ(cellName(harbour, 1, 0, 1), "autotiles_Chips-f19-52-loop-200ms.tan");
     EXPECT_EQ(cellName(village, 3, 1, 1), "tiles_game-composed-1.tan");
     EXPECT_EQ(cellName(harbour, 3, 1, 1), "tiles_game-composed-2.tan");
-    for (const auto &[x, y, layer] : {std::tuple{0, 1, 1}, std::tuple{2, 1, 3}, std::tuple{0, 2, 4}, std::tuple{2, 2, 1}})
+    for (const auto &[x, y, layer] :
+         {std::tuple{0, 1, 1}, std::tuple{2, 1, 3}, std::tuple{0, 2, 4}, std::tuple{2, 2, 1}})
         EXPECT_EQ(cellName(village, x, y, layer), cellName(harbour, x, y, layer));
 }
 
@@ -435,7 +437,8 @@ TEST_F(CliProjectLcf, BadInputIsToldOfAndTheOtherMapsArePorted)
          {"Map0002.brd"}},
         {"a picture of the wrong size",
          [](const fs::path &game) {
-             ASSERT_TRUE(test::uniqueImage(240, 128).save(QString::fromStdString((game / "ChipSet" / "Field.png").string())));
+             const QString file = QString::fromStdString((game / "ChipSet" / "Field.png").string());
+             ASSERT_TRUE(test::uniqueImage(240, 128).save(file));
          },
          {"/ChipSet/Field.png: map 2: the picture of chipset 3 (Fields) is 240 x 128 pixels; a chipset is 480 x 256"},
          {"Map0001.brd", "Map0004.brd"}},
@@ -470,7 +473,8 @@ TEST_F(CliProjectLcf, BadInputIsToldOfAndTheOtherMapsArePorted)
         const Outcome ran = port({"--format", "2k"});
         EXPECT_EQ(ran.status, 3);
         for (const std::string &message : c.messages)
-            EXPECT_NE(ran.err.find(game().string() + message + "\n"), std::string::npos) << message << "\nin\n" << ran.err;
+            EXPECT_NE(ran.err.find(game().string() + message + "\n"), std::string::npos)
+                << message << "\nin\n" << ran.err;
         EXPECT_EQ(entries(destination() / "Boards"), c.boards);
         for (const std::string &board : c.boards)
             EXPECT_NE(ran.out.find(board + ": "), std::string::npos) << ran.out;
@@ -514,7 +518,8 @@ TEST_F(CliProjectLcf, PicturesNamedInTheGamesEncodingFindTheirFilesAndNameTheirT
                  + "/ChipSet/A?.png were not written",
          })
         EXPECT_NE(ran.err.find(line + "\n"), std::string::npos) << line << "\nin\n" << ran.err;
-    EXPECT_EQ(entries(destination() / "Boards"), (std::vector<std::string>{"Map0001.brd", "Map0002.brd", "Map0003.brd"}));
+    EXPECT_EQ(entries(destination() / "Boards"),
+              (std::vector<std::string>{"Map0001.brd", "Map0002.brd", "Map0003.brd"}));
     for (const std::string &name : entries(destination() / "Tiles"))
         EXPECT_TRUE(isUtf8(name)) << name;
     for (const char *name : {"autotiles_Caf\xC3\xA9-f1.tst", "autotiles_\xE5\x9F\xBA\xE6\x9C\xAC-f21.tst",
