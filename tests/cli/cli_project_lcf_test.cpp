@@ -125,8 +125,9 @@ TestMap village(int chipsetId = 1)
     return map;
 }
 
-// A game of a village (chipset 1), a cave (chipset 3) and a harbour (chipset 1) in the tree beside an
-// area (whose map file is there too), the party starting in the village at (2, 1).
+// A game of a village (chipset 1), a cave (chipset 3, its lower layer one id too long) and a harbour
+// (chipset 1) in the tree beside an area (whose map file is there too), the party starting in the
+// village at (2, 1).
 TestGame testGame()
 {
     TestGame game;
@@ -136,6 +137,7 @@ TestGame testGame()
     TestMap cave = test::filledMap(2, 2, 5000, 10000);
     cave.chipsetId = 3;
     cave.parallaxName = "Sky";
+    cave.lower.push_back(5003);   // one id more than its cells, which the game does not read
     game.maps = {{1, village()}, {2, cave}, {3, test::filledMap(2, 2)}, {4, test::filledMap(1, 1)}};
     game.start = {1, 2, 1};
     return game;
@@ -212,8 +214,13 @@ TEST_F(CliProjectLcf, EveryMapOfTheTreeBecomesABoardWhoseTilesAreAllWritten)
     EXPECT_EQ(ran.out, "Map0001.brd: Village, 4 x 3, 2 + 2 layers, 4 blocked edges, 2 composed tiles\n"
                        "Map0002.brd: Cave, 2 x 2, 2 layers, 0 blocked edges, 0 composed tiles\n"
                        "Map0004.brd: Caf\xC3\xA9, 1 x 1, 2 layers, 0 blocked edges, 0 composed tiles\n");
-    EXPECT_EQ(lines(ran.err), (std::vector<std::string>{"Map0001.brd: 2 events are not carried over",
-                                                         "Map0002.brd: the parallax \"Sky\" is not carried over"}));
+    EXPECT_EQ(lines(ran.err), (std::vector<std::string>{
+                                  game().string() + "/Map0002.lmu: the lower layer (chunk 0x47 at byte 53) holds 10 "
+                                                    "bytes, more than the 8 of its 2 x 2 cells; its first 4 ids are "
+                                                    "read, as the game reads them",
+                                  "Map0001.brd: 2 events are not carried over",
+                                  "Map0002.brd: the parallax \"Sky\" is not carried over",
+                              }));
     // The area's map file is no map of the tree.
     EXPECT_EQ(entries(destination() / "Boards"),
               (std::vector<std::string>{"Map0001.brd", "Map0002.brd", "Map0004.brd"}));
