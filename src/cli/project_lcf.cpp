@@ -104,6 +104,9 @@ struct ChipsetPictureFile {
     bool writable = false;             // taken in, with a name its files can have
 };
 
+// The port of an RPG Maker 2000/2003 game: its database and map tree read, each map of the tree
+// ported by portLcfMap from the chipset pictures it takes in, and the files of those pictures, named
+// as its boards name their tiles. Every file is named in messages after the game's folder as given.
 class LcfPort final : public GenerationPort, public LcfChipsetSheets, public LcfTileNames {
 public:
     LcfPort(const ProjectOptions &options, const std::string &projectName)
@@ -239,7 +242,7 @@ public:
             if (!picture->writable)
                 continue;
             const ChipsetPictureFile *taken = picture.get();
-            inputs.push_back({picture->shown, [this, taken, &guide] { return pictureFiles(*taken, guide); }});
+            inputs.push_back({picture->shown, [taken, &guide] { return pictureFiles(*taken, guide); }});
         }
         return inputs;
     }
