@@ -574,10 +574,11 @@ bool takesValue(const CLI::App &parser, const std::string &name)
 }
 
 constexpr const char *ProjectDescription =
-    "SOURCE is an RPG Maker project folder of one of three generations, told from what it holds or given with "
+    "SOURCE is an RPG Maker project folder of one of four generations, told from what it holds or given with "
     "--format: MV/MZ (data/*.json, its sheets in img/tilesets/), VX Ace (Game.rvproj2 and Data/*.rvdata2, its sheets "
-    "in Graphics/Tilesets/) or XP (Game.rxproj and Data/*.rxdata, its tileset pictures in Graphics/Tilesets/ and its "
-    "autotiles in Graphics/Autotiles/). Every map of its tree becomes DEST/Boards/MapNNN.brd, an RPG Toolkit board "
+    "in Graphics/Tilesets/), XP (Game.rxproj and Data/*.rxdata, its tileset pictures in Graphics/Tilesets/ and its "
+    "autotiles in Graphics/Autotiles/) or 2000/2003 (RPG_RT.ldb, RPG_RT.lmt, MapNNNN.lmu, its chipsets in ChipSet/). "
+    "Every map of its tree becomes DEST/Boards/MapNNN.brd (MapNNNN.brd for 2000/2003), an RPG Toolkit board "
     "of the map's size with 32-pixel tiles, a solid vector on the player's layer along every edge the player cannot "
     "cross, and on the start map the player at its start. MV/MZ and VX Ace: the editor's layers on board layers 1 to "
     "4, the tiles drawn above characters 4 layers higher, the player on layer 4; every sheet a map's tileset names "
@@ -586,13 +587,17 @@ constexpr const char *ProjectDescription =
     "tiles_<project>-composed.tst. XP: the map's 3 layers on board layers 1 to 3, a tile of a priority above 0 3 "
     "layers higher, the player on layer 3; the tileset picture is converted as tiles converts it and each autotile "
     "as convert --animate --frame-ms 400 does, and an autotile's shape 47 and the autotiles of a single tile are "
-    "composed. A board is written with every tile it names, or not at all. One line is printed per board; what a "
+    "composed. 2000/2003: the lower and upper layers on board layers 1 and 2, tiles drawn above characters 2 layers "
+    "higher, the player on layer 2; each chipset picture is converted once, its waters played as its chipset's "
+    "animation type and water speed say, and where chipsets time a picture's waters otherwise, its waters' .tan are "
+    "written once per timing, named with it (autotiles_<base>-f1-08-pingpong-400ms.tan). A board is written with "
+    "every tile it names, or not at all. One line is printed per board; what a "
     "board cannot hold (events, regions, the parallax, XP's panorama and fog, ladders, bushes, counters, damage "
     "floors, terrain tags, vehicles, looping) is reported on standard error.";
 
 constexpr const char *ProjectFooter =
     "Exit status: 0 when every map was ported, with or without warnings; otherwise the largest of 2 (a picture "
-    "too large for the memory), 3 (a data file, map or picture that cannot be read or ported, the other maps still "
+    "too large for the memory), 3 (a data file, map, sheet or chipset picture that cannot be read or ported, the other maps still "
     "ported; a file that cannot be written, or would replace a file without --force); ";
 
 // The names --format of project takes, and "auto".

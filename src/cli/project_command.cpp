@@ -106,17 +106,16 @@ std::unique_ptr<GenerationPort> portOf(ProjectGeneration generation, const Proje
     switch (generation) {
     case ProjectGeneration::Mv:
         return mvProjectPort(options, projectName);
-    case ProjectGeneration::Vx:
-        why = std::string(VxNotRead);
-        return nullptr;
     case ProjectGeneration::VxAce:
         return vxAceProjectPort(options, projectName);
     case ProjectGeneration::Xp:
         return xpProjectPort(options, projectName);
     case ProjectGeneration::Rm2k:
+        return lcfProjectPort(options, projectName);
+    case ProjectGeneration::Vx:
         break;
     }
-    why = std::string(projectGenerationName(generation)) + " projects are not ported yet";
+    why = std::string(VxNotRead);
     return nullptr;
 }
 

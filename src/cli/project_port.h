@@ -103,5 +103,6 @@ std::string_view projectGenerationName(ProjectGeneration generation);
 std::unique_ptr<GenerationPort> mvProjectPort(const ProjectOptions &options, const std::string &projectName);
 std::unique_ptr<GenerationPort> vxAceProjectPort(const ProjectOptions &options, const std::string &projectName);
 std::unique_ptr<GenerationPort> xpProjectPort(const ProjectOptions &options, const std::string &projectName);
+std::unique_ptr<GenerationPort> lcfProjectPort(const ProjectOptions &options, const std::string &projectName);
 
 } // namespace tessaroll::cli
