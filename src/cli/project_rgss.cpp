@@ -1,5 +1,7 @@
 #include "project_port.h"
 
+#include "cli/project_sheets.h"
+
 #include "cli/exit_status.h"
 #include "cli/input_names.h"
 #include "cli/intake_messages.h"
@@ -183,29 +185,6 @@ void inParallel(std::size_t count, unsigned workers, const std::function<void(st
 // The names of the files of the pictures a port writes: each picture's files are named after its base
 // name, so a name no file can have, or one whose files another picture names, keeps its files from
 // being written.
-class FileNaming {
-public:
-    // Whether the files of `picture` can be named after `key` (its prefix and base name), telling why
-    // not; `clash` says, after "<picture>: ", why a picture whose files another's names is refused.
-    bool admit(const std::string &picture, const std::string &key,
-               const std::function<std::string(const std::string &first)> &clash, PortReport &report)
-    {
-        if (const std::string refusal = nameRefusal(picture); !refusal.empty()) {
-            report.line(escapedControls(picture) + ": " + refusal, ExitNotPorted);
-            return false;
-        }
-        const auto [first, fresh] = m_pictureOf.try_emplace(key, picture);
-        if (!fresh) {
-            report.line(picture + ": " + clash(first->second), ExitNotPorted);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    std::map<std::string, std::string> m_pictureOf;   // the picture whose files each key names
-};
-
 // What the ports of XP and VX Ace share: their data read, their maps surveyed and ported, and the
 // lines that tell of a map's port. Each generation checks what its tilesets name (checkTilesets),
 // ports one map (portOne) and says whose tiles a map's board names (tilesDrawn).
@@ -636,17 +615,6 @@ std::optional<std::string> vxAceSheetPicture(const std::string &projectFolder, c
 }
 
 // Why a sheet that was found cannot give its tiles (after "<picture>: "), and the status it gives.
-Failure sheetRefusal(const ProjectSheet &sheet)
-{
-    const std::string slot = " (slot " + std::string(sheetSlotName(sheet.slot)) + ")";
-    if (sheet.error)
-        return pictureFailure(sheet.error, sheet.intake, ExitNotPorted);
-    if (!sheet.intake.accepted())
-        return {ExitNotPorted, (sheet.plain() ? plainRefusalText(sheet.intake) : refusalText(sheet.intake)) + slot};
-    return {ExitNotPorted, "a sheet of slot " + std::string(sheetSlotName(sheet.slot)) + " is not of this size ("
-                               + std::to_string(sheet.intake.width) + " x " + std::to_string(sheet.intake.height) + ")"};
-}
-
 constexpr int VxAceTileLayers = 3;
 
 class VxAcePort final : public RgssPort<VxAceTileset> {
@@ -654,8 +622,11 @@ public:
     VxAcePort(const ProjectOptions &options, const std::string &projectName)
         : RgssPort(options.source, RgssGeneration::VxAce,
                    [](std::span<const std::uint8_t> bytes) { return readVxAceTilesets(bytes); }),
-          m_tiles(options.source, projectName,
-                  SheetConversion{sfRpgMakerVX, PlainSheet::Tileset, PlainSheet::VxB, vxAceSheetPicture}, options.intake)
+          m_sheets(options.source, projectName,
+                   SheetConversion{sfRpgMakerVX, PlainSheet::Tileset, PlainSheet::VxB, vxAceSheetPicture}, options.intake,
+                   [source = options.source](const ProjectSheet &sheet) {
+                       return missingPictureLine(source, RgssTilesetFolder, sheet.name);
+                   })
     {
     }
 
@@ -664,53 +635,10 @@ public:
         std::vector<const Tileset *> tilesets;
         for (const int key : keys)
             tilesets.push_back(&m_shaped[std::size_t(key)]);
-        const std::size_t before = m_tiles.sheets().size();
-        m_tiles.takeIn(tilesets, workers);
-        for (std::size_t i = before; i < m_tiles.sheets().size(); ++i) {
-            const ProjectSheet &sheet = *m_tiles.sheets()[i];
-            if (sheet.picture.empty()) {
-                report.line(missingPictureLine(m_source, RgssTilesetFolder, sheet.name), ExitNotPorted);
-                continue;
-            }
-            if (!sheet.taken()) {
-                const Failure failure = sheetRefusal(sheet);
-                report.line(sheet.picture + ": " + failure.message, failure.status);
-                continue;
-            }
-            // Files are named after a picture's base name: a second sheet of that name, another
-            // picture or the same one in another slot, would write or name the first one's files.
-            const std::string slot = "slot " + std::string(sheetSlotName(sheet.slot));
-            const auto clash = [&](const std::string &first) {
-                return slot + " names the files of " + first + " in " + m_slotOf.at(first)
-                       + ", which are written once; give one of the sheets another name";
-            };
-            if (!m_naming.admit(sheet.picture, sheet.intake.baseName, clash, report)) {
-                m_refusedNames.insert(&sheet);
-                continue;
-            }
-            m_slotOf.emplace(sheet.picture, slot);
-            const bool plain = sheet.plain();
-            const bool animated =
-                !plain && !animationGroups(sheet.intake.format, sheet.intake.setCount, sheet.intake.sheet).empty();
-            for (const std::string &warning : nameWarnings(sheet.picture, plain ? 1 : sheet.intake.setCount, animated,
-                                                           plain ? PlainTilesPrefix : AutotilesPrefix))
-                report.line(sheet.picture + ": " + warning, ExitSuccess);
-            if (sheet.intake.opaqueBlank > 0)
-                report.line(sheet.picture + ": " + opaqueBlankWarning(sheet.intake.opaqueBlank), ExitSuccess);
-        }
+        m_sheets.takeIn(tilesets, workers, report);
     }
 
-    std::vector<TileInput> tileInputs(const Raster &guide) const override
-    {
-        std::vector<TileInput> inputs;
-        for (const std::unique_ptr<ProjectSheet> &sheet : m_tiles.sheets()) {
-            if (!writable(*sheet))
-                continue;
-            const ProjectSheet *taken = sheet.get();
-            inputs.push_back({sheet->picture, [this, taken, &guide] { return m_tiles.sheetFiles(*taken, guide); }});
-        }
-        return inputs;
-    }
+    std::vector<TileInput> tileInputs(const Raster &guide) const override { return m_sheets.tileInputs(guide); }
 
 private:
     void checkTilesets(const std::string &tilesetsFile, PortReport &report) override
@@ -728,21 +656,17 @@ private:
 
     MapPort portOne(const RgssMap &map, std::size_t index, ComposedTiles &composed) const override
     {
-        return portVxAceMap(map, mapId(index), m_tilesets, m_system, mapFile(index), m_tiles, m_tiles, composed);
+        return portVxAceMap(map, mapId(index), m_tilesets, m_system, mapFile(index), m_sheets.tiles(),
+                            m_sheets.tiles(), composed);
     }
 
     std::vector<std::string> tilesDrawn(const RgssMap &map, std::size_t tileset) const override
     {
         std::vector<std::string> inputs;
-        for (const SheetSlot slot : slotsDrawn(map)) {
-            const std::string &name = m_shaped[tileset].sheetNames[std::size_t(slot)];
-            const ProjectSheet *sheet = m_tiles.sheet(slot, name);
-            inputs.push_back(sheet && writable(*sheet) ? sheet->picture : name);
-        }
+        for (const SheetSlot slot : slotsDrawn(map))
+            inputs.push_back(m_sheets.inputOf(slot, m_shaped[tileset].sheetNames[std::size_t(slot)]));
         return inputs;
     }
-
-    bool writable(const ProjectSheet &sheet) const { return sheet.taken() && !m_refusedNames.contains(&sheet); }
 
     // The sheet slots whose tiles the map's three layers of tiles draw.
     static std::vector<SheetSlot> slotsDrawn(const RgssMap &map)
@@ -764,11 +688,8 @@ private:
         return drawnSlots;
     }
 
-    ProjectTiles m_tiles;
+    SlotSheets m_sheets;
     std::vector<Tileset> m_shaped;   // the tilesets in MV/MZ's shape, whose sheets are taken in
-    FileNaming m_naming;
-    std::map<std::string, std::string> m_slotOf;   // "slot A1" of each sheet picture whose files are named
-    std::set<const ProjectSheet *> m_refusedNames;   // sheets no file can be named after
 };
 
 } // namespace
