@@ -7,6 +7,7 @@
 #include "project/composed_tiles.h"
 #include "project/lcf_files.h"
 #include "project/rgss_project.h"
+#include "project/side_by_side.h"
 #include "project/project_tiles.h"
 #include "tileset/board_output.h"
 #include "tileset/guide_picture.h"
@@ -207,15 +208,7 @@ private:
     // Runs work(i) for each i below `count`, on the run's workers.
     void inParallel(std::size_t count, const std::function<void(std::size_t)> &work) const
     {
-        std::atomic<std::size_t> next{0};
-        const auto worker = [&] {
-            for (std::size_t i = next++; i < count; i = next++)
-                work(i);
-        };
-        std::vector<std::jthread> helpers;
-        for (std::size_t i = 1; i < std::min<std::size_t>(m_workers, count); ++i)
-            helpers.emplace_back(worker);
-        worker();
+        sideBySide(count, m_workers, work);
     }
 
     // Reads every map, to tell of its problems and learn what it is drawn with; takes in once every

@@ -1,5 +1,7 @@
 #include "project_port.h"
 
+#include "project/side_by_side.h"
+
 #include "cli/exit_status.h"
 #include "cli/input_names.h"
 #include "cli/intake_messages.h"
@@ -76,20 +78,6 @@ std::string timedWaterFileName(const std::string &name, const WaterTiming &timin
 std::string recordReference(const std::string &tilesetName, int record)
 {
     return tilesetName + std::to_string(record);
-}
-
-// Runs work(i) for each i below `count`, on up to `workers` threads.
-void sideBySide(std::size_t count, unsigned workers, const std::function<void(std::size_t)> &work)
-{
-    std::atomic<std::size_t> next{0};
-    const auto worker = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < std::min<std::size_t>(std::max(workers, 1u), count); ++i)
-        helpers.emplace_back(worker);
-    worker();
 }
 
 // A chipset's picture, taken in once for every chipset that draws from it.

@@ -1,6 +1,7 @@
 #include "project_port.h"
 
 #include "cli/project_sheets.h"
+#include "project/side_by_side.h"
 
 #include "cli/exit_status.h"
 #include "cli/input_names.h"
@@ -168,23 +169,6 @@ std::string missingPictureLine(const std::string &source, std::string_view folde
              "RPG Maker runtime package must be copied into it)";
 }
 
-// Runs work(i) for each i below `count` on up to `workers` threads.
-void inParallel(std::size_t count, unsigned workers, const std::function<void(std::size_t)> &work)
-{
-    std::atomic<std::size_t> next{0};
-    const auto worker = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            work(i);
-    };
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < std::min<std::size_t>(std::max(workers, 1u), count); ++i)
-        helpers.emplace_back(worker);
-    worker();
-}
-
-// The names of the files of the pictures a port writes: each picture's files are named after its base
-// name, so a name no file can have, or one whose files another picture names, keeps its files from
-// being written.
 // What the ports of XP and VX Ace share: their data read, their maps surveyed and ported, and the
 // lines that tell of a map's port. Each generation checks what its tilesets name (checkTilesets),
 // ports one map (portOne) and says whose tiles a map's board names (tilesDrawn).
@@ -330,7 +314,7 @@ public:
             for (const std::string &autotile : tileset.autotileNames)
                 name(true, autotile, fresh);
         }
-        inParallel(fresh.size(), workers, [&](std::size_t i) { takeIn(*fresh[i]); });
+        sideBySide(fresh.size(), workers, [&](std::size_t i) { takeIn(*fresh[i]); });
         for (XpPicture *picture : fresh)
             tellOf(*picture, report);
     }

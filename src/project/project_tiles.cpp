@@ -2,6 +2,7 @@
 
 #include "convert/plain_sheets.h"
 #include "project/map_port.h"
+#include "project/side_by_side.h"
 #include "tileset/animated_tile.h"
 #include "tileset/animated_tile_output.h"
 #include "tileset/output_names.h"
@@ -80,15 +81,7 @@ void ProjectTiles::takeIn(std::span<const Tileset *const> tilesets, unsigned wor
         }
     }
     // One sheet a thread at a time, up to the workers asked for.
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < fresh.size(); i = next++)
-            takeIn(*fresh[i]);
-    };
-    std::vector<std::jthread> helpers;
-    for (unsigned i = 1; i < std::min<std::size_t>(std::max(workers, 1u), fresh.size()); ++i)
-        helpers.emplace_back(work);
-    work();
+    sideBySide(fresh.size(), workers, [&](std::size_t i) { takeIn(*fresh[i]); });
 }
 
 void ProjectTiles::takeIn(ProjectSheet &sheet) const
