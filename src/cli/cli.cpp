@@ -137,8 +137,10 @@ constexpr const char *ExitFooter =
 
 // The end of the exit statuses of convert and tiles, which share their run.
 constexpr const char *UsageAndSignalStatuses =
-    "64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
-    "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
+    "64 for a usage error; 128 + the signal's number when stopped by a signal whose default is to end a "
+    "program, as SIGINT (130), SIGTERM (143), SIGHUP (129), SIGQUIT (131), SIGPIPE (141), SIGUSR1 (138) or "
+    "SIGALRM (142). A run killed outright (SIGKILL, or the machine stopped) is taken back by the next run into "
+    "its folders, before it writes: every picture it left half in place, and its temporaries.";
 
 constexpr const char *TilesDescription =
     "Tile n of each tileset is the editors' tile n: RPG Maker XP tilesets and VX/Ace A5 sheets (256 x 32 n) row "
@@ -281,6 +283,16 @@ void addSheetOption(CLI::App &command, std::string &sheet)
     command.add_option("--sheet", sheet, sheetHelp())->type_name("KIND")->check(CLI::IsMember(names));
 }
 
+constexpr const char *WaitHelp =
+    "The most seconds to wait for another run writing into an output folder (its lock); a picture that would "
+    "wait longer fails, and so do the later ones into that folder. Without it a run waits as long as it takes, "
+    "and says after a second whom it waits for";
+
+void addWaitOption(CLI::App &command, std::optional<double> &wait)
+{
+    command.add_option("--wait", wait, WaitHelp)->type_name("SECONDS")->check(CLI::NonNegativeNumber);
+}
+
 // A subcommand as the parser sees it, and what runs it once its options are parsed; the place its many
 // positional values go, read apart from the parser, if it takes them so.
 struct Command {
@@ -348,6 +360,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
         ->disable_flag_override();
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
+    addWaitOption(*command, parsed->options.wait);
     command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
     command->footer(std::string(ExitFooter) + UsageAndSignalStatuses);
     return {command, [parsed, speed, frameMs, streams] {
@@ -437,6 +450,7 @@ Command addTilesCommand(CLI::App &app, Streams streams)
     command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
         ->disable_flag_override();
     command->add_flag("--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
+    addWaitOption(*command, parsed->options.wait);
     CLI::Option *output = command->add_option("-o,--output", parsed->output)->group("");
     CLI::Option *set = command->add_option("--set", parsed->set)->group("");
     CLI::Option *animate = command->add_flag("--animate", parsed->animate)->group("");
@@ -493,6 +507,22 @@ Command addInspectCommand(CLI::App &app, Streams streams)
                     "read), or the --tiles folder is not there; 64 for a usage error. Blank records are numbered "
                     "from 1, as tile references number them.");
     return {command, [options, streams] { return runInspect(*options, *streams.first, *streams.second); }};
+}
+
+Command addRecoverCommand(CLI::App &app, Streams streams)
+{
+    auto options = std::make_shared<RecoverOptions>();
+    CLI::App *command = app.add_subcommand(
+        "recover", "Cleans up each folder after runs that ended while writing into it (killed, or the machine "
+                   "stopped): takes back whole every picture they left half in place, putting back the files it "
+                   "replaced, and removes the hidden folders of temporaries (.tsr...) that no running process owns. "
+                   "convert and tiles do the same in every folder before they write into it");
+    command->add_option("FOLDER", options->folders, "Output folders")->type_name("DIR")->required();
+    addWaitOption(*command, options->wait);
+    command->footer("Exit status: 0 when every folder is clean, whether or not anything was left in it; 3 when a "
+                    "folder cannot be opened, or what was left in it cannot all be taken back (it is tried again by "
+                    "the next run); 64 for a usage error.");
+    return {command, [options, streams] { return runRecover(*options, *streams.first, *streams.second); }};
 }
 
 Command addRenderCommand(CLI::App &app, Streams streams)
@@ -613,6 +643,7 @@ int runCli(std::span<const char *const> args, std::ostream &out, std::ostream &e
         addTilesCommand(app, streams),
         addInspectCommand(app, streams),
         addRenderCommand(app, streams),
+        addRecoverCommand(app, streams),
         addPreviewCommand(app, streams),
     };
 

@@ -11,7 +11,8 @@ enum ExitStatus : int {
     ExitUnwritable = 3,  // a file that cannot be written, would be replaced without --force, or
                          // standard output that cannot be written
     ExitUsage = 64,      // the command line makes no sense
-    // A run stopped by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends with 128 + the signal's number.
+    // A run stopped by a signal whose default is to end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+    // SIGPIPE, SIGUSR1, SIGALRM...) ends with 128 + the signal's number.
 };
 
 } // namespace tessaroll::cli

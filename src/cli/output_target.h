@@ -12,7 +12,8 @@ namespace tessaroll::cli {
 std::string targetRefusal(const AtomicFile &target, bool force);
 
 // A picture whose files could not all be written: "o/autotiles_xp-f1-08.tan: cannot create (Read-only
-// file system); nothing of xp.png was written".
+// file system); nothing of xp.png was written", or, where taking it back failed, which of its files
+// are left and why.
 std::string groupFailureText(const WriteError &error, const std::string &input);
 
 inline Replace replaceWhen(bool force)

@@ -344,7 +344,7 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
         options.faults = {"folder-sync"};
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, s.folder.string() + ": Stream write error (Input/output error)\n");
+        EXPECT_EQ(outcome.err, s.folder.string() + "/: cannot sync the folder (Input/output error)\n");
         EXPECT_EQ(outcome.out, s.written.string() + "\n");
     }
 }
@@ -695,10 +695,16 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         if (!c.tmpfile)
             options.faults.push_back("no-tmpfile");
         const Outcome outcome = run({"convert", "--force", "--output-dir", out.string(), png.string()}, options);
-        if (c.signal == SIGKILL)
+        if (c.signal == SIGKILL) {
+            // Nothing ends a killed run but the next one into the folder, which removes its temporaries.
             EXPECT_EQ(outcome.signal, SIGKILL);
-        else
+            EXPECT_TRUE(hasHiddenTemporary(out));
+            const Outcome next = run({"recover", out.string()});
+            EXPECT_EQ(next.status, 0) << next.err;
+            EXPECT_NE(next.out.find("removed 1 hidden folder of temporaries"), std::string::npos) << next.out;
+        } else {
             EXPECT_EQ(outcome.status, 128 + c.signal);
+        }
         EXPECT_FALSE(hasHiddenTemporary(out));
         EXPECT_EQ(entries(out).size(), 4u);
         for (int set = 0; set < 4; ++set)

@@ -131,7 +131,7 @@ TEST_F(CliGroups, AFailureAtAnyStepLeavesNothingOfThePicture)
     }
 }
 
-TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKept)
+TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKeptForTheNextRunToPutBack)
 {
     const fs::path water = picture("water.png", 384, 128);
     const std::vector<std::string> names = waterNames();
@@ -144,10 +144,13 @@ TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKept)
     const Outcome outcome =
         run({"convert", "--animate", "--force", "--output-dir", out.string(), water.string()}, options);
     EXPECT_EQ(outcome.status, 3);
-    const std::string start = (out / names[9]).string() + ": cannot put in place (Input/output error); not all of "
-                              + water.string() + " could be taken back: the files it replaced are kept in ";
+    const std::string start = (out / names[9]).string() + ": cannot put in place (Input/output error); 1 file of "
+                              + water.string() + " could not be taken back (" + (out / names[9]).string()
+                              + ": Input/output error): what takes them back is kept in ";
+    const std::string end = " for the next run into " + out.string() + "\n";
     ASSERT_EQ(outcome.err.rfind(start, 0), 0u) << outcome.err;
-    const fs::path kept = outcome.err.substr(start.size(), outcome.err.size() - start.size() - 1);
+    ASSERT_TRUE(outcome.err.ends_with(end)) << outcome.err;
+    const fs::path kept = outcome.err.substr(start.size(), outcome.err.size() - start.size() - end.size());
     EXPECT_EQ(kept.parent_path(), out);
     EXPECT_EQ(kept.filename().string().rfind(".tsr", 0), 0u);
     EXPECT_EQ(readText(kept / "o9"), "older " + names[9]);
@@ -157,6 +160,16 @@ TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKept)
             EXPECT_EQ(readText(out / names[i]), "older " + names[i]) << names[i];
         }
     }
+
+    // The next run into the folder puts the last one back, and says so, before it refuses the picture.
+    const Outcome next = run({"convert", "--animate", "--output-dir", out.string(), water.string()});
+    EXPECT_EQ(next.status, 3);
+    ASSERT_FALSE(next.err.empty());
+    EXPECT_EQ(lines(next.err).front(), out.string() + "/: took back a group that a run which ended had left half in "
+                                                       "place, putting back the 1 file it had replaced");
+    EXPECT_FALSE(fs::exists(kept));
+    for (const std::string &name : names)
+        EXPECT_EQ(readText(out / name), "older " + name) << name;
 }
 
 TEST_F(CliGroups, TwoRunsNeverMixOnePicturesFiles)
@@ -318,7 +331,8 @@ TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
             EXPECT_EQ(durability.looks, 3);
         }
         if (c.fileByFile) {
-            EXPECT_EQ(durability.fileSyncs, files);
+            // Each file, and each picture's recovery record.
+            EXPECT_EQ(durability.fileSyncs, files + 3);
         } else {
             // One sync for many files: at most one for each picture.
             EXPECT_EQ(durability.fileSyncs, 0);

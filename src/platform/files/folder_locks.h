@@ -3,6 +3,7 @@
 // The locks that keep two groups into one folder from mixing. Internal to platform/files.
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/lock_waits.h"
 
 #include <vector>
 
@@ -11,10 +12,12 @@ namespace tessaroll {
 // Exclusive advisory locks (flock) of the folders a group goes into, held while it lives, taken in the
 // order of the folders' identities so that two groups never wait for each other. Each lock is taken
 // on a descriptor of its own, so that it also holds between threads of one process. A folder that
-// cannot be listed cannot be locked, and is written without.
+// cannot be listed cannot be locked, and is written without; so is one whose lock the system refuses.
+// With `waits`, a lock another run holds is waited for as it says; without, as long as it takes.
+// Throws WriteError (PutInPlace, naming the folder) when the wait is given up.
 class FolderLocks {
 public:
-    explicit FolderLocks(std::vector<const OutputFolder *> folders);
+    explicit FolderLocks(std::vector<const OutputFolder *> folders, LockWaits *waits = nullptr);
     ~FolderLocks();
     FolderLocks(const FolderLocks &) = delete;
     FolderLocks &operator=(const FolderLocks &) = delete;
