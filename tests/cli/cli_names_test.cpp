@@ -53,6 +53,15 @@ TEST_F(CliNames, NamesAreCheckedBeforeFilesAreNamedAfterThem)
          "its name holds * ?, which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot "
          "take its files",
          {"autotiles_wh*t?.tst"}},
+        // A colon and a backslash are no separators here: the name is kept whole, and warned of.
+        {"a:b.png", 96, 0, "a:b.png",
+         "its name holds :, which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot take "
+         "its files",
+         {"autotiles_a:b.tst"}},
+        {"c\\d:e.png", 96, 0, "c\\d:e.png",
+         "its name holds \\ :, which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot "
+         "take its files",
+         {"autotiles_c\\d:e.tst"}},
     };
     int serial = 0;
     for (const Case &c : cases) {
