@@ -20,9 +20,12 @@
 #include <set>
 #include <thread>
 
+#include <cstdio>
+
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace tessaroll::cli {
 
@@ -66,6 +69,30 @@ unsigned processorCount()
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
         return unsigned(CPU_COUNT(&allowed));
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Under a limit of the address space (ulimit -v) each worker needs room for its stack, its buffers
+// and the pictures it holds, and each of glibc's malloc arenas reserves 64 MiB of it: the run keeps
+// to one arena and starts no more workers than fit in half of what is left. Without a limit, as many
+// as it wants.
+constexpr std::size_t AddressSpacePerWorker = std::size_t(48) << 20;
+
+unsigned workersTheAddressSpaceAllows(unsigned wanted)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+    std::size_t used = 0;
+    if (std::FILE *status = std::fopen("/proc/self/statm", "r")) {
+        unsigned long pages = 0;
+        if (std::fscanf(status, "%lu", &pages) == 1)
+            used = std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
+        std::fclose(status);
+    }
+    const std::size_t left = limit.rlim_cur > used ? std::size_t(limit.rlim_cur) - used : 0;
+    return unsigned(std::clamp<std::size_t>(left / 2 / AddressSpacePerWorker, 1, wanted));
 }
 
 // A batch allocates and frees pictures of about one size over and over. glibc would give the freed
@@ -229,16 +256,25 @@ public:
     int run()
     {
         keepFreedMemoryForTheNextPicture();
-        const unsigned workers = m_settings.workers ? m_settings.workers : workerCount();
+        const unsigned workers =
+            m_settings.workers ? m_settings.workers : workersTheAddressSpaceAllows(workerCount());
         m_descriptorsPerBatch =
             std::max<long>(2, (spareDescriptors(OutputFolders::MostKeptOpen) - long(workers) * DescriptorsPerWorker)
                                   / long(workers));
         {
             // A process short of memory or threads runs with the workers it could start.
             std::vector<std::jthread> helpers;
+            m_working = 1;
             try {
-                for (unsigned i = 1; i < workers; ++i)
-                    helpers.emplace_back([this] { work(); });
+                for (unsigned i = 1; i < workers; ++i) {
+                    ++m_working;
+                    try {
+                        helpers.emplace_back([this] { work(); });
+                    } catch (...) {
+                        --m_working;
+                        throw;
+                    }
+                }
             } catch (const std::system_error &) {
             } catch (const std::bad_alloc &) {
             }
@@ -261,38 +297,77 @@ private:
     struct Written;
     struct Batch;
 
+    // A worker converts inputs until none is left. Short of memory, a worker that cannot have its
+    // buffer leaves the inputs to the others (the last one stays, failing each input it cannot take
+    // in), and an input that does not fit fails alone.
     void work()
     {
-        OutputBuffer buffer;
+        std::optional<OutputBuffer> buffer = newBuffer();
+        if (!buffer && m_working.fetch_sub(1) > 1)
+            return;
+        if (!buffer)
+            m_working.fetch_add(1);
         Batch batch;
         for (;;) {
-            if (m_sharedWrites.help(buffer))
+            if (!buffer)
+                buffer = newBuffer();
+            if (buffer && m_sharedWrites.help(*buffer))
                 continue;
             const std::size_t index = m_nextInput++;
             if (index >= m_inputNames.size()) {
                 // Nothing left to start: what this worker holds goes in place, then it helps with
                 // the files of pictures others are still writing until none is left.
                 putInPlace(batch);
-                if (m_sharedWrites.waitForFiles())
+                if (buffer && m_sharedWrites.waitForFiles())
                     continue;
                 break;
             }
             InputReport report;
             std::optional<Written> written;
-            {
+            bool claimed = false;
+            try {
+                if (!buffer)
+                    throw std::bad_alloc();
                 // While it converts an input, a worker may yet share the input's files.
                 const SharedWrites::Sharer converting(m_sharedWrites);
-                written = convert(index, report, buffer);
+                written = convert(index, report, *buffer, claimed);
+                if (written) {
+                    written->report = std::move(report);
+                    batch.add(std::move(*written));
+                }
+            } catch (...) {
+                if (!claimed)
+                    passTurn(index);
+                fail(report, m_inputNames[index], pictureFailure(std::current_exception(), Intake{}, ExitUnwritable));
+                written.reset();
+                finish(index, std::move(report));
+                continue;
             }
             if (!written) {
                 finish(index, std::move(report));
                 continue;
             }
-            written->report = std::move(report);
-            batch.add(std::move(*written));
             if (batch.full(m_descriptorsPerBatch))
                 putInPlace(batch);
         }
+    }
+
+    static std::optional<OutputBuffer> newBuffer()
+    {
+        try {
+            return OutputBuffer();
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+    // An input that failed before it claimed its targets lets the next one claim.
+    void passTurn(std::size_t index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_turn.wait(lock, [&] { return m_nextToClaim == index; });
+        ++m_nextToClaim;
+        m_turn.notify_all();
     }
 
     // Where one input's files go.
@@ -301,7 +376,7 @@ private:
         std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
     };
 
-    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
+    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer, bool &claimed)
     {
         const std::string input = m_inputNames[index];
         // The plan keeps what the input's files are made of until they are written.
@@ -324,6 +399,7 @@ private:
             where.targets.clear();
         }
         bool waits = false;
+        claimed = true;
         if (!claim(index, report, where.targets, waits))
             return std::nullopt;
 
@@ -406,10 +482,14 @@ private:
     // folders they went into (after which their groups drop their recovery records), and reports them.
     void putInPlace(Batch &batch)
     {
-        std::vector<FileGroup *> groups;
-        for (Written &written : batch.pictures)
-            groups.push_back(written.group.get());
-        FileGroup::makeDurable(groups);
+        try {
+            std::vector<FileGroup *> groups;
+            for (Written &written : batch.pictures)
+                groups.push_back(written.group.get());
+            FileGroup::makeDurable(groups);
+        } catch (const std::bad_alloc &) {
+            // Each group is then made durable by its own commit.
+        }
         std::vector<std::string> folders;
         for (Written &written : batch.pictures) {
             InputReport &report = written.report;
@@ -487,7 +567,6 @@ private:
     // target refused (settle).
     bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets, bool &waits)
     {
-        const std::string input = m_inputNames[index];
         std::unique_lock lock(m_mutex);
         m_turn.wait(lock, [&] { return m_nextToClaim == index; });
         // The next input's turn comes however this one ends.
@@ -500,6 +579,7 @@ private:
             }
         } nextTurn{*this};
 
+        const std::string input = m_inputNames[index];
         waits = false;
         for (const AtomicFile &target : targets) {
             if (const std::optional<std::size_t> writer = earlierWriter(target.place(), index)) {
@@ -629,6 +709,7 @@ private:
     std::ostream &m_err;
     FileIdentities m_inputs;
     std::atomic<std::size_t> m_nextInput{0};
+    std::atomic<unsigned> m_working{0};   // the workers that take inputs
     LockWaits m_lockWaits;
     OutputFolders m_folders;
 
