@@ -683,10 +683,14 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         int signal;
         bool tmpfile;   // otherwise the hidden names of a file system without O_TMPFILE
     };
-    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGPIPE, false},
-                          {SIGTERM, true},  {SIGHUP, true},  {SIGKILL, true}};
+    // Every signal whose default is to end a program ends the run as SIGTERM does.
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false},   {SIGHUP, false},    {SIGQUIT, false},  {SIGPIPE, false},
+                          {SIGUSR1, false}, {SIGUSR2, false},  {SIGALRM, false},   {SIGVTALRM, false}, {SIGPROF, false},
+                          {SIGIO, false},   {SIGPWR, false},   {SIGXCPU, false},   {SIGSTKFLT, false}, {SIGRTMIN, false},
+                          {SIGRTMAX, false}, {SIGTERM, true},  {SIGHUP, true},     {SIGUSR1, true},   {SIGKILL, true}};
     for (const Case c : cases) {
-        SCOPED_TRACE(std::to_string(c.signal) + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
+        SCOPED_TRACE(std::string(sigabbrev_np(c.signal) ? sigabbrev_np(c.signal) : std::to_string(c.signal).c_str())
+                     + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
         const fs::path out = folder("out" + std::to_string(c.signal) + (c.tmpfile ? "t" : "h"));
         for (int set = 0; set < 4; ++set)
             writeText(out / proposedFileName("grass", 4, set), "old");

@@ -311,8 +311,10 @@ void Temporaries::writeRecords(std::span<const GroupEntry> entries)
         }
         if (!first || hidden->recorded)
             continue;
-        // Marked first: a part of a record that failed is removed with the folder.
+        // Marked first: a part of a record that failed is removed with the folder. Made as a recorded
+        // name is, so that a stopping signal waits for it and removes it with the folder.
         hidden->recorded = true;
+        const unfinished_files::NamingSection naming;
         if (const int error = recovery_record::write(hidden->descriptor, recorded))
             throw WriteError::fromSystem(first->path, WriteStep::Write, error);
     }
