@@ -16,10 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+extern char **environ;
 
 using namespace tessaroll;
 using namespace tessaroll::test;
@@ -264,6 +273,93 @@ TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)
     const Importer::FolderExport second = importer.prepareFolderExport(later.toStdString(), files);
     EXPECT_FALSE(importer.writeFolderExport(second, files, [](int done) { return done < Sets / 2; }));
     EXPECT_EQ(QDir(later).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// The window's folder exports make every file durable before they name it: checked under the fault
+// shim's call log (tests/cli/fault_shim.cpp), this test running itself again with the shim preloaded
+// and TESSAROLL_EXPORT_INTO naming the folder to export into, for every file system sync there is
+// (one sync of the file system, and a file system synced file by file).
+TEST_F(ImporterTest, AFolderExportNamesNoFileBeforeItIsDurable)
+{
+    ASSERT_TRUE(importer.chooseFormat(sfOtherImage));
+    if (const char *into = std::getenv("TESSAROLL_EXPORT_INTO")) {
+        // The run under the shim: a folder export of many sets, shared among threads, and one that
+        // replaces them.
+        const std::string blocks = picture("blocks.png", 256, 192 * 80, 5);
+        open(blocks);
+        const std::vector<OutputFile> files = importer.everySetFiles();
+        for (int round = 0; round < 2; ++round) {
+            const Importer::FolderExport plan = importer.prepareFolderExport(into, files);
+            ASSERT_TRUE(importer.writeFolderExport(plan, files, [](int) { return true; }));
+        }
+        return;
+    }
+#if defined(TESSAROLL_SANITIZE) || !defined(TESSAROLL_FAULT_SHIM)
+    GTEST_SKIP() << "the fault shim is built with the converter's tests, and not preloaded under the sanitizers";
+#else
+    for (const char *faults : {"", "other-file-system"}) {
+        SCOPED_TRACE(*faults ? faults : "one sync of the file system");
+        const QString out = folder.filePath(QString("out-") + faults);
+        ASSERT_TRUE(QDir().mkdir(out));
+        const std::string log = folder.filePath(QString("calls-") + faults + ".log").toStdString();
+        std::vector<std::string> settings{"TESSAROLL_EXPORT_INTO=" + out.toStdString(), "TESSAROLL_CALL_LOG=" + log,
+                                          std::string("TESSAROLL_FAULTS=") + faults,
+                                          std::string("LD_PRELOAD=") + TESSAROLL_FAULT_SHIM};
+        for (char **at = environ; *at; ++at) {
+            const std::string entry(*at);
+            if (entry.rfind("TESSAROLL_", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0)
+                settings.push_back(entry);
+        }
+        std::vector<char *> envp;
+        for (std::string &setting : settings)
+            envp.push_back(setting.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=ImporterTest.AFolderExportNamesNoFileBeforeItIsDurable";
+        char *argv[] = {self.data(), filter.data(), nullptr};
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        // Each name given to a tileset: the file it names was synced after its last write, or the
+        // file system was.
+        std::map<unsigned long long, long> writtenAt;
+        std::map<unsigned long long, long> syncedAt;
+        long fileSystemSyncedAt = -1;
+        int named = 0;
+        std::vector<std::string> namedBeforeDurable;
+        std::ifstream in(log);
+        std::string line;
+        for (long at = 0; std::getline(in, line); ++at) {
+            std::istringstream words(line);
+            std::string call;
+            unsigned long long inode = 0;
+            std::string name;
+            words >> call >> inode >> name;
+            if (call == "create" || call == "written")
+                writtenAt[inode] = at;
+            else if (call == "sync")
+                syncedAt[inode] = at;
+            else if (call == "syncfs")
+                fileSystemSyncedAt = at;
+            else if (call == "put" && name.ends_with(".tst") && writtenAt.contains(inode)) {
+                ++named;
+                const long written = writtenAt[inode];
+                if (!(fileSystemSyncedAt > written || (syncedAt.contains(inode) && syncedAt[inode] > written)))
+                    namedBeforeDurable.push_back(name);
+            }
+        }
+        EXPECT_EQ(named, 160);
+        EXPECT_EQ(namedBeforeDurable, std::vector<std::string>{});
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 80);
+    }
+#endif
 }
 
 // The rest of a chipset is there only while a 2000/2003 picture is ready, made of that picture as

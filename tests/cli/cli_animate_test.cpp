@@ -396,6 +396,11 @@ TEST_F(CliInspectAnimated, ListsAndChecksEveryFrame)
         {"tiles/cut.tan", good.substr(0, good.size() - 30), {}, 2,
          {": not a tk3 animated tile: Reference 3 of 4 runs to the end of the file without its 0 byte", frameLine(1),
           frameLine(2)}},
+        // Damaged and its frames not there: the damage decides the status.
+        {"apart/cut.tan", good.substr(0, good.size() - 30), {}, 2,
+         {": not a tk3 animated tile: Reference 3 of 4 runs to the end of the file without its 0 byte",
+          frameLine(1, "there is no tileset autotiles_water-f1.tst"),
+          frameLine(2, "there is no tileset autotiles_water-f2.tst")}},
         {"tiles/header.tan", good.substr(0, 20), {}, 2,
          {": not a tk3 animated tile: File is 20 bytes long, shorter than the 30-byte animated tile header"}},
         {"tiles/empty.tan", "", {}, 2,

@@ -121,5 +121,25 @@ TEST_F(CliNames, AnimatedTilesNameTheirTilesetsInWindows1252)
     }
 }
 
+TEST_F(CliNames, TheAnimatedTilesOfAChipsetNameTheirTilesetInWindows1252)
+{
+    const fs::path out = folder("out");
+    const fs::path input = picture("caf\xc3\xa9.png", 480, 256);
+    const Outcome outcome = run({"tiles", "--quiet", "--output-dir", out.string(), input.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (int animation = 1; animation <= 3; ++animation) {
+        SCOPED_TRACE(animation);
+        const std::string bytes = readText(out / ("tiles_caf\xc3\xa9-animated-" + std::to_string(animation) + ".tan"));
+        const AnimatedTileContents contents =
+            decodeAnimatedTile({reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()});
+        ASSERT_TRUE(contents.valid) << contents.problemText;
+        ASSERT_FALSE(contents.references.empty());
+        for (const std::string &reference : contents.references)
+            EXPECT_EQ(reference.rfind("tiles_caf\xe9-animated.tst", 0), 0u) << reference;
+        // Each animation's four frames are tiles 4 k + 1 to 4 k + 4 of the animated tileset.
+        EXPECT_EQ(contents.references.front(), "tiles_caf\xe9-animated.tst" + std::to_string(4 * animation - 3));
+    }
+}
+
 } // namespace
 } // namespace tessaroll::clitest
