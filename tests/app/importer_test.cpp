@@ -275,6 +275,30 @@ TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)
     EXPECT_EQ(QDir(later).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 0);
 }
 
+// Read again as another kind of sheet (an A1 of 44 sets as an A2 of 32), a picture keeps no selection
+// past its last set: the first is selected.
+TEST_F(ImporterTest, AReopenThatChangesTheCountOfSetsSelectsTheFirst)
+{
+    ASSERT_TRUE(importer.chooseFormat(sfRpgMakerVX));
+    const std::string sheet = picture("sheet.png", 512, 384, 3);
+    importer.chooseSheet(SheetKind::A1);
+    open(sheet);
+    ASSERT_EQ(importer.setCount(), 44);
+    importer.select(43);
+    ASSERT_EQ(importer.selectedSet(), 43);
+    ASSERT_TRUE(importer.chooseSheet(SheetKind::A2));
+    // Read again as the window reads it, asking to keep the selection.
+    importer.closeGate();
+    Intake intake;
+    takeInPicture(sheet, importer.request(false), intake);
+    importer.taken(intake);
+    ASSERT_TRUE(intake.accepted());
+    EXPECT_FALSE(importer.accept(std::move(intake), 43));
+    EXPECT_EQ(importer.setCount(), 32);
+    EXPECT_EQ(importer.selectedSet(), 0);
+    EXPECT_EQ(namesOf(importer.selectedSetFiles()), std::vector<std::string>{"autotiles_sheet-f1.tst"});
+}
+
 // The window's folder exports make every file durable before they name it: checked under the fault
 // shim's call log (tests/cli/fault_shim.cpp), this test running itself again with the shim preloaded
 // and TESSAROLL_EXPORT_INTO naming the folder to export into, for every file system sync there is
