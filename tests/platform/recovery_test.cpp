@@ -1,6 +1,6 @@
 // What a run that ended in the middle leaves, and how the next run into the folder cleans it up
 // (leftover_groups.h): a group killed at any step of its commit, on each kind of disk, is taken back
-// whole; hidden folders that no running process owns are removed, and those of running ones kept; a
+// whole, or kept when every name was given; hidden folders that no running process owns are removed, and those of running ones kept; a
 // take-back that fails says what is left, and the next recovery finishes it. Killing is simulated
 // in-process: a child process (a death test) stops at one system call of the commit without any of
 // its own cleanup, as kill -9 would stop it, and the parent then recovers the folder.
@@ -231,6 +231,7 @@ TEST_F(Recovery, AGroupKilledAtAnyStepOfItsCommitIsTakenBackWholeOnEveryDisk)
         }
         ASSERT_GT(stepCount, 8);
         int leftHalfInPlace = 0;
+        int keptWhole = 0;   // stopped once every name was given, before the record went
         for (int stop = 1; stop <= stepCount; ++stop) {
             SCOPED_TRACE("stopped at step " + std::to_string(stop) + " of " + std::to_string(stepCount));
             const fs::path folder = root() / ("disk" + std::to_string(serial) + "-" + std::to_string(stop));
@@ -254,11 +255,18 @@ TEST_F(Recovery, AGroupKilledAtAnyStepOfItsCommitIsTakenBackWholeOnEveryDisk)
             EXPECT_EQ(recovery.failed, std::vector<std::string>{});
             const Snapshot after = snapshotOf(folder);
             EXPECT_TRUE(after == before || after == written) << "half in place after recovery";
+            if (!recovery.done.empty() && recovery.done.front().rfind("kept a group that a run which ended had put in "
+                                                                      "place whole before it could say so (",
+                                                                      0) == 0) {
+                EXPECT_EQ(after, written);
+                ++keptWhole;
+            }
             EXPECT_FALSE(hasHiddenFolder(after));
             // Nothing is left for a second recovery to do.
             EXPECT_EQ(recoverFolder(OutputFolder(folder.string())).done, std::vector<std::string>{});
         }
         EXPECT_GT(leftHalfInPlace, 0) << "no step stopped the group half in place";
+        EXPECT_GT(keptWhole, 0) << "no step stopped the group whole with its record";
         ++serial;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/files/unfinished_files.h"
 #include "platform/files/write_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
@@ -137,6 +138,15 @@ int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, T
     return 0;
 }
 
+// Whether every file of the group is under its name: the run ended once it had given every name,
+// before it dropped the record. Such a group is kept, and only what it kept aside goes.
+bool wholeInPlace(int folder, const std::vector<recovery_record::Entry> &entries)
+{
+    return std::all_of(entries.begin(), entries.end(), [folder](const recovery_record::Entry &entry) {
+        return holdsEntry(folder, entry.name.c_str(), entry);
+    });
+}
+
 TakenBack takeBackGroup(int folder, int hidden, const std::vector<recovery_record::Entry> &entries)
 {
     TakenBack taken;
@@ -232,7 +242,14 @@ FolderRecovery recoverFolder(const OutputFolder &folder, LockWaits *waits)
         // Under the folder's lock, as a group goes in place: no run puts files in place meanwhile.
         const FolderLocks lock({&folder}, waits);
         for (const Leftover &leftover : leftovers) {
-            if (const auto record = recovery_record::read(leftover.descriptor)) {
+            const auto record = recovery_record::read(leftover.descriptor);
+            if (record && wholeInPlace(descriptor, *record)) {
+                std::vector<std::string> names;
+                for (const recovery_record::Entry &entry : *record)
+                    names.push_back(entry.name);
+                recovery.done.push_back("kept a group that a run which ended had put in place whole before it could "
+                                        "say so (" + someOf(names) + ")");
+            } else if (record) {
                 const TakenBack taken = takeBackGroup(descriptor, leftover.descriptor, *record);
                 if (!taken.left.empty()) {
                     recovery.failed.push_back(

@@ -17,8 +17,9 @@ struct FolderRecovery {
 
 // Cleans up after the runs that ended while writing into `folder` (killed, or the machine stopped):
 // each group they left half in place, as its recovery record tells (file_group.h), is taken back
-// whole, every file it named removed and every file it replaced put back; then the hidden folders of
-// temporaries that no running process owns (none holds their lock) are removed. A group that cannot
+// whole, every file it named removed and every file it replaced put back; one whose every file is
+// under its name is kept as it is; then the hidden folders of temporaries that no running process
+// owns (none holds their lock) are removed. A group that cannot
 // be taken back keeps its record for the next run. Works under the folder's lock, waiting as `waits`
 // says, and only when there is something to do; hidden folders of running processes are left alone.
 FolderRecovery recoverFolder(const OutputFolder &folder, LockWaits *waits = nullptr);
