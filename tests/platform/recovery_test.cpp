@@ -452,6 +452,38 @@ TEST_F(Recovery, AGroupWaitingForAnotherRunsLockSaysSoAndGivesUpAtTheLimit)
     ::close(other);
 }
 
+TEST_F(Recovery, GroupsOfOneProcessWaitForEachOtherWithoutAWord)
+{
+    const fs::path folder = root() / "out";
+    makeScene(folder);
+    std::vector<std::string> said;
+    LockWaits waits(std::chrono::milliseconds(300), [&](const std::string &line) { said.push_back(line); });
+    // The first group takes a second and a half over its first name, holding the folder.
+    std::atomic<bool> holding{false};
+    auto rename = hook<&SystemCalls::renameat2>();
+    rename->before(1, [&] {
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    const auto writeTwo = [&](const std::string &first, const std::string &second) {
+        const OutputFolder output(folder.string());
+        const AtomicFile one(output, first, (folder / first).string());
+        const AtomicFile two(output, second, (folder / second).string());
+        FileGroup group(2);
+        group.setLockWaits(&waits);
+        group.add(one, bytesOf("one"), Replace::Never);
+        group.add(two, bytesOf("two"), Replace::Never);
+        group.commit(AtomicFile::FolderSync::Now);
+    };
+    std::thread slow([&] { writeTwo("e.tst", "f.tst"); });
+    for (int wait = 0; wait < 5000 && !holding; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NO_THROW(writeTwo("g.tst", "h.tst")) << "its wait for the other group is not another run's";
+    slow.join();
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(folder / "h.tst"));
+}
+
 TEST_F(Recovery, ALockTheSystemRefusesIsSaidOnceAndTheFilesAreWritten)
 {
     const fs::path folder = root() / "out";

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -51,35 +53,42 @@ int lock(int descriptor, int operation)
                      "another run was still writing into it after " + std::string(said) + " s", EWOULDBLOCK);
 }
 
-// Waits for the lock of `folder` as `waits` says; 0 once it is taken, or the errno value of a lock
-// that cannot be taken. Throws when the wait is given up.
+// Waits for the lock of `folder`, which another process holds, as `waits` says; 0 once it is taken,
+// or the errno value of a lock that cannot be taken. Throws when the wait is given up.
 int waitForLock(int descriptor, const OutputFolder &folder, LockWaits &waits)
 {
-    int error = lock(descriptor, LOCK_EX | LOCK_NB);
-    if (error != EWOULDBLOCK)
-        return error;
     const auto limit = waits.limit();
-    if (waits.givenUp(folder) || (limit && limit->count() <= 0)) {
-        waits.giveUp(folder);
-        giveUp(folder, limit.value_or(std::chrono::milliseconds(0)));
-    }
     const Clock::time_point start = Clock::now();
     bool said = false;
     for (;;) {
-        std::this_thread::sleep_for(AskAgainEvery);
-        error = lock(descriptor, LOCK_EX | LOCK_NB);
+        const int error = lock(descriptor, LOCK_EX | LOCK_NB);
         if (error != EWOULDBLOCK)
             return error;
         const Clock::duration waited = Clock::now() - start;
-        if (!said && waited >= SayWaitingAfter) {
-            waits.waiting(folder);
-            said = true;
-        }
         if (waits.givenUp(folder) || (limit && waited >= *limit)) {
             waits.giveUp(folder);
             giveUp(folder, limit.value_or(std::chrono::milliseconds(0)));
         }
+        if (!said && waited >= SayWaitingAfter) {
+            waits.waiting(folder);
+            said = true;
+        }
+        std::this_thread::sleep_for(AskAgainEvery);
     }
+}
+
+// The writers of this process into one folder take turns at a mutex of the folder's before they ask
+// for its lock: they wait for each other without a word, and wake as soon as the one before them is
+// done; only a lock that another process holds is waited for as LockWaits says.
+std::mutex &turnsAt(const FileIdentity &folder)
+{
+    static std::mutex guard;
+    static std::map<FileIdentity, std::unique_ptr<std::mutex>> turns;
+    const std::lock_guard lock(guard);
+    std::unique_ptr<std::mutex> &turn = turns[folder];
+    if (!turn)
+        turn = std::make_unique<std::mutex>();
+    return *turn;
 }
 
 } // namespace
@@ -139,6 +148,7 @@ FolderLocks::FolderLocks(std::vector<const OutputFolder *> folders, LockWaits *w
             if (descriptor < 0)
                 continue;
             m_descriptors.push_back(descriptor);
+            m_turns.emplace_back(turnsAt(folder->identity()));
             const int error = waits ? waitForLock(descriptor, *folder, *waits) : lock(descriptor, LOCK_EX);
             if (error != 0 && waits)
                 waits->unlockable(*folder, error);

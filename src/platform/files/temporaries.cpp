@@ -113,7 +113,8 @@ std::unique_ptr<HiddenFolder> makeHiddenFolder(const OutputFolder &folder, const
         const int error = openAndLock(*hidden);
         if (error == 0)
             return hidden;
-        // A folder that another run took for a leftover is its to remove.
+        // One that another run took for a leftover (EAGAIN) is that run's to remove; after any other
+        // failure it goes here.
         if (error != EAGAIN)
             systemCalls.unlinkat(folder.descriptor(), hidden->name.c_str(), AT_REMOVEDIR);
         unfinished_files::forget(hidden->slot);
