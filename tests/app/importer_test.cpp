@@ -6,6 +6,7 @@
 #include "platform/platform_error.h"
 #include "tileset/output_names.h"
 
+#include "support/call_log.h"
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/picture_files.h"
@@ -21,9 +22,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -353,34 +351,9 @@ TEST_F(ImporterTest, AFolderExportNamesNoFileBeforeItIsDurable)
 
         // Each name given to a tileset: the file it names was synced after its last write, or the
         // file system was.
-        std::map<unsigned long long, long> writtenAt;
-        std::map<unsigned long long, long> syncedAt;
-        long fileSystemSyncedAt = -1;
-        int named = 0;
-        std::vector<std::string> namedBeforeDurable;
-        std::ifstream in(log);
-        std::string line;
-        for (long at = 0; std::getline(in, line); ++at) {
-            std::istringstream words(line);
-            std::string call;
-            unsigned long long inode = 0;
-            std::string name;
-            words >> call >> inode >> name;
-            if (call == "create" || call == "written")
-                writtenAt[inode] = at;
-            else if (call == "sync")
-                syncedAt[inode] = at;
-            else if (call == "syncfs")
-                fileSystemSyncedAt = at;
-            else if (call == "put" && name.ends_with(".tst") && writtenAt.contains(inode)) {
-                ++named;
-                const long written = writtenAt[inode];
-                if (!(fileSystemSyncedAt > written || (syncedAt.contains(inode) && syncedAt[inode] > written)))
-                    namedBeforeDurable.push_back(name);
-            }
-        }
-        EXPECT_EQ(named, 160);
-        EXPECT_EQ(namedBeforeDurable, std::vector<std::string>{});
+        const Durability durability = readCallLog(log);
+        EXPECT_EQ(durability.named, 160);
+        EXPECT_EQ(durability.namedBeforeDurable, std::vector<std::string>{});
         EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 80);
     }
 #endif

@@ -142,15 +142,6 @@ private:
     bool m_mounted = false;
 };
 
-// The files of a folder and their bytes.
-std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder)
-{
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const std::string &name : entries(folder))
-        files[name] = fileBytes(folder / name);
-    return files;
-}
-
 class CliDisks : public CliFixture {};
 
 TEST_F(CliDisks, EachDiskGetsEveryPictureWholeAndTakesBackAKilledRun)

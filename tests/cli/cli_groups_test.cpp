@@ -3,6 +3,7 @@
 // never mix one picture's files; a signal lets a group that is going in place finish; no name is
 // given before its file is durable, however the files are made durable.
 #include "cli_support.h"
+#include "support/call_log.h"
 
 #include "tileset/animated_tile.h"
 #include "tileset/output_names.h"
@@ -232,56 +233,6 @@ TEST_F(CliGroups, ASignalWhileAGroupGoesInPlaceLetsItFinish)
     }
 }
 
-// What the fault shim's call log says of a run: the names given to files before a sync that covers
-// them, and how many syncs there were.
-struct Durability {
-    std::vector<std::string> namedBeforeDurable;
-    int fileSystemSyncs = 0;
-    int fileSyncs = 0;
-    int named = 0;
-    int looks = 0;   // at the names of tilesets and animated tiles
-};
-
-Durability readCallLog(const fs::path &log)
-{
-    Durability result;
-    std::map<unsigned long long, long> createdAt;   // inode -> line of its creation, or of its last write
-    std::map<unsigned long long, long> syncedAt;    // inode -> line of its last sync
-    long lastFileSystemSync = -1;
-    std::ifstream in(log);
-    std::string line;
-    for (long at = 0; std::getline(in, line); ++at) {
-        std::istringstream words(line);
-        std::string call;
-        unsigned long long inode = 0;
-        std::string name;
-        words >> call >> inode >> name;
-        if (call == "create" || call == "written") {
-            // Only a sync that begins once the file is written makes it durable.
-            createdAt[inode] = at;
-        } else if (call == "sync") {
-            syncedAt[inode] = at;
-            ++result.fileSyncs;
-        } else if (call == "syncfs") {
-            lastFileSystemSync = at;
-            ++result.fileSystemSyncs;
-        } else if (call == "look" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
-            ++result.looks;
-        } else if (call == "put" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
-            const auto created = createdAt.find(inode);
-            if (created == createdAt.end())
-                continue;   // an older file going back
-            ++result.named;
-            const auto synced = syncedAt.find(inode);
-            const bool durable =
-                lastFileSystemSync > created->second || (synced != syncedAt.end() && synced->second > created->second);
-            if (!durable)
-                result.namedBeforeDurable.push_back(name);
-        }
-    }
-    return result;
-}
-
 TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
 {
     // 51 and 49 files kept unnamed, and 70 sets of an Other / Image stack, which are more than a group
@@ -321,7 +272,7 @@ TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(entries(out).size(), std::size_t(files));
-        const Durability durability = readCallLog(log);
+        const test::Durability durability = test::readCallLog(log);
         EXPECT_EQ(durability.named, files);
         EXPECT_EQ(durability.namedBeforeDurable, std::vector<std::string>{});
         // Without --force one look for each picture, at its first name: the links tell of the rest.

@@ -35,14 +35,6 @@ std::vector<std::string> waterNames(const std::string &base)
     return names;
 }
 
-std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder)
-{
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const std::string &name : entries(folder))
-        files[name] = fileBytes(folder / name);
-    return files;
-}
-
 class CliRecovery : public CliFixture {};
 
 TEST_F(CliRecovery, ARunKilledWhileItNamesAPictureIsTakenBackByTheNext)

@@ -244,6 +244,14 @@ std::vector<std::string> entries(const fs::path &folder)
     return names;
 }
 
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const std::string &name : entries(folder))
+        files[name] = fileBytes(folder / name);
+    return files;
+}
+
 fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)
 {
     return picture(name, test::uniquePicture(width, height, seed));

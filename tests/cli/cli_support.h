@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ void writeText(const fs::path &path, const std::string &bytes);
 std::vector<std::string> lines(const std::string &text);
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> entries(const fs::path &folder);
+// The files of a folder, hidden ones included, and their bytes.
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder);
 
 // What the library makes of a picture, and the bytes of a file, to compare the program's files with.
 using test::fileBytes;
