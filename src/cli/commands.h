@@ -59,7 +59,7 @@ struct ConvertOptions {
     bool quiet = false;
     InputNames inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
-    std::optional<double> wait;   // --wait: the most seconds to wait for another run's folder; none: no limit
+    std::optional<double> wait = std::nullopt;   // --wait: the most seconds to wait for another run's folder; none: no limit
     // tiles: each picture's plain tiles (plain_sheets.h) instead of its sets, and of a chipset the rest
     // of it; `animate`, when given, then holds the timing of the chipset's deep water (none: the
     // editors'). Takes no sheet, set or -o.

@@ -229,7 +229,7 @@ int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &
     if (options.animate && options.animate->frameMs && !frameTiming(*options.animate->frameMs).exact)
         err << frameTimeWarning(*options.animate->frameMs) << '\n';
     const std::vector<const OutputFormat *> formats = outputFormats(OutputUse::Tiles);
-    RunSettings settings{options.output, options.outputDir, options.force, options.quiet, options.workers, {}};
+    RunSettings settings{options.output, options.outputDir, options.force, options.quiet, options.workers};
     if (options.wait)
         settings.wait = std::chrono::milliseconds(std::llround(*options.wait * 1000));
     PictureRun run(options.inputs, settings, [&] { return std::make_unique<PictureFiles>(options, guide, formats); }, out,

@@ -52,7 +52,7 @@ struct RunSettings {
     bool force = false;      // existing files are replaced (never an input of the run)
     bool quiet = false;      // the written files are not listed
     unsigned workers = 0;    // inputs converted at once; 0 chooses
-    std::optional<std::chrono::milliseconds> wait;   // --wait: the longest wait for another run's folder
+    std::optional<std::chrono::milliseconds> wait = std::nullopt;   // --wait: the longest wait for another run's folder
 };
 
 // A run over all inputs. Workers plan and write inputs side by side, but each input claims its

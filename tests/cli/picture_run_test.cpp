@@ -65,7 +65,7 @@ protected:
 
     Outcome run(const std::vector<std::string> &inputs, bool force = false, unsigned workers = 4)
     {
-        const RunSettings settings{{}, out.string(), force, false, workers, {}};
+        const RunSettings settings{{}, out.string(), force, false, workers};
         const InputNames names(inputs);
         std::ostringstream printed;
         std::ostringstream errors;
