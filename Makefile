@@ -20,8 +20,9 @@ BUILD_PACKAGES = cmake ninja-build g++ pkg-config dpkg-dev file \
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpng-dev zlib1g-dev libcli11-dev \
     libgtest-dev libgmock-dev libbenchmark-dev python3 \
     fonts-dejavu-core fonts-wine fonts-liberation2 desktop-file-utils appstream
-# The package checks among the tests add lintian and the manual page reader.
-TEST_PACKAGES = lintian man-db
+# The package checks among the tests add lintian and the manual page reader; the tests of the disks
+# users write to make FAT, exFAT and NTFS images and mount them through FUSE.
+TEST_PACKAGES = lintian man-db dosfstools exfatprogs fusefat exfat-fuse ntfs-3g
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 # The benchmarks add the Python script the converter is measured against (bench/cli/script_converter.py).
 BENCH_PACKAGES = python3-pil python3-numpy

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
@@ -138,8 +139,10 @@ constexpr const char *ExitFooter =
 
 // The end of the exit statuses of convert and tiles, which share their run.
 constexpr const char *UsageAndSignalStatuses =
-    "64 for a usage error; 128 + the signal's number when stopped by SIGINT (130), SIGTERM (143), "
-    "SIGHUP (129), SIGQUIT (131) or SIGPIPE (141).";
+    "64 for a usage error; 128 + the signal's number when stopped by a signal whose default is to end a "
+    "program, as SIGINT (130), SIGTERM (143), SIGHUP (129), SIGQUIT (131), SIGPIPE (141), SIGUSR1 (138) or "
+    "SIGALRM (142). A run killed outright (SIGKILL, or the machine stopped) is taken back by the next run into "
+    "its folders, before it writes: every picture it left half in place, and its temporaries.";
 
 constexpr const char *TilesDescription =
     "Tile n of each tileset is the editors' tile n: RPG Maker XP tilesets and VX/Ace A5 sheets (256 x 32 n) row "
@@ -304,6 +307,26 @@ void addSheetOption(CLI::App &command, std::string &sheet)
     command.add_option("--sheet", sheet, sheetHelp())->type_name("KIND")->check(oneOf(names, "kind of sheet"));
 }
 
+constexpr const char *WaitHelp =
+    "The most seconds to wait for another run writing into an output folder (its lock); a picture that would "
+    "wait longer fails, and so do the later ones into that folder. Without it a run waits as long as it takes, "
+    "and says after a second whom it waits for";
+
+// A time to wait: a number of seconds from 0.
+std::string checkWaitTime(std::string &value)
+{
+    char *end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !(seconds >= 0) || seconds > 1e9)
+        return "the time to wait is a number of seconds from 0, not " + value;
+    return {};
+}
+
+void addWaitOption(CLI::App &command, std::optional<double> &wait)
+{
+    command.add_option("--wait", wait, WaitHelp)->type_name("SECONDS")->check(CLI::Validator(checkWaitTime, "", "SECONDS"));
+}
+
 // A subcommand as the parser sees it, and what runs it once its options are parsed; the place its many
 // positional values go, read apart from the parser, if it takes them so.
 struct Command {
@@ -362,6 +385,7 @@ Command addConvertCommand(CLI::App &app, Streams streams)
     command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
         ->disable_flag_override();
     command->add_flag("-q,--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
+    addWaitOption(*command, parsed->options.wait);
     command->add_option("INPUT", parsed->firstInput, "Pictures to convert")->type_name("FILE")->required();
     command->footer(std::string(ExitFooter) + UsageAndSignalStatuses);
     return {command, [parsed, outputFile, outputDir, animate, speed, frameMs, cycle, streams] {
@@ -461,6 +485,7 @@ Command addTilesCommand(CLI::App &app, Streams streams)
     command->add_flag("--force", parsed->options.force, "Replaces existing files (never an input of the run)")
         ->disable_flag_override();
     command->add_flag("-q,--quiet", parsed->options.quiet, "Prints nothing for written files")->disable_flag_override();
+    addWaitOption(*command, parsed->options.wait);
     CLI::Option *output = command->add_option("-o,--output", parsed->output)->group("");
     CLI::Option *set = command->add_option("--set", parsed->set)->group("");
     CLI::Option *animate = command->add_flag("--animate", parsed->animate)->group("");
@@ -514,6 +539,22 @@ Command addInspectCommand(CLI::App &app, Streams streams)
                     "read), or the --tiles folder is not there; 64 for a usage error. Blank records are numbered "
                     "from 1, as tile references number them.");
     return {command, [options, streams] { return runInspect(*options, *streams.first, *streams.second); }};
+}
+
+Command addRecoverCommand(CLI::App &app, Streams streams)
+{
+    auto options = std::make_shared<RecoverOptions>();
+    CLI::App *command = app.add_subcommand(
+        "recover", "Cleans up each folder after runs that ended while writing into it (killed, or the machine "
+                   "stopped): takes back whole every picture they left half in place, putting back the files it "
+                   "replaced, and removes the hidden folders of temporaries (.tsr...) that no running process owns. "
+                   "convert and tiles do the same in every folder before they write into it");
+    command->add_option("FOLDER", options->folders, "Output folders")->type_name("DIR")->required();
+    addWaitOption(*command, options->wait);
+    command->footer("Exit status: 0 when every folder is clean, whether or not anything was left in it; 3 when a "
+                    "folder cannot be opened, or what was left in it cannot all be taken back (it is tried again by "
+                    "the next run); 64 for a usage error.");
+    return {command, [options, streams] { return runRecover(*options, *streams.first, *streams.second); }};
 }
 
 Command addRenderCommand(CLI::App &app, Streams streams)
@@ -632,7 +673,8 @@ Command addProjectCommand(CLI::App &app, Streams streams)
         ->check(NotEmpty);
     addIntakeOptions(*command, parsed->intake);
     command->add_flag("--force", parsed->options.force, "Replaces existing files")->disable_flag_override();
-    command->add_flag("--quiet", parsed->options.quiet, "Prints no line per board")->disable_flag_override();
+    command->add_flag("-q,--quiet", parsed->options.quiet, "Prints no line per board")->disable_flag_override();
+    addWaitOption(*command, parsed->options.wait);
     command->footer(std::string(ProjectDescription) + "\n\n" + ProjectFooter + UsageAndSignalStatuses);
     return {command, [parsed, streams] {
                 parsed->options.intake = parsed->intake.options();
@@ -694,7 +736,8 @@ std::vector<std::string> parserArguments(std::span<const char *const> args, cons
 // more row here.
 using CommandMaker = Command (*)(CLI::App &, Streams);
 constexpr CommandMaker CommandMakers[] = {
-    addConvertCommand, addTilesCommand, addInspectCommand, addRenderCommand, addPreviewCommand, addProjectCommand,
+    addConvertCommand, addTilesCommand, addInspectCommand, addRenderCommand, addRecoverCommand, addPreviewCommand,
+    addProjectCommand,
 };
 
 // The option that `token` names in `parser` ("--force=1" names --force, "-ofile" names -o), if any.

@@ -60,6 +60,7 @@ struct ConvertOptions {
     bool quiet = false;
     InputNames inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
+    std::optional<double> wait = std::nullopt;   // --wait: the most seconds to wait for another run's folder; none: no limit
     // tiles: each picture's plain tiles (plain_sheets.h) instead of its sets, and of a chipset the rest
     // of it; `animate`, when given, then holds the timing of the chipset's deep water (none: the
     // editors'). Takes no sheet, set or -o.
@@ -69,6 +70,11 @@ struct ConvertOptions {
 struct InspectOptions {
     std::vector<std::string> files;   // tilesets (.tst) and animated tiles (.tan)
     std::string tilesDir;             // where an animated tile's tilesets are; empty: beside it
+};
+
+struct RecoverOptions {
+    std::vector<std::string> folders;
+    std::optional<double> wait;   // as ConvertOptions::wait
 };
 
 struct RenderOptions {
@@ -98,6 +104,7 @@ struct ProjectOptions {
     IntakeOptions intake;
     bool force = false;
     bool quiet = false;      // no line per board
+    std::optional<double> wait;   // as ConvertOptions::wait
     unsigned workers = 0;    // 0 chooses
 };
 
@@ -111,6 +118,8 @@ int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
 int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err);
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err);
+// What was done in each folder goes to `out`, what could not be to `err`.
+int runRecover(const RecoverOptions &options, std::ostream &out, std::ostream &err);
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err);
 int runProject(const ProjectOptions &options, std::ostream &out, std::ostream &err);
 

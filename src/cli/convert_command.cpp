@@ -13,6 +13,7 @@
 #include "tileset/output_names.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -276,7 +277,9 @@ int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &
             return writeOneOutside(options, choice, plan, out, err);
         }
     }
-    const RunSettings settings{options.output, options.outputDir, options.force, options.quiet, options.workers};
+    RunSettings settings{options.output, options.outputDir, options.force, options.quiet, options.workers};
+    if (options.wait)
+        settings.wait = std::chrono::milliseconds(std::llround(*options.wait * 1000));
     PictureRun run(options.inputs, settings, [&] { return std::make_unique<PictureFiles>(options, guide, formats); }, out,
                    err);
     return run.run();

@@ -14,7 +14,8 @@ enum ExitStatus : int {
     // being ported; the same status as a file that cannot be written.
     ExitNotPorted = 3,
     ExitUsage = 64,      // the command line makes no sense
-    // A run stopped by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends with 128 + the signal's number.
+    // A run stopped by a signal whose default is to end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+    // SIGPIPE, SIGUSR1, SIGALRM...) ends with 128 + the signal's number.
 };
 
 } // namespace tessaroll::cli

@@ -24,7 +24,7 @@ bool isControl(char c)
 // The file's name without its folder, as baseNameOf cuts it.
 std::string fileNameOf(const std::string &path)
 {
-    const std::size_t separator = path.find_last_of("/\\:");
+    const std::size_t separator = path.rfind('/');
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 

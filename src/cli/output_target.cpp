@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 namespace tessaroll::cli {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -193,10 +196,19 @@ std::string groupFailureText(const WriteError &error, const std::string &input)
     std::string text = error.path() + ": cannot " + std::string(writeStepText(error.step()));
     if (!error.reason().empty())
         text += " (" + error.reason() + ")";
-    if (error.keptIn().empty())
+    if (error.left().empty())
         return text + "; nothing of " + input + " was written";
-    return text + "; not all of " + input + " could be taken back: the files it replaced are kept in "
-           + error.keptIn();
+    const std::vector<std::string> &left = error.left();
+    std::string named;
+    for (std::size_t i = 0; i < left.size() && i < 3; ++i)
+        named += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+    if (left.size() > 3)
+        named += " and " + std::to_string(left.size() - 3) + " more";
+    const std::string folder = fs::path(error.keptIn()).parent_path().string();
+    return text + "; " + std::to_string(left.size()) + (left.size() == 1 ? " file" : " files") + " of " + input
+           + " could not be taken back (" + named + ": " + error.leftReason()
+           + "): what takes them back is kept in " + error.keptIn() + " for the next run into "
+           + (folder.empty() ? "." : folder);
 }
 
 } // namespace tessaroll::cli

@@ -49,7 +49,8 @@ std::string writeOutside(const OutputChoice &choice, const std::string &output, 
                          std::ostream &out);
 
 // A picture whose files could not all be written: "o/autotiles_xp-f1-08.tan: cannot create (Read-only
-// file system); nothing of xp.png was written".
+// file system); nothing of xp.png was written", or, where taking it back failed, which of its files
+// are left and why.
 std::string groupFailureText(const WriteError &error, const std::string &input);
 
 inline Replace replaceWhen(bool force)

@@ -10,9 +10,11 @@
 #include "cli/intake_messages.h"
 #include "tileset/output_format.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -53,13 +55,16 @@ struct RunSettings {
     bool force = false;      // existing files are replaced (never an input of the run)
     bool quiet = false;      // the written files are not listed
     unsigned workers = 0;    // inputs converted at once; 0 chooses
+    std::optional<std::chrono::milliseconds> wait = std::nullopt;   // --wait: the longest wait for another run's folder
 };
 
 // A run over all inputs. Workers plan and write inputs side by side, but each input claims its
 // targets in input order, so which of two inputs with the same target wins does not depend on
 // timing. Every file of an input goes to a temporary first; files of several inputs are made
-// durable together, then each input's are put in place all together or not at all. Standard output
-// lists the written files, standard error the refusals and failures, each input's in input order.
+// durable together, then each input's are put in place all together or not at all. Before the first
+// file goes into a folder, what runs that ended left there is taken back (leftover_groups.h). Standard
+// output lists the written files, standard error the refusals and failures, each input's in input
+// order, and what was found in the folders when it was.
 class PictureRun {
 public:
     using PlanMaker = std::function<std::unique_ptr<InputPlan>()>;
@@ -75,9 +80,8 @@ public:
     // folders.
     int run();
 
-    // Once the run is over, the exit status of each input, in input order: ExitSuccess for one whose
-    // files are all in place.
-    const std::vector<int> &inputStatuses() const;
+    // Once the run is over, whether each input's files are all in place, in input order.
+    const std::vector<bool> &inputsWritten() const;
 
 private:
     class Workers;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -205,6 +207,15 @@ public:
     }
 
 private:
+    // How the runs of the tiles and of the boards write into `folder`.
+    RunSettings runSettings(const std::string &folder, bool quiet) const
+    {
+        RunSettings settings{{}, folder, m_options.force, quiet, m_options.workers};
+        if (m_options.wait)
+            settings.wait = std::chrono::milliseconds(std::llround(*m_options.wait * 1000));
+        return settings;
+    }
+
     // Runs work(i) for each i below `count`, on the run's workers.
     void inParallel(std::size_t count, const std::function<void(std::size_t)> &work) const
     {
@@ -279,11 +290,11 @@ private:
             return inputOf.at(input)->files();
         };
         const InputNames names(inputs);
-        const RunSettings settings{{}, folder, m_options.force, true, m_options.workers};
+        const RunSettings settings = runSettings(folder, true);
         PictureRun run(names, settings, [&] { return std::make_unique<MadeFiles>(make); }, m_out, m_report.err);
         m_report.status = std::max(m_report.status, run.run());
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-            if (run.inputStatuses()[i] == ExitSuccess)
+            if (run.inputsWritten()[i])
                 m_written.insert(inputs[i]);
         }
         m_composedWritten = m_written.contains(composedInput);
@@ -328,7 +339,7 @@ private:
             return std::vector<OutputFile>{Boards.fileOf(*ported.board, m_port->boardFileName(map.index))};
         };
         const InputNames names(inputs);
-        const RunSettings settings{{}, folder, m_options.force, m_options.quiet, m_options.workers};
+        const RunSettings settings = runSettings(folder, m_options.quiet);
         PictureRun run(names, settings, [&] { return std::make_unique<MadeFiles>(make); }, m_out, m_report.err);
         m_report.status = std::max(m_report.status, run.run());
     }

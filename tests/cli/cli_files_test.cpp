@@ -542,7 +542,7 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
         options.faults = {"folder-sync"};
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, s.folder.string() + ": cannot sync the folder (Input/output error)\n");
+        EXPECT_EQ(outcome.err, s.folder.string() + "/: cannot sync the folder (Input/output error)\n");
         EXPECT_EQ(outcome.out, s.written.string() + "\n");
     }
 }
@@ -870,10 +870,14 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         int signal;
         bool tmpfile;   // otherwise the hidden names of a file system without O_TMPFILE
     };
-    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGPIPE, false},
-                          {SIGTERM, true},  {SIGHUP, true},  {SIGKILL, true}};
+    // Every signal whose default is to end a program ends the run as SIGTERM does.
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false},   {SIGHUP, false},    {SIGQUIT, false},  {SIGPIPE, false},
+                          {SIGUSR1, false}, {SIGUSR2, false},  {SIGALRM, false},   {SIGVTALRM, false}, {SIGPROF, false},
+                          {SIGIO, false},   {SIGPWR, false},   {SIGXCPU, false},   {SIGSTKFLT, false}, {SIGRTMIN, false},
+                          {SIGRTMAX, false}, {SIGTERM, true},  {SIGHUP, true},     {SIGUSR1, true},   {SIGKILL, true}};
     for (const Case c : cases) {
-        SCOPED_TRACE(std::to_string(c.signal) + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
+        SCOPED_TRACE(std::string(sigabbrev_np(c.signal) ? sigabbrev_np(c.signal) : std::to_string(c.signal).c_str())
+                     + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
         const fs::path out = folder("out" + std::to_string(c.signal) + (c.tmpfile ? "t" : "h"));
         for (int set = 0; set < 4; ++set)
             writeText(out / proposedFileName("grass", 4, set), "old");
@@ -882,10 +886,16 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         if (!c.tmpfile)
             options.faults.push_back("no-tmpfile");
         const Outcome outcome = run({"convert", "--force", "--output-dir", out.string(), png.string()}, options);
-        if (c.signal == SIGKILL)
+        if (c.signal == SIGKILL) {
+            // Nothing ends a killed run but the next one into the folder, which removes its temporaries.
             EXPECT_EQ(outcome.signal, SIGKILL);
-        else
+            EXPECT_TRUE(hasHiddenTemporary(out));
+            const Outcome next = run({"recover", out.string()});
+            EXPECT_EQ(next.status, 0) << next.err;
+            EXPECT_NE(next.out.find("removed 1 hidden folder of temporaries"), std::string::npos) << next.out;
+        } else {
             EXPECT_EQ(outcome.status, 128 + c.signal);
+        }
         EXPECT_FALSE(hasHiddenTemporary(out));
         EXPECT_EQ(entries(out).size(), 4u);
         for (int set = 0; set < 4; ++set)

@@ -276,6 +276,14 @@ std::string unresolved(const fs::path &tiles, const std::string &entry)
     return record >= 1 && record <= tileset.tileCount ? std::string() : entry + " is past the tileset's records";
 }
 
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const std::string &name : entries(folder))
+        files[name] = fileBytes(folder / name);
+    return files;
+}
+
 fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)
 {
     return picture(name, test::uniquePicture(width, height, seed));

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,8 @@ void writeText(const fs::path &path, const std::string &bytes);
 std::vector<std::string> lines(const std::string &text);
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> entries(const fs::path &folder);
+// The files of a folder, hidden ones included, and their bytes.
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder);
 
 // A board file read back through the tests' own board reader.
 test::ReadBoard boardAt(const fs::path &file);

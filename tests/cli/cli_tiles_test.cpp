@@ -336,6 +336,9 @@ TEST_F(CliTiles, FrameTimesAndSheetsThatDoNotAnimate)
     EXPECT_EQ(warned.err, "tessaroll-cli: --frame-ms 123: each frame is shown for 125 ms\n");
     const Outcome fast = run({"tiles", "--quiet", "--force", "--frame-ms", "7", first.string()});
     EXPECT_EQ(fast.err, "tessaroll-cli: --frame-ms 7: each frame is shown for 6.99 ms\n");
+    // Speed 6: 166.666... ms, rounded to the nearest hundredth, not cut.
+    const Outcome rounded = run({"tiles", "--quiet", "--force", "--frame-ms", "167", first.string()});
+    EXPECT_EQ(rounded.err, "tessaroll-cli: --frame-ms 167: each frame is shown for 166.67 ms\n");
 
     const fs::path sheet = picture("sheet.png", 256, 64);
     const Outcome plain = run({"tiles", sheet.string()});
