@@ -20,13 +20,22 @@ BUILD_PACKAGES = cmake ninja-build g++ pkg-config dpkg-dev file \
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libpng-dev zlib1g-dev libcli11-dev \
     libgtest-dev libgmock-dev libbenchmark-dev python3 \
     fonts-dejavu-core fonts-wine fonts-liberation2 desktop-file-utils appstream
-# The package checks among the tests add lintian and the manual page reader.
-TEST_PACKAGES = lintian man-db
+# The package checks among the tests add lintian and the manual page reader; the tests of the disks
+# users write to make FAT, exFAT and NTFS images and mount them through FUSE.
+TEST_PACKAGES = lintian man-db dosfstools exfatprogs fusefat exfat-fuse ntfs-3g
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 # The benchmarks add the Python script the converter is measured against (bench/cli/script_converter.py).
 BENCH_PACKAGES = python3-pil python3-numpy
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+# ctest pads each result with dots to its longest test name. The results are shown as "12/747 Passed
+# 0.02s Suite.Name" instead, the outcome first, so that they read in a terminal of 80 columns; any
+# other line loses its dots. A failing ctest still fails the target.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
+SHORT_TEST_LINES = sed -u -E -e 's/^( *[0-9]+\/[0-9]+) +Test +\#[0-9]+: ([^ ]+) [. ]*(\*\*\*)?([A-Za-z]+) +([0-9.]+) sec$$/\1 \3\4 \5s  \2/' \
+    -e 's/ \.{2,} +/  /'
 
 define install_missing
 	@missing=""; for p in $(1); do \
@@ -60,7 +69,7 @@ run: build
 	./$(BUILD_DIR)/src/app/tessaroll
 
 test: build test-deps
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) | $(SHORT_TEST_LINES)
 
 # The tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: test-deps
@@ -69,7 +78,7 @@ sanitize: test-deps
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) | $(SHORT_TEST_LINES)
 
 # Fuzzes each target of fuzz/run.sh for FUZZ_SECONDS; `make fuzz-smoke` is the short run CI does.
 fuzz: fuzz-deps

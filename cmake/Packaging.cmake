@@ -133,6 +133,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     " - plain tile sheets (RPG Maker XP tilesets, the A5 and B to E sheets of\n"
     "   VX/VX Ace and MV/MZ), as tilesets in the editors' order;\n"
     " - pictures of ready 8x6 blocks of tiles.\n"
+    "And it ports whole RPG Maker MV/MZ projects: every map becomes an RPG\n"
+    "Toolkit board (.brd) that looks as the editor draws it and stops the player\n"
+    "where the game does, with every tile it names.\n"
     "\n"
     "The package holds the window, tessaroll, and the command-line converter,\n"
     "tessaroll-cli.")

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """What a screen reader sees of the window, over AT-SPI: the named controls, the strip as a list of its
-sets, and the selection followed as the keys move it. Run inside a D-Bus session on an X display:
+sets, the selection followed as the keys move it, and the strip's popup menu with its entries while it
+is open. Run inside a D-Bus session on an X display:
 
     dbus-run-session -- tools/accessibility_check.py PROGRAM PICTURE REPORT
 
@@ -56,6 +57,7 @@ def main():
     window = subprocess.Popen([program, picture], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     failures = []
+    menus = []
     try:
         app = application("tessaroll")
         if app is None:
@@ -69,7 +71,7 @@ def main():
             strip = lists[0]
             names = [strip.getChildAtIndex(i).name for i in range(strip.childCount)]
             count = len(names)
-            wanted = [f"Set {i + 1} of {count}: autotiles_{base}-f{i + 1}.tst" for i in range(count)]
+            wanted = [f"Set {i + 1} of {count}: frame {i + 1} (autotiles_{base}-f{i + 1}.tst)" for i in range(count)]
             if count < 2 or names != wanted:
                 failures.append(f"the list's items are {names}")
         for role, name in (("push button", "Open picture"), ("push button", "Import!"), ("filler", "Preview of set 1"),
@@ -100,10 +102,36 @@ def main():
             failures.append("set 2 is not selected in the tree")
         if not find(app, "filler", "Preview of set 2"):
             failures.append("the preview is not named for set 2")
+        # The strip's scroll box, which takes the focus, is a named pane, not an unnamed filler.
+        if not find(app, "panel", "Strip of sets"):
+            failures.append("no panel named 'Strip of sets'")
+
+        # The Menu key on the strip: the popup menu and its entries are in the tree; Escape closes the
+        # menu and only the menu.
+        subprocess.run(["xdotool", "key", "Menu"], check=False)
+        time.sleep(1)
+        menus = find(app, "popup menu", "Set menu")
+        if len(menus) != 1:
+            failures.append("no popup menu named 'Set menu' while it is open")
+        else:
+            entries = [menus[0].getChildAtIndex(i).name for i in range(menus[0].childCount)]
+            if "Import this set…" not in entries or "Import every animated tile…" not in entries:
+                failures.append(f"the menu's entries are {entries}")
+            if not find(menus[0], "popup menu", "Transparency"):
+                failures.append("the Transparency submenu has no name")
+            menu_lines = tree(menus[0])
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        time.sleep(1)
+        if window.poll() is not None:
+            failures.append("Escape in the menu closed the program")
+        elif find(app, "popup menu", "Set menu"):
+            failures.append("the closed menu is still in the tree")
 
         with open(report, "w") as out:
             out.write("\n".join(tree(app)) + "\n")
             out.write("heard: " + ", ".join(sorted(set(heard))) + "\n")
+            if menus:
+                out.write("the strip's menu while open:\n" + "\n".join(menu_lines) + "\n")
     finally:
         window.terminate()
         bus.terminate()

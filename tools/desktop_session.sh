@@ -19,17 +19,26 @@
 #   then Enter on the strip, which imports the selected set, a change of layout with a picture open, a
 #   long export with its progress and Cancel (where it lasts long enough to show it), and a second run that starts at the layout the first one
 #   left;
+#   then, by keyboard alone, "Import every animated tile…" of an A1 sheet (after "From the file name"
+#   undoes the A2 choice the last run left, which the status bar shows), Escape in the strip's menu and
+#   in the Open dialog, which leave the program running; on a disk whose syncs take 3 s each (a shim
+#   built here and preloaded), the progress within a second while the sync hangs, a Cancel before the
+#   first name that writes nothing, and a late Escape at "Finishing…" that is refused while every file
+#   is written; and at a scale of 2 on 1024 x 600 and 1280 x 800, the window and the Open dialog within
+#   the screen, Tab bringing Cancel into view;
 #   4. a dark palette, where Qt's GTK platform theme is installed;
-#   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI
-#      and follows the selection, where D-Bus, at-spi2-core and python3-pyatspi are installed.
-# Needs: xvfb openbox xdotool x11-utils imagemagick (and for 5: dbus at-spi2-core python3-pyatspi).
+#   5. a screen reader's view: tools/accessibility_check.py reads the accessibility tree over AT-SPI,
+#      follows the selection and finds the strip's popup menu with its entries, where D-Bus,
+#      at-spi2-core and python3-pyatspi are installed.
+# Needs: xvfb openbox xdotool x11-utils imagemagick and a C compiler (and for 5: dbus at-spi2-core
+# python3-pyatspi).
 set -euo pipefail
 
 build=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
 program=$build/src/app/tessaroll
 [ -x "$program" ] || { echo "no $program" >&2; exit 2; }
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert cmp; do
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo import convert cmp cc; do
     command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
 done
 
@@ -86,9 +95,9 @@ start() {       # starts the window with the picture; its process id in $pid, wi
     wid=$(window_of)
     sleep 0.5
 }
-close() {       # Escape presses Cancel, which ends the program
+close() {       # Escape presses Cancel, which ends the program once its settings are written
     xdotool key Escape
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
     echo "the window did not close" >&2
     exit 1
 }
@@ -145,13 +154,13 @@ dismiss() {     # a click on the empty part of the scroll box closes every menu 
     sleep 0.4
 }
 # The menu opens at the pointer: entry n (from 0) lies 10 + 22 n pixels below it, 2 more past the
-# separator.
+# separator after the four imports.
 mx=$((X + 1 + 96 + 40)); my=$((Y + 1 + 60))
-for shot in transparency:3 reduce:4 animated:2; do
+for shot in transparency:4 reduce:5 animated:2; do
     xdotool mousemove $mx $my click 3
     sleep 0.5
     entry=${shot#*:}
-    xdotool mousemove $((mx + 60)) $((my + 10 + entry * 22 + (entry > 2 ? 2 : 0)))
+    xdotool mousemove $((mx + 60)) $((my + 10 + entry * 22 + (entry > 3 ? 2 : 0)))
     sleep 0.8
     import -window root "$out/menu-${shot%:*}.png"
     dismiss
@@ -172,7 +181,7 @@ xdotool key shift+Tab Right
 sleep 0.3
 xdotool key Menu
 sleep 0.5
-for key in Down Down Down Down Right Down; do xdotool key $key; sleep 0.25; done
+for key in Down Down Down Down Down Right Down; do xdotool key $key; sleep 0.25; done
 import -window root "$out/keyboard-menu.png"
 xdotool key Return
 sleep 0.8
@@ -205,7 +214,7 @@ Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
 mx=$((X + 1 + 96 + 40)); my=$((Y + 1 + 60))
 xdotool mousemove $mx $my click 3
 sleep 0.5
-xdotool mousemove $((mx + 60)) $((my + 10 + 5 * 22 + 2))
+xdotool mousemove $((mx + 60)) $((my + 10 + 6 * 22 + 2))
 sleep 0.8
 import -window root "$out/menu-sheet.png"
 dismiss
@@ -226,6 +235,135 @@ xdotool mousemove $((X + 1 + 40)) $((Y + 1 + 60))
 sleep 0.8
 import -window root "$out/keyboard-sheet-a2.png"
 close
+picture=$out/plasma.png
+
+# The whole A1 sheet at once, by keyboard alone: the Menu key on the strip, "Import every animated
+# tile…" by its mnemonic, one folder typed: the 14 groups' 42 frames and 658 animated tiles.
+picture=$out/World_A1.png
+rm -rf "$out/every-animated" && mkdir "$out/every-animated"
+start --format vx
+# The last run chose "A2: ground", which the status bar says; "From the file name" reads it as A1 again.
+import -window root "$out/forced-a2.png"
+xdotool key shift+Tab
+sleep 0.3
+xdotool key Menu
+sleep 0.5
+xdotool key s
+sleep 0.4
+xdotool key n
+sleep 1
+xdotool key Menu
+sleep 0.5
+import -window root "$out/menu-every-animated.png"
+xdotool key n
+find_window '^Import every animated tile into…$' >/dev/null
+sleep 0.5
+xdotool type --delay 20 "$out/every-animated"
+xdotool key Return
+for _ in $(seq 100); do [ "$(ls "$out/every-animated" | wc -l)" -ge 700 ] && break; sleep 0.1; done
+sleep 0.5
+import -window root "$out/every-animated.png"
+written=$(ls "$out/every-animated" | wc -l)
+[ "$written" -eq 700 ] || { echo "the whole A1 export wrote $written files, not 700" >&2; exit 1; }
+echo "Import every animated tile… wrote the A1 sheet's 14 groups: 42 tilesets and 658 animated tiles"
+
+# Escape closes a menu, or a dialog, and leaves the window open.
+xdotool key Menu
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || { echo "Escape in the strip's menu closed the program" >&2; exit 1; }
+xdotool key ctrl+o
+find_window '^Open$' >/dev/null
+sleep 0.5
+xdotool key Escape
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || { echo "Escape in the Open dialog closed the program" >&2; exit 1; }
+import -window root "$out/after-escapes.png"
+close
+echo "Escape closed the strip's menu and the Open dialog, and only them; on the window it closed the window"
+
+# A slow disk: every sync takes 3 s (a preloaded shim of this script's own). The progress shows after
+# half a second while the file system's sync hangs, and a Cancel there is honoured; once the first
+# name is given the progress says "Finishing…", offers no Cancel and ignores Escape, and every file
+# is written.
+shim=$out/slow_sync.so
+cat >"$out/slow_sync.c" <<'SHIM'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+static void slowly(void)
+{
+    const char *ms = getenv("SLOW_SYNC_MS");
+    if (ms)
+        usleep((useconds_t)atoi(ms) * 1000);
+}
+#define SLOW(name) \
+    int name(int fd) \
+    { \
+        static int (*real)(int); \
+        if (!real) \
+            real = (int (*)(int))dlsym(RTLD_NEXT, #name); \
+        slowly(); \
+        return real(fd); \
+    }
+SLOW(fsync)
+SLOW(fdatasync)
+SLOW(syncfs)
+SHIM
+cc -shared -fPIC -O2 -o "$shim" "$out/slow_sync.c" -ldl
+picture=$out/many.png
+convert -size 15360x128 -seed 5 plasma:green-blue "PNG24:$picture"
+slow_export() {   # "Import every set…" of the first set into the folder $1, by its menu's mnemonic
+    xdotool mousemove $((X + 40)) $((Y + 60)) click 3
+    sleep 0.5
+    xdotool key e
+    find_window '^Import every set into…$' >/dev/null
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+progress_window() { xdotool search --onlyvisible --name '^Tessaroll$' 2>/dev/null | head -n 1; }
+SLOW_SYNC_MS=3000 LD_PRELOAD=$shim "$program" --format xp "$picture" >>"$out/tessaroll.log" 2>&1 &
+pid=$!
+started+=("$pid")
+wid=$(window_of)
+sleep 0.5
+X=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left X: *//p')
+Y=$(xwininfo -id "$wid" | sed -n 's/.*Absolute upper-left Y: *//p')
+rm -rf "$out/slow-cancelled" "$out/slow-late" && mkdir "$out/slow-cancelled" "$out/slow-late"
+# Cancelled while the sync hangs, before any name is given: nothing is written.
+slow_export "$out/slow-cancelled"
+began=$(date +%s%N)
+for _ in $(seq 30); do [ -n "$(progress_window)" ] && break; sleep 0.1; done
+[ -n "$(progress_window)" ] || { echo "no progress while the sync hung" >&2; exit 1; }
+echo "the progress showed $(( ($(date +%s%N) - began) / 1000000 )) ms after the folder was chosen, the sync hanging"
+import -window root "$out/slow-progress.png"
+# The progress stays up, "Cancelling…", until the work has stopped.
+xdotool key Escape
+sleep 0.4
+[ -n "$(progress_window)" ] || { echo "the progress went before the cancelled work stopped" >&2; exit 1; }
+import -window root "$out/slow-cancelling.png"
+for _ in $(seq 100); do [ -z "$(progress_window)" ] && break; sleep 0.1; done
+sleep 0.5
+import -window root "$out/slow-cancelled.png"
+[ -z "$(ls -A "$out/slow-cancelled")" ] || { echo "a cancel before the first name left $(ls -A "$out/slow-cancelled" | wc -l) entries" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "Escape on the progress closed the program" >&2; exit 1; }
+# Let run: once the names are given, the progress says "Finishing…"; Escape then changes nothing.
+slow_export "$out/slow-late"
+for _ in $(seq 150); do [ "$(ls "$out/slow-late" | wc -l)" -ge 1 ] && break; sleep 0.1; done
+sleep 0.3
+import -window root "$out/slow-finishing.png"
+xdotool key Escape
+for _ in $(seq 150); do [ -z "$(progress_window)" ] && break; sleep 0.1; done
+sleep 0.5
+import -window root "$out/slow-late-cancel.png"
+written=$(ls "$out/slow-late" | wc -l)
+[ "$written" -eq 160 ] || { echo "a late Cancel left $written of the 160 tilesets" >&2; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "Escape on the finishing progress closed the program" >&2; exit 1; }
+close
+echo "with every sync slowed by 3 s: a Cancel before the first name wrote nothing; a late one was refused and all 160 tilesets were written"
 picture=$out/plasma.png
 
 # A long export shows its progress, and its Cancel writes nothing: 1041 block sets.
@@ -286,6 +424,52 @@ else
     echo "the export of 1041 tilesets was done before its progress was due, and wrote all of them"
 fi
 picture=$out/plasma.png
+
+# Small screens at a scale of 2: 1024 x 600, where the window does not fit and scrolls, and 1280 x 800,
+# where it fits; on both the Open dialog lies within the screen, and Tab brings Cancel into view.
+within_screen() {   # the window $1 with its title bar lies on a screen of $2 x $3
+    local x y w h
+    x=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p')
+    w=$(xwininfo -id "$1" | sed -n 's/.*Width: *//p')
+    h=$(xwininfo -id "$1" | sed -n 's/.*Height: *//p')
+    [ "$x" -ge 0 ] && [ "$y" -ge 16 ] && [ $((x + w)) -le "$2" ] && [ $((y + h)) -le "$3" ] \
+        || { echo "$4 at $x,$y, $w x $h, is not within the screen of $2 x $3" >&2; exit 1; }
+}
+for screen in 1024x600 1280x800; do
+    small=$((display + 1))
+    while [ -e "/tmp/.X$small-lock" ] || [ -e "/tmp/.X11-unix/X$small" ]; do small=$((small + 1)); done
+    Xvfb ":$small" -screen 0 "${screen}x24" -nolisten tcp >"$out/xvfb-$screen.log" 2>&1 &
+    screen_pid=$!
+    started+=("$screen_pid")
+    for _ in $(seq 50); do DISPLAY=:$small xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    DISPLAY=:$small openbox >"$out/openbox-$screen.log" 2>&1 &
+    box_pid=$!
+    started+=("$box_pid")
+    sleep 1
+    (
+        export DISPLAY=:$small QT_SCALE_FACTOR=2 XDG_CONFIG_HOME=$out/config-$screen
+        "$program" "$picture" >>"$out/tessaroll.log" 2>&1 &
+        pid=$!
+        wid=$(window_of)
+        sleep 0.8
+        import -window root "$out/scale2-$screen.png"
+        within_screen "$wid" "${screen%x*}" "${screen#*x}" "the window"
+        xdotool key Tab Tab Tab Tab
+        sleep 0.6
+        import -window root "$out/scale2-$screen-cancel.png"
+        xdotool key ctrl+o
+        dialog=$(find_window '^Open$')
+        sleep 1
+        import -window root "$out/scale2-$screen-open.png"
+        within_screen "$dialog" "${screen%x*}" "${screen#*x}" "the Open dialog"
+        xdotool key Escape
+        sleep 0.5
+        close
+    )
+    kill "$box_pid" "$screen_pid" 2>/dev/null || true
+    echo "at a scale of 2 on $screen the window and the Open dialog lie within the screen"
+done
 
 # Enter on the strip imports the selected set; a change of layout opens the picture again in it.
 start

@@ -2,10 +2,12 @@
 """Draws the sample pictures of docs/examples that the README's recipes and examples convert: small
 artwork of our own in the layouts of the RPG Maker editors, each patch of ground or water a body
 colour with a darker rim, a lighter edge and a speckle, so that a converted set shows where its
-pieces went. A test checks that it still draws the committed pictures.
+pieces went; and a small RPG Maker MV/MZ project of our own, Village, for the port of a whole
+project. A test checks that it still draws the committed files.
 
     tools/draw_examples.py docs/examples
 """
+import json
 import os
 import struct
 import sys
@@ -158,14 +160,88 @@ def chipset():
     return canvas, palette
 
 
-def plain_sheet(width, height, kinds):
-    """A sheet of plain 32-pixel tiles, each a patch of one kind."""
+def plain_sheet(width, height, kinds, tile=32):
+    """A sheet of plain tiles of `tile` pixels, each a patch of one kind."""
     canvas = Canvas(width, height, (0, 0, 0, 0))
-    for tile_y in range(height // 32):
-        for tile_x in range(width // 32):
+    for tile_y in range(height // tile):
+        for tile_x in range(width // tile):
             colours = kinds[(tile_x + 2 * tile_y) % len(kinds)]
-            canvas.patch(32 * tile_x + 1, 32 * tile_y + 1, 30, 30, colours, tile_x * tile_y)
+            canvas.patch(tile * tile_x + 1, tile * tile_y + 1, tile - 2, tile - 2, colours, tile_x * tile_y)
     return canvas
+
+
+def mv_a2(kinds):
+    """An RPG Maker MV/MZ A2 sheet (768 x 576, 48-pixel tiles): 32 ground autotiles of 2 x 3 tiles, each
+    its single tile, its inner corners and its body of 2 x 2 tiles with a rim."""
+    canvas = Canvas(768, 576, (0, 0, 0, 0))
+    for kind in range(32):
+        left, top = 96 * (kind % 8), 144 * (kind // 8)
+        colours = kinds[kind % len(kinds)]
+        canvas.patch(left, top, 48, 48, colours, kind)
+        canvas.patch(left + 48, top, 48, 48, colours, kind + 1, rounded=False)
+        canvas.patch(left, top + 48, 96, 96, colours, kind)
+    return canvas
+
+
+# The Village project's map: 16 x 12 cells, 'g' grass, 'd' the dirt road, on layer 1; 't' a tree and
+# 'r' a rock (of the B sheet) on layer 2, which the player cannot pass; 's' a tree's shadow on the grass.
+VILLAGE_MAP = [
+    "gggggggggggggggg",
+    "gtgggggddgggggtg",
+    "ggggtggddggrgggg",
+    "gggggggddggggggg",
+    "ddddddddddddddgg",
+    "ddddddddddddddgg",
+    "gggggggddggggggg",
+    "ggtggggddgggtggg",
+    "ggsggggddgggsggg",
+    "gggggrgddggggggg",
+    "gtgggggddgggggtg",
+    "gggggggggggggggg",
+]
+A2_FIRST = 2816
+B_TREE, B_ROCK = 1, 3
+
+
+def village(folder):
+    """The Village project: data/ with its map tree, tileset, system and one map, and img/tilesets/
+    with an A2 and a B sheet."""
+    os.makedirs(os.path.join(folder, "data"), exist_ok=True)
+    os.makedirs(os.path.join(folder, "img", "tilesets"), exist_ok=True)
+    width, height = len(VILLAGE_MAP[0]), len(VILLAGE_MAP)
+    layers = [[0] * (width * height) for _ in range(6)]
+    for y, row in enumerate(VILLAGE_MAP):
+        for x, cell in enumerate(row):
+            at = y * width + x
+            layers[0][at] = A2_FIRST + 48 * (2 if cell == "d" else 0)
+            if cell == "t":
+                layers[1][at] = B_TREE
+            elif cell == "r":
+                layers[1][at] = B_ROCK
+            elif cell == "s":
+                layers[4][at] = 0x3   # the shadow on the upper half
+    # As the editor sets them: boats and ships go nowhere on land, tile 0 is a star, trees and rocks
+    # stop the player.
+    flags = [0x0600] * 8192
+    flags[0] = 0x10
+    flags[B_TREE] = flags[B_ROCK] = 0x060F
+    tree = [None, {"id": 1, "expanded": False, "name": "Village", "order": 1, "parentId": 0, "scrollX": 0,
+                   "scrollY": 0}]
+    tilesets = [None, {"id": 1, "mode": 1, "name": "Village", "note": "", "flags": flags,
+                       "tilesetNames": ["", "Village_A2", "", "", "", "Village_B", "", "", ""]}]
+    system = {"gameTitle": "Village", "startMapId": 1, "startX": 8, "startY": 5, "versionId": 1}
+    village_map = {"width": width, "height": height, "tilesetId": 1, "displayName": "Village",
+                   "parallaxName": "", "scrollType": 0, "events": [None],
+                   "data": [value for layer in layers for value in layer]}
+    for name, value in (("MapInfos.json", tree), ("Tilesets.json", tilesets), ("System.json", system),
+                        ("Map001.json", village_map)):
+        with open(os.path.join(folder, "data", name), "w") as out:
+            json.dump(value, out, separators=(",", ":"))
+            out.write("\n")
+    for name, canvas in (("Village_A2.png", mv_a2([GRASS, SAND, DIRT, STONE])),
+                         ("Village_B.png", plain_sheet(768, 768, [GRASS, STONE, ROOF, STONE, SAND], 48))):
+        with open(os.path.join(folder, "img", "tilesets", name), "wb") as out:
+            out.write(png(canvas.width, canvas.height, opaque(canvas), True))
 
 
 def main():
@@ -187,6 +263,7 @@ def main():
     write("chipset.png", sheet, palette=palette)
     write("Outside_A5.png", plain_sheet(256, 512, [GRASS, SAND, DIRT, STONE]), alpha=True)
     write("Outside_B.png", plain_sheet(512, 512, [STONE, ROOF, GRASS, DIRT, SAND]), alpha=True)
+    village(os.path.join(folder, "Village"))
 
 
 if __name__ == "__main__":

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QWidget>
 
 #include <functional>
 
@@ -81,6 +83,29 @@ void showInHintColours(QLabel &label)
     new EventHook(*qApp, label, QEvent::ApplicationPaletteChange, [&label](QEvent *) {
         paintInHintColours(label);
         return false;
+    });
+}
+
+void menuOnRequest(QWidget &control, bool byMouse, std::function<void(const QPoint &)> popup)
+{
+    auto atControl = [&control] { return control.mapToGlobal(QPoint(8, 8)); };
+    new EventHook(control, control, QEvent::KeyPress, [popup, atControl](QEvent *event) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
+            return false;
+        popup(atControl());
+        return true;
+    });
+    new EventHook(control, control, QEvent::ContextMenu, [popup, atControl, byMouse](QEvent *event) {
+        const auto *request = static_cast<QContextMenuEvent *>(event);
+        if (request->reason() == QContextMenuEvent::Keyboard) {
+            popup(atControl());
+            return true;
+        }
+        if (!byMouse)
+            return false;
+        popup(request->globalPos());
+        return true;
     });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <functional>
+
 class QAbstractButton;
 class QComboBox;
 class QLabel;
@@ -19,6 +23,10 @@ void passFocusOn(QWidget &control, QWidget &taker);
 // A wheel turn over the list while it is closed does not change its choice (one notch would otherwise
 // choose another item under a pointer that only passes by).
 void ignoreWheelWhileClosed(QComboBox &list);
+
+// The control's menu opens from the keyboard, with Shift+F10 or the Menu key, at the control's top
+// left; with `byMouse`, a right click opens it at the pointer too. `popup` gets the screen position.
+void menuOnRequest(QWidget &control, bool byMouse, std::function<void(const QPoint &screenPos)> popup);
 
 // The label in the colours of a hint, following the application's palette. Style sheets know no hint
 // colours and would paint over the label's own palette, so the label gets them in a style sheet of its

@@ -20,6 +20,7 @@ struct FileDialogSettings {
     QStringList filterPatterns;
     QString defaultExtension;   // without its dot; empty for none
     bool forSaving = false;     // asks before returning the name of a file that exists
+    QStringList recentFiles = {};   // the files opened last, whose folders the dialog's sidebar lists
 };
 
 // The Open dialog's settings: Windows bitmaps and PNG pictures.

@@ -5,11 +5,16 @@
 #include "app/control_behaviour.h"
 #include "app/file_names.h"
 #include "app/hints.h"
+#include "app/picture_reading.h"
 #include "app/pictures/window_pictures.h"
 #include "app/reading_settings_menu.h"
+#include "app/screen_fit.h"
+#include "app/set_names.h"
 #include "app/status_line.h"
+#include "app/window_accessibility.h"
 #include "app/window_fonts.h"
 #include "app/window_layout_texts.h"
+#include "app/window_menus.h"
 #include "app/window_style.h"
 #include "app/window_texts.h"
 #include "platform/error_text.h"
@@ -26,6 +31,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusTipEvent>
@@ -60,12 +66,13 @@ ImportWindow::ImportWindow(QWidget *parent)
     installWindowStyle(HintPause, HintHidePause);
     m_ui->setupUi(this);
     m_status = std::make_unique<StatusLine>(*m_ui->statusBar);
+    m_readyInstruction = m_ui->instructions->text();
     // The format list holds the table's layouts, in its order: an item's index is its SourceFormat.
     for (const LayoutTexts &texts : LayoutTextRows)
         m_ui->formatList->addItem(uiText(texts.label));
 
     setFixedSize(589, 341);
-    placeOnScreen();
+    keepDialogsOnScreen();
     setAcceptDrops(true);
 
     // The pictures stored with the window: the hidden guide picture (the importer's, read once), the
@@ -87,11 +94,16 @@ ImportWindow::ImportWindow(QWidget *parent)
         drawTahomaBoldFromBitmaps(*heading);
     showInHintColours(*m_ui->instructions);
     describeStrip(*m_ui->stripView, m_stripDescription);
+    installWindowAccessibility();
+    m_ui->stripArea->setAccessibleName(QStringLiteral("Strip of sets"));
+    m_ui->stripArea->setAccessibleDescription(
+        QStringLiteral("The arrow keys choose a set, Enter imports it, and the Menu key opens its menu"));
     connectControls();
 
     installHintDisplay(HintHidePause);
     narrowToFitItems(*m_ui->formatList);
     takeUpRememberedSettings();
+    placeOnScreen();
 }
 
 // Where the last run left off: its layout, its reading settings, and the folders it opened and saved in.
@@ -151,6 +163,12 @@ void ImportWindow::connectControls()
     pressOnEnter(*ui.openButton);
     pressOnEnter(*ui.importButton);
     ignoreWheelWhileClosed(*ui.formatList);
+    // The format list and the preview open the reading settings' menu from the keyboard too (the
+    // preview takes the focus when clicked); the list by a right click as well.
+    auto readingMenu = [this](const QPoint &at) { m_guard.run([&] { previewMenuRequested(at); }); };
+    menuOnRequest(*ui.formatList, true, readingMenu);
+    ui.previewView->setFocusPolicy(Qt::ClickFocus);
+    menuOnRequest(*ui.previewView, false, readingMenu);
 
     // Ctrl+O opens and Ctrl+S imports, each as a click on its button would (nothing while disabled).
     auto *openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
@@ -179,19 +197,45 @@ void ImportWindow::setProgressDisplay(std::unique_ptr<ProgressDisplay> display)
     m_progress = std::move(display);
 }
 
-// Centred on the screen, as the window's position says: the client area's centre at the centre of
-// the screen's free area. A window larger than that area (a small screen at a large scale) starts at
-// its top-left corner instead, so that the title bar, the Open button and the status bar stay on it.
+// A window larger than its screen's free area (a small screen at a large scale) scrolls its controls,
+// at the size that fits, its status bar below them; then it goes where the last run left it, or
+// centred.
 void ImportWindow::placeOnScreen()
 {
     const QScreen *place = screen();
     if (!place)
         return;
-    const QRect area = place->availableGeometry();
-    if (width() <= area.width() && height() <= area.height())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), area));
-    else
-        move(area.topLeft());   // the frame's corner, title bar included
+    if (!m_windowScroll) {
+        m_windowScroll = scrollWhereItDoesNotFit(*this, *m_ui->statusBar, place->availableGeometry());
+        if (m_windowScroll)
+            keepFocusInView();
+    }
+    placeWindow(*this, m_settings.position());
+}
+
+// In a window that scrolls, the control that takes the focus from another, by a key or a click, is
+// scrolled into view.
+void ImportWindow::keepFocusInView()
+{
+    // Not the focus the window takes as it is activated, which would scroll the strip's start away.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *before, QWidget *now) {
+        if (before && now && m_windowScroll->widget()->isAncestorOf(now))
+            m_windowScroll->ensureWidgetVisible(now, 4, 4);
+    });
+}
+
+// The frame's corner, for the next run.
+void ImportWindow::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        m_settings.setPosition(frameGeometry().topLeft());
+}
+
+void ImportWindow::hideEvent(QHideEvent *event)
+{
+    m_settings.setPosition(frameGeometry().topLeft());
+    QDialog::hideEvent(event);
 }
 
 void ImportWindow::repaintViews()
@@ -245,7 +289,7 @@ void ImportWindow::chooseFormat()
     m_settings.setFormat(SourceFormat(index));
     const QString current = std::exchange(m_currentFile, QString());
     forgetHoveredSet();
-    m_ui->instructions->setText(uiText(windowTextsOf(SourceFormat(index)).instruction));
+    showInstruction(uiText(windowTextsOf(SourceFormat(index)).instruction));
     m_ui->importButton->setEnabled(false);
     m_ui->stripView->resize(0, 0);
     repaintViews();
@@ -266,6 +310,9 @@ void ImportWindow::forgetHoveredSet()
 
 void ImportWindow::openFromDialog()
 {
+    FileDialogSettings settings = pictureOpenSettings();
+    settings.recentFiles = m_settings.recentPictures();
+    m_openDialog.setSettings(settings);
     if (!m_openDialog.execute(*m_dialogRunner, this))
         return;
     openChosenFile(m_openDialog.fileName());
@@ -298,24 +345,16 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
 
     // A large picture takes a while: it is read off the window's thread, and a cancelled Open leaves
     // the picture shown before as it was.
-    Intake intake;
-    const IntakeRequest request = m_importer.request(formatFromSize);
-    const std::string file = fileNameBytes(path);
-    const QString name = QFileInfo(path).fileName();
-    const bool read = runLongWork(
-        *this, *m_progress, [&name](int, int) { return QStringLiteral("Opening %1…").arg(name); },
-        [&](WorkProgress &progress) {
-            IntakeRequest stoppable = request;
-            stoppable.stop = &progress.stop;
-            takeInPicture(file, stoppable, intake);
-        },
-        m_progressDelay);
-    if (!read || intake.outcome == IntakeOutcome::Stopped) {
+    std::optional<Intake> read =
+        PictureReading(*this, *m_progress, m_progressDelay).read(path, m_importer.request(formatFromSize));
+    if (!read) {
         m_importer.cancelOpen();
         m_ui->importButton->setEnabled(m_importer.ready());
         m_currentFile = previousFile;
         return;
     }
+    Intake &intake = *read;
+    m_settings.addRecentPicture(path);
     m_importer.taken(intake);
     if (formatFromSize && intake.outcome != IntakeOutcome::NoLayoutFits)
         m_ui->formatList->setCurrentIndex(intake.format);
@@ -323,7 +362,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     if (!keep)
         forgetHoveredSet();
     m_ui->stripView->resize(0, 0);
-    m_ui->instructions->setText(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
+    showInstruction(uiText(sizeTestText(m_importer.format(), {intake.accepted(), intake.setCount})));
     showPictureStatus(intake);
     if (!intake.accepted()) {
         repaintViews();
@@ -332,6 +371,7 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     }
 
     const bool kept = m_importer.accept(std::move(intake), keep ? std::optional(keep->selectedSet) : std::nullopt);
+    showForcedSheet();
     const Raster &strip = m_importer.setStrip();
     m_ui->loadedPictureLabel->resize(strip.width(), strip.height());
     m_ui->stripView->resize(strip.width(), strip.height());
@@ -345,25 +385,27 @@ void ImportWindow::openPicture(const QString &path, bool formatFromSize, const s
     describeViews(true);
 }
 
-// What the status bar says of a picture just opened, until another picture or a control's hint
-// replaces it: the sizes and the layout that would take a refused picture; that the palette index key
-// could not apply to it; or how the layout's art marks its background where the picture has a palette
-// and the key is off.
+// What the status bar says of a picture just opened stands until another picture or a control's hint
+// replaces it.
 void ImportWindow::showPictureStatus(const Intake &intake)
 {
-    const WindowLayoutTexts &texts = windowTextsOf(m_importer.format());
-    QString message;
-    if (intake.outcome == IntakeOutcome::WrongSize || intake.outcome == IntakeOutcome::NoLayoutFits)
-        message = refusedSizeText(intake.width, intake.height, m_importer.format());
-    else if (intake.indexKeysDropped)
-        message = QString::fromLatin1(window_texts::NoPalette);
-    else if (intake.hasPalette && !texts.paletteHint.empty() && !hasKey(m_importer.intakeOptions(), indexKey(0)))
-        message = uiText(texts.paletteHint);
+    const QString message = pictureStatusText(intake, m_importer.format(), m_importer.intakeOptions());
     if (message.isEmpty())
         m_status->release(m_pictureStatus);
     else
         m_status->hold(message);
     m_pictureStatus = message;
+}
+
+// A picture read as another kind of sheet than its name says, by the choice under Sheet, says so in
+// the status bar, unless the bar says something of the picture already.
+void ImportWindow::showForcedSheet()
+{
+    const std::optional<SheetKind> forced = m_importer.forcedSheet();
+    if (!forced || !m_pictureStatus.isEmpty())
+        return;
+    m_pictureStatus = forcedSheetText(*forced);
+    m_status->hold(m_pictureStatus);
 }
 
 // New settings take effect at once: the picture shown is read again with them.
@@ -398,10 +440,16 @@ void ImportWindow::reopenPicture()
         // the strip goes and the window is back at the layout's start; the error box says why.
         m_importer.dropStrip();
         m_ui->stripView->resize(0, 0);
-        m_ui->instructions->setText(uiText(windowTextsOf(m_importer.format()).instruction));
+        showInstruction(uiText(windowTextsOf(m_importer.format()).instruction));
         repaintViews();
         throw;
     }
+}
+
+void ImportWindow::showInstruction(const QString &text)
+{
+    m_readyInstruction = text;
+    m_ui->instructions->setText(text);
 }
 
 void ImportWindow::rememberSaveFolder(const QString &folder)
@@ -418,6 +466,33 @@ QString ImportWindow::exportFolder() const
     return QFileInfo(m_openDialog.fileName()).absolutePath();
 }
 
+// An export starts from the picture's own instruction and status: no success of an earlier export
+// stands while another runs or after it was cancelled.
+void ImportWindow::forgetLastExport()
+{
+    if (m_ui->instructions->text() == m_exportSuccess)
+        m_ui->instructions->setText(m_readyInstruction);
+    m_exportSuccess.clear();
+    m_status->release(m_exportReport);
+    m_exportReport.clear();
+}
+
+void ImportWindow::showExportOutcome(const ExportFlow &flow, ExportFlow::Outcome outcome, const QString &success)
+{
+    if (outcome == ExportFlow::Outcome::Written) {
+        m_ui->instructions->setText(success);
+        m_exportSuccess = success;
+    }
+    m_exportReport = flow.report();
+    if (!m_exportReport.isEmpty())
+        m_status->hold(m_exportReport);
+}
+
+ExportFlow ImportWindow::exportFlow()
+{
+    return ExportFlow(*this, *m_questionBox, *m_progress, m_progressDelay);
+}
+
 // The save dialog names the set's first file, in its format; any other goes beside it.
 void ImportWindow::importSelectedSet()
 {
@@ -429,58 +504,36 @@ void ImportWindow::importSelectedSet()
     m_saveDialog.setFolder(exportFolder());
     if (!m_saveDialog.execute(*m_dialogRunner, this))
         return;
-    Importer::FolderExport plan = m_importer.prepareSetExport(fileNameBytes(m_saveDialog.fileName()), files);
-    if (plan.existing > 0
-        && !m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle),
-                               replaceQuestion(plan.existing, "file", "files")))
-        return;
-    m_importer.writeSetExport(plan, files);
-    m_ui->instructions->setText(QString::fromLatin1(window_texts::Exported));
-    rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
-    showSaved(QDir::toNativeSeparators(m_saveDialog.fileName()));
+    forgetLastExport();
+    ExportFlow flow = exportFlow();
+    const ExportFlow::Outcome outcome = flow.asSet(m_importer, m_saveDialog.fileName(), files);
+    if (outcome == ExportFlow::Outcome::Written)
+        rememberSaveFolder(QFileInfo(m_saveDialog.fileName()).absolutePath());
+    showExportOutcome(flow, outcome, QString::fromLatin1(window_texts::Exported));
 }
 
 bool ImportWindow::exportIntoFolder(const QString &title, const std::vector<OutputFile> &files, const char *noun,
-                                    const std::function<QString(int existing)> &question)
+                                    const QString &success)
 {
+    if (files.empty())
+        return false;
     const std::optional<QString> folder = m_dialogRunner->chooseFolder(this, title, exportFolder());
     if (!folder)
         return false;
+    forgetLastExport();
     const QString target = QDir(*folder).absolutePath();
-    const Importer::FolderExport plan = m_importer.prepareFolderExport(fileNameBytes(target), files);
-    if (plan.existing > 0
-        && !m_questionBox->ask(this, QString::fromLatin1(window_texts::ApplicationTitle), question(plan.existing)))
-        return false;
-    // Many files take a while: they are written off the window's thread, and a Cancel leaves none.
-    const int total = int(files.size());
-    bool written = false;
-    const bool finished = runLongWork(
-        *this, *m_progress, [&](int done, int) { return writingText(std::min(done + 1, total), total, noun); },
-        [&](WorkProgress &progress) {
-            progress.total = total;
-            written = m_importer.writeFolderExport(plan, files, [&progress](int done) {
-                progress.done = done;
-                return !progress.stop;
-            });
-        },
-        m_progressDelay);
-    if (!finished || !written) {
-        m_status->hold(QString::fromLatin1(window_texts::ExportCancelled));
-        return false;
-    }
-    rememberSaveFolder(target);
-    return true;
+    ExportFlow flow = exportFlow();
+    const ExportFlow::Outcome outcome = flow.intoFolder(m_importer, target, files, noun);
+    if (outcome == ExportFlow::Outcome::Written)
+        rememberSaveFolder(target);
+    showExportOutcome(flow, outcome, success);
+    return outcome == ExportFlow::Outcome::Written;
 }
 
 void ImportWindow::importEverySet()
 {
-    const std::vector<OutputFile> files = m_importer.everySetFiles();
-    if (files.empty()
-        || !exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), files, "tilesets",
-                             [](int existing) { return replaceQuestion(existing, "tileset", "tilesets"); }))
-        return;
-    m_ui->instructions->setText(exportedCountText(m_importer.setCount()));
-    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
+    exportIntoFolder(QString::fromUtf8(window_texts::EverySetFolder), m_importer.everySetFiles(), "tilesets",
+                     exportedCountText(m_importer.setCount()));
 }
 
 void ImportWindow::importAsAnimatedTiles()
@@ -488,28 +541,20 @@ void ImportWindow::importAsAnimatedTiles()
     const std::optional<AnimationGroup> group = m_importer.groupOf(m_importer.selectedSet());
     if (!group)
         return;
-    const std::vector<OutputFile> files = m_importer.animationFiles(group->firstSet);
-    if (!exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), files, "files",
-                          [](int existing) { return replaceQuestion(existing, "file", "files"); }))
-        return;
-    m_ui->instructions->setText(QString::fromLatin1(window_texts::AnimatedExported));
-    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
+    exportIntoFolder(QString::fromUtf8(window_texts::AnimatedFolder), m_importer.animationFiles(group->firstSet),
+                     "files", QString::fromLatin1(window_texts::AnimatedExported));
+}
+
+void ImportWindow::importEveryAnimatedTile()
+{
+    exportIntoFolder(QString::fromUtf8(window_texts::EveryAnimatedFolder), m_importer.everyAnimationFiles(), "files",
+                     QString::fromLatin1(window_texts::AnimatedExported));
 }
 
 void ImportWindow::importChipsetRest()
 {
-    const std::vector<OutputFile> files = m_importer.chipsetRestFiles();
-    if (files.empty()
-        || !exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), files, "files",
-                             [](int existing) { return replaceQuestion(existing, "file", "files"); }))
-        return;
-    m_ui->instructions->setText(QString::fromLatin1(window_texts::ChipsetRestExported));
-    showSaved(QStringLiteral("%1 in %2").arg(countedByFormat(files), QDir::toNativeSeparators(m_lastSaveFolder)));
-}
-
-void ImportWindow::showSaved(const QString &what)
-{
-    m_status->hold(QStringLiteral("Saved ") + what);
+    exportIntoFolder(QString::fromUtf8(window_texts::ChipsetRestFolder), m_importer.chipsetRestFiles(), "files",
+                     QString::fromLatin1(window_texts::ChipsetRestExported));
 }
 
 void ImportWindow::paintStrip()
@@ -544,7 +589,10 @@ void ImportWindow::selectSet(int set)
 
 QString ImportWindow::setHint(int set) const
 {
-    return setHintText(set, m_importer.setCount(), fileNameText(m_importer.proposedName(set)));
+    const std::optional<SheetKind> forced = m_importer.forcedSheet();
+    return setHintText(set, m_importer.setCount(), fileNameText(m_importer.proposedName(set)),
+                       setDescription(m_importer.format(), m_importer.sheet(), m_importer.setCount(), set),
+                       forced ? sheetKindText(*forced) : QString());
 }
 
 // The status bar names the set under the pointer, as it shows the hint of any other control.
@@ -588,50 +636,43 @@ void ImportWindow::stripKeyboardMenu()
     popupSetMenu(m_ui->stripArea->viewport()->mapToGlobal(at));
 }
 
-ReadingSettings ImportWindow::readingSettings()
+// The menus' commands, each run as a handler of the window.
+WindowMenuCommands ImportWindow::menuCommands()
 {
-    return {[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
-            [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }};
-}
-
-SheetSetting ImportWindow::sheetSetting()
-{
-    return {[this] { return m_importer.sheetChoice(); },
-            [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }};
-}
-
-// The one place that lists the strip's context menu.
-std::vector<SetMenuEntry> ImportWindow::setMenuEntries()
-{
-    SetMenuEntry reduce = reduceMenu(readingSettings());
-    reduce.enabled = [this](int) { return formatInfo(m_importer.format()).reducedToTwoThirds; };
-    std::vector<SetMenuEntry> entries{
-        {.text = QStringLiteral("&Import this set…"), .command = [this](int) { m_guard.run([this] { importSelectedSet(); }); }},
-        {.text = QStringLiteral("Import &every set…"), .command = [this](int) { m_guard.run([this] { importEverySet(); }); }},
-        {.text = QStringLiteral("Import as &animated tiles…"),
-         .command = [this](int) { m_guard.run([this] { importAsAnimatedTiles(); }); },
-         .enabled = [this](int set) { return m_importer.groupOf(set).has_value(); },
-         .whyDisabled = [this](int) {
-             return QString::fromLatin1(formatInfo(m_importer.format()).animation.animates() ? window_texts::NotAFrame
-                                                                                            : window_texts::NoAnimatedSets);
-         }},
+    auto handler = [this](void (ImportWindow::*command)()) {
+        return [this, command] { m_guard.run([this, command] { (this->*command)(); }); };
     };
-    // Only a 2000/2003 chipset has parts beside its sets.
-    if (m_importer.hasChipsetRest()) {
-        entries.push_back({.text = QStringLiteral("Import the rest of the &chipset…"),
-                           .command = [this](int) { m_guard.run([this] { importChipsetRest(); }); }});
-    }
-    entries.insert(entries.end(), {{}, transparencyMenu(readingSettings()), reduce, sheetMenu(sheetSetting())});
-    return entries;
+    return {.importSelectedSet = handler(&ImportWindow::importSelectedSet),
+            .importEverySet = handler(&ImportWindow::importEverySet),
+            .importAsAnimatedTiles = handler(&ImportWindow::importAsAnimatedTiles),
+            .importEveryAnimatedTile = handler(&ImportWindow::importEveryAnimatedTile),
+            .importChipsetRest = handler(&ImportWindow::importChipsetRest),
+            .openPicture = [this](const QString &path) { m_guard.run([this, path] { openChosenFile(path); }); },
+            .reading = {[this]() -> const IntakeOptions & { return m_importer.intakeOptions(); },
+                        [this](const IntakeOptions &options) { m_guard.run([&] { changeIntake(options); }); }},
+            .sheet = {[this] { return m_importer.sheetChoice(); },
+                      [this](std::optional<SheetKind> sheet) { m_guard.run([&] { chooseSheet(sheet); }); }}};
+}
+
+// A context menu of the window: named for screen readers, and the reason a greyed entry cannot be
+// chosen shown in its hint and in the status bar while the entry is under the pointer or the keys.
+QMenu *ImportWindow::makeMenu(const QString &objectName, const QString &accessibleName)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(objectName);
+    menu->setAccessibleName(accessibleName);
+    menu->setToolTipsVisible(true);
+    connect(menu, &QMenu::hovered, this, [this](QAction *action) { m_status->showHint(action->statusTip()); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_status->showHint(QString()); });
+    return menu;
 }
 
 void ImportWindow::popupSetMenu(const QPoint &screenPos)
 {
-    if (!m_setMenu) {
-        m_setMenu = new QMenu(this);
-        m_setMenu->setObjectName(QStringLiteral("SetMenu"));
-    }
-    fillSetMenu(*m_setMenu, setMenuEntries(), m_importer.selectedSet());
+    if (!m_setMenu)
+        m_setMenu = makeMenu(QStringLiteral("SetMenu"), QStringLiteral("Set menu"));
+    fillSetMenu(*m_setMenu, stripMenuEntries(m_importer, menuCommands(), m_settings.recentPictures()),
+                m_importer.selectedSet());
     m_setMenu->popup(screenPos);
 }
 
@@ -664,11 +705,9 @@ void ImportWindow::paintPreview()
 // open.
 void ImportWindow::previewMenuRequested(const QPoint &screenPos)
 {
-    if (!m_previewMenu) {
-        m_previewMenu = new QMenu(this);
-        m_previewMenu->setObjectName(QStringLiteral("PreviewMenu"));
-    }
-    fillSetMenu(*m_previewMenu, {transparencyMenu(readingSettings()), sheetMenu(sheetSetting())},
+    if (!m_previewMenu)
+        m_previewMenu = makeMenu(QStringLiteral("PreviewMenu"), QStringLiteral("Preview menu"));
+    fillSetMenu(*m_previewMenu, readingMenuEntries(m_importer, menuCommands(), m_settings.recentPictures()),
                 m_importer.selectedSet());
     m_previewMenu->popup(screenPos);
 }

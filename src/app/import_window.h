@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/error_box.h"
+#include "app/export_flow.h"
 #include "app/file_dialog.h"
 #include "app/handler_guard.h"
 #include "app/importer.h"
@@ -8,12 +9,15 @@
 #include "app/question_box.h"
 #include "app/reading_settings_menu.h"
 #include "app/set_menu.h"
+#include "app/window_menus.h"
 #include "app/window_settings.h"
 #include "view/strip_accessibility.h"
 
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+
+class QScrollArea;
 
 #include <memory>
 #include <optional>
@@ -66,6 +70,9 @@ public:
     // "Import as animated tiles…": the frames of the selected set's animation group and the 47
     // animated tiles that play them, into one folder.
     void importAsAnimatedTiles();
+    // "Import every animated tile…": the frames and the animated tiles of every animation group of the
+    // picture, into one folder.
+    void importEveryAnimatedTile();
     // "Import the rest of the chipset…": the lower, upper and animated tiles of a 2000/2003 chipset,
     // the animated tiles that play those, and the deep water's tilesets and animated tiles, into one
     // folder.
@@ -75,6 +82,8 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -105,6 +114,7 @@ private:
     };
     void openPicture(const QString &path, bool formatFromSize, const std::optional<KeptView> &keep = {});
     void showPictureStatus(const Intake &intake);
+    void showForcedSheet();
     void forgetHoveredSet();
     void changeIntake(const IntakeOptions &options);
     void chooseSheet(std::optional<SheetKind> sheet);
@@ -116,20 +126,25 @@ private:
     // Tells screen readers what the strip and the preview now show.
     void describeViews(bool setsChanged);
     QString setHint(int set) const;
-    ReadingSettings readingSettings();
-    SheetSetting sheetSetting();
-    std::vector<SetMenuEntry> setMenuEntries();
+    WindowMenuCommands menuCommands();
     void popupSetMenu(const QPoint &screenPos);
+    QMenu *makeMenu(const QString &objectName, const QString &accessibleName);
     QString exportFolder() const;
     void rememberSaveFolder(const QString &folder);
     void takeUpRememberedSettings();
-    // Asks for a folder (the dialog titled `title`) and writes `files` into it, asking once before
-    // replacing any that are there (`question` gets their count), with a progress that counts them as
-    // `noun`. False when the user cancelled or declined.
+    // Asks for a folder (the dialog titled `title`) and writes `files` into it through the export flow,
+    // with a progress that counts them as `noun`; the instruction box then says `success`. False when
+    // nothing was written.
     bool exportIntoFolder(const QString &title, const std::vector<OutputFile> &files, const char *noun,
-                          const std::function<QString(int existing)> &question);
-    void showSaved(const QString &what);
+                          const QString &success);
+    ExportFlow exportFlow();
+    void forgetLastExport();
+    void showExportOutcome(const ExportFlow &flow, ExportFlow::Outcome outcome, const QString &success);
+    // The instruction box's text for the layout and the picture shown, which an export's success
+    // replaces until the next export starts.
+    void showInstruction(const QString &text);
     void placeOnScreen();
+    void keepFocusInView();
 
     std::unique_ptr<Ui::ImportWindow> m_ui;
     Importer m_importer;
@@ -143,11 +158,15 @@ private:
     HandlerGuard m_guard;
 
     QString m_currentFile;          // the picture the window shows, to open again when the settings change
+    QScrollArea *m_windowScroll = nullptr;   // the controls' scroll area, where the window does not fit its screen
     QPointer<QMenu> m_setMenu;
     QPointer<QMenu> m_previewMenu;
     int m_hoveredSet = -1;          // the set whose hint the status bar shows, or -1
     QString m_pictureStatus;        // what the status bar says of the picture opened last
     QString m_lastSaveFolder;       // where this run, or the one before, last wrote a tileset
+    QString m_readyInstruction;     // the instruction box's text before any export
+    QString m_exportReport;         // what the status bar said of the last export
+    QString m_exportSuccess;        // what the instruction box said of it, when it was written
     WindowSettings m_settings;
     std::unique_ptr<StatusLine> m_status;
 

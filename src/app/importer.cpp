@@ -86,6 +86,10 @@ bool Importer::accept(Intake intake, std::optional<int> keepSelection)
     const bool keep = keepSelection && intake.setCount == m_setCount;
     m_format = intake.format;
     m_sheet = intake.sheet;
+    m_pictureWidth = intake.width;
+    m_pictureHeight = intake.height;
+    const SizeRule *named = acceptingRule(m_format, intake.width, intake.height, intake.baseName);
+    m_namedSheet = named ? named->sheet : SheetKind::None;
     m_setStrip = std::move(intake.strip);
     m_chipset = std::move(intake.chipset);
     m_setCount = intake.setCount;
@@ -121,6 +125,23 @@ bool Importer::chooseSheet(std::optional<SheetKind> sheet)
     const bool changed = sheet != m_sheetChoice;
     m_sheetChoice = sheet;
     return changed;
+}
+
+bool Importer::sheetChoiceApplies() const
+{
+    if (!ready())
+        return false;
+    int kinds = 0;
+    for (const SizeRule &rule : formatInfo(m_format).sizes)
+        kinds += rule.sheet != SheetKind::None && rule.setCount(m_pictureWidth, m_pictureHeight) > 0 ? 1 : 0;
+    return kinds > 1;
+}
+
+std::optional<SheetKind> Importer::forcedSheet() const
+{
+    if (!ready() || !m_sheetChoice || m_sheet != *m_sheetChoice || m_sheet == m_namedSheet)
+        return std::nullopt;
+    return m_sheet;
 }
 
 ConvertedPicture Importer::picture() const
@@ -166,6 +187,23 @@ std::vector<OutputFile> Importer::animationFiles(int set) const
                        {defaultCycle(m_format, m_sheet, *group), defaultSpeed(m_format, m_sheet, *group)});
 }
 
+std::vector<AnimationGroup> Importer::groups() const
+{
+    if (!ready())
+        return {};
+    return animationGroups(m_format, m_setCount, m_sheet);
+}
+
+std::vector<OutputFile> Importer::everyAnimationFiles() const
+{
+    std::vector<OutputFile> files;
+    for (const AnimationGroup &group : groups()) {
+        std::vector<OutputFile> more = animationFiles(group.firstSet);
+        files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return files;
+}
+
 std::vector<OutputFile> Importer::chipsetRestFiles() const
 {
     if (!hasChipsetRest())
@@ -200,6 +238,15 @@ Replace replaceWhereThere(const AtomicFile &target)
     return target.state() == TargetState::RegularFile ? Replace::Existing : Replace::Never;
 }
 
+// Counts a target that is there, to be replaced, and keeps its name for the question.
+void countExisting(Importer::FolderExport &plan, const AtomicFile &target, const OutputFile &file)
+{
+    if (target.state() != TargetState::RegularFile)
+        return;
+    ++plan.existing;
+    plan.existingNames.push_back(file.name);
+}
+
 } // namespace
 
 Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const
@@ -211,7 +258,7 @@ Importer::FolderExport Importer::prepareFolderExport(const std::string &folder, 
         const AtomicFile &target = plan.targets.emplace_back(*plan.folder, file.name, pathIn(folder, file.name));
         refuseUnwritable(target);
         plan.replace.push_back(replaceWhereThere(target));
-        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
+        countExisting(plan, target, file);
     }
     return plan;
 }
@@ -231,23 +278,27 @@ Importer::FolderExport Importer::prepareSetExport(const std::string &path, const
         const AtomicFile &target = plan.targets.emplace_back(folder, file.name, pathIn(folder.path(), file.name));
         refuseUnwritable(target);
         plan.replace.push_back(replaceWhereThere(target));
-        plan.existing += target.state() == TargetState::RegularFile ? 1 : 0;
+        countExisting(plan, target, file);
     }
     return plan;
 }
 
-void Importer::writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files)
+bool Importer::writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files,
+                              const std::function<bool(int done)> &going, const std::function<bool()> &putInPlace)
 {
-    // A set of one file is a group of one, written with the messages of one file.
+    // A set of one file is a group of one, written with the messages of one file; its name is given
+    // as it is written.
     if (files.size() == 1) {
+        if ((going && !going(0)) || (putInPlace && !putInPlace()))
+            return false;
         plan.targets.front().write(files.front().write(m_output), plan.replace.front());
-        return;
+        return true;
     }
-    writeFolderExport(plan, files, [](int) { return true; });
+    return writeFolderExport(plan, files, going ? going : [](int) { return true; }, putInPlace);
 }
 
 bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
-                                 const std::function<bool(int done)> &going)
+                                 const std::function<bool(int done)> &going, const std::function<bool()> &putInPlace)
 {
     FileGroup group(files.size());
     // The files are made and written on several threads, each with memory of its own; the group puts
@@ -257,6 +308,11 @@ bool Importer::writeFolderExport(const FolderExport &plan, const std::vector<Out
         [&going](std::size_t done) { return going(int(done)); });
     writeOnThreads(writing, m_output, std::min<std::size_t>(exportThreadCount(), files.size() / FilesPerExportThread));
     if (writing.givenUp() || !going(int(files.size())))
+        return false;
+    // The files are made durable while the export may still be cancelled; no name is given before.
+    FileGroup *const groups[] = {&group};
+    FileGroup::makeDurable(groups);
+    if (putInPlace && !putInPlace())
         return false;
     group.commit(AtomicFile::FolderSync::Now);
     return true;

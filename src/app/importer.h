@@ -83,6 +83,14 @@ public:
     // the picture shown must be read again.
     const std::optional<SheetKind> &sheetChoice() const { return m_sheetChoice; }
     bool chooseSheet(std::optional<SheetKind> sheet);
+    // Whether the choice of sheet can change how the picture shown is read: a ready picture of a size
+    // that sheets of several kinds share in its layout.
+    bool sheetChoiceApplies() const;
+    // The kind of sheet the picture shown was read as, when it was the choice of sheet that made it so
+    // rather than its name.
+    std::optional<SheetKind> forcedSheet() const;
+    // The kind of sheet the picture shown was read as.
+    SheetKind sheet() const { return m_sheet; }
 
     // The files of the three exports, none while no strip is ready: the selected set's tileset; every
     // set's tileset; the tilesets of the frames of the animation group that holds `set` and the
@@ -90,8 +98,11 @@ public:
     std::vector<OutputFile> selectedSetFiles() const;
     std::vector<OutputFile> everySetFiles() const;
     std::vector<OutputFile> animationFiles(int set) const;
-    // The group that holds `set`, if any.
+    // The group that holds `set`, if any, and every group of the strip.
     std::optional<AnimationGroup> groupOf(int set) const;
+    std::vector<AnimationGroup> groups() const;
+    // The files of every group, one after another: each group's frames and its animated tiles.
+    std::vector<OutputFile> everyAnimationFiles() const;
     // The files of the rest of the chipset shown: its lower, upper and animated tiles and its deep
     // water, the deep water played as the chipset's waters are; none unless a 2000/2003 picture is
     // ready.
@@ -110,15 +121,20 @@ public:
     // meanwhile is refused; a failure at any file leaves none of them written and every replaced file
     // as it was (WriteError naming the file). `going` hears how many files are written before each
     // next one; when it answers false, nothing is written and writeFolderExport returns false.
+    // `putInPlace` is asked once every file is written and durable, just before the first name is
+    // given: when it answers false nothing is put in place either; once it has answered true, the
+    // files are put in place whatever `going` says.
     struct FolderExport {
         std::unique_ptr<OutputFolder> folder;
         std::vector<AtomicFile> targets;
         std::vector<Replace> replace;   // for each target: whether the file there may be replaced
         int existing = 0;               // targets that are there, to be replaced
+        std::vector<std::string> existingNames;   // their names, in the order of the files
     };
     FolderExport prepareFolderExport(const std::string &folder, const std::vector<OutputFile> &files) const;
     bool writeFolderExport(const FolderExport &plan, const std::vector<OutputFile> &files,
-                           const std::function<bool(int done)> &going);
+                           const std::function<bool(int done)> &going,
+                           const std::function<bool()> &putInPlace = {});
 
     // The Import! command writes the files of the selected set in the same two steps, all together or
     // not at all: the first at `path`, the name the save dialog chose (which asked before it named a
@@ -126,8 +142,11 @@ public:
     // targets as prepareFolderExport does; `existing` counts the files beside it that are there, which
     // the window asks of. A tileset is composed on the tile sheet, an autotile set's variants placed
     // by addTile.
+    // writeSetExport asks `going` and `putInPlace` as writeFolderExport does, and is false when
+    // either said no.
     FolderExport prepareSetExport(const std::string &path, const std::vector<OutputFile> &files) const;
-    void writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files);
+    bool writeSetExport(FolderExport &plan, const std::vector<OutputFile> &files,
+                        const std::function<bool(int done)> &going = {}, const std::function<bool()> &putInPlace = {});
 
 private:
     ConvertedPicture picture() const;
@@ -149,6 +168,9 @@ private:
     IntakeOptions m_intake;
     std::optional<SheetKind> m_sheetChoice;
     SheetKind m_sheet = SheetKind::None;   // the kind of sheet the picture shown was read as
+    SheetKind m_namedSheet = SheetKind::None;   // the kind its name alone would have made it
+    int m_pictureWidth = 0;    // of the picture shown
+    int m_pictureHeight = 0;
 };
 
 } // namespace tessaroll

@@ -3,6 +3,7 @@
 #include "app/window_texts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -24,11 +25,76 @@ namespace {
 // How long work may take before the window paints beside it.
 constexpr int QuickWorkMs = 100;
 
+// Qt's progress dialog, which stays up until the work has returned: a Cancel (its button, Escape or
+// its close box) says "Cancelling…" until the work stops, and once the work is finishing nothing
+// cancels it. Qt's own cancel would hide the dialog while the work goes on.
+class ProgressDialog final : public QProgressDialog {
+public:
+    ProgressDialog(const QString &label, QWidget *owner) : QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, owner)
+    {
+        disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+        connect(this, &QProgressDialog::canceled, this, &ProgressDialog::askToCancel);
+    }
+
+    bool cancelAsked() const { return m_cancelAsked; }
+    void finish(const QString &label)
+    {
+        m_finishing = true;
+        setLabelText(label);
+        setCancelButton(nullptr);
+    }
+    // Closed by the work's end, whether it was finishing or not.
+    void end()
+    {
+        m_ended = true;
+        QDialog::reject();
+        deleteLater();
+    }
+    void reject() override
+    {
+        if (m_ended)
+            QDialog::reject();
+        else
+            askToCancel();
+    }
+    // The label while the work is not stopping; the counts still move.
+    void showLabel(const QString &label)
+    {
+        if (!m_cancelAsked && !m_finishing)
+            setLabelText(label);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_ended) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        askToCancel();
+    }
+
+private:
+    void askToCancel()
+    {
+        if (m_finishing || m_cancelAsked)
+            return;
+        m_cancelAsked = true;
+        setLabelText(QString::fromUtf8(window_texts::Cancelling));
+        setCancelButton(nullptr);
+    }
+
+    bool m_cancelAsked = false;
+    bool m_finishing = false;
+    bool m_ended = false;
+};
+
 class QtProgressDisplay final : public ProgressDisplay {
 public:
     void show(QWidget *owner, const QString &label) override
     {
-        m_dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, owner);
+        m_dialog = new ProgressDialog(label, owner);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         m_dialog->setWindowTitle(QString::fromLatin1(window_texts::ApplicationTitle));
         m_dialog->setWindowModality(Qt::WindowModal);
@@ -41,19 +107,24 @@ public:
     {
         if (!m_dialog)
             return;
-        m_dialog->setLabelText(label);
+        m_dialog->showLabel(label);
         m_dialog->setMaximum(total);
         m_dialog->setValue(total > 0 ? done : 0);
     }
-    bool cancelled() const override { return m_dialog && m_dialog->wasCanceled(); }
+    void finishing(const QString &label) override
+    {
+        if (m_dialog)
+            m_dialog->finish(label);
+    }
+    bool cancelled() const override { return m_dialog && m_dialog->cancelAsked(); }
     void close() override
     {
         if (m_dialog)
-            m_dialog->close();
+            m_dialog->end();
     }
 
 private:
-    QPointer<QProgressDialog> m_dialog;
+    QPointer<ProgressDialog> m_dialog;
 };
 
 // Keeps the user's input from the window while work runs, so that no command starts beside it;
@@ -88,6 +159,30 @@ private:
 
 } // namespace
 
+bool WorkProgress::cancel()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_finishing)
+        return false;
+    stop = true;
+    return true;
+}
+
+bool WorkProgress::beginFinishing()
+{
+    const std::lock_guard lock(m_mutex);
+    if (stop)
+        return false;
+    m_finishing = true;
+    return true;
+}
+
+bool WorkProgress::finishing() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_finishing;
+}
+
 std::unique_ptr<ProgressDisplay> makeQtProgressDisplay()
 {
     return std::make_unique<QtProgressDisplay>();
@@ -104,14 +199,21 @@ bool runLongWork(QWidget &window, ProgressDisplay &display, const std::function<
     QApplication::setOverrideCursor(Qt::BusyCursor);
 
     bool shown = false;
+    bool toldFinishing = false;
     auto showProgress = [&] {
         if (!shown) {
             display.show(&window, label(progress.done, progress.total));
             shown = true;
         }
+        if (progress.finishing()) {
+            if (!toldFinishing)
+                display.finishing(QString::fromUtf8(window_texts::Finishing));
+            toldFinishing = true;
+            return;
+        }
         display.update(label(progress.done, progress.total), progress.done, progress.total);
         if (display.cancelled())
-            progress.stop = true;
+            progress.cancel();
     };
     // Without a delay the progress shows before the work starts.
     if (delayMs <= 0)

@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
         return answered(line);
 
     tessaroll::ImportWindow window;
+    // Closing the window ends the program, whatever hidden windows it keeps (its file dialogs).
+    QObject::connect(&window, &QDialog::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     if (line.format || !line.file.isEmpty()) {
         // Once the window is up, so that an error box has it to stand on.

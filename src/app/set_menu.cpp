@@ -7,6 +7,18 @@ namespace tessaroll {
 
 namespace {
 
+// An entry's text without the '&' before its mnemonic ("&&" shows one '&').
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
 void addEntries(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
 {
     QActionGroup *choice = nullptr;   // the run of exclusive check items being filled
@@ -17,15 +29,21 @@ void addEntries(QMenu &menu, const std::vector<SetMenuEntry> &entries, int set)
             choice = nullptr;
         if (!entry.submenu.empty()) {
             QMenu *submenu = menu.addMenu(entry.text);
+            // Screen readers name a submenu by its entry's text, as shown.
+            submenu->setAccessibleName(shownText(entry.text));
             submenu->setEnabled(enabled);
-            if (!enabled && entry.whyDisabled)
+            if (!enabled && entry.whyDisabled) {
                 submenu->menuAction()->setStatusTip(entry.whyDisabled(set));
+                submenu->menuAction()->setToolTip(entry.whyDisabled(set));
+            }
             addEntries(*submenu, entry.submenu, set);
         } else if (entry.command) {
             QAction *action = menu.addAction(entry.text);
             action->setEnabled(enabled);
-            if (!enabled && entry.whyDisabled)
+            if (!enabled && entry.whyDisabled) {
                 action->setStatusTip(entry.whyDisabled(set));
+                action->setToolTip(entry.whyDisabled(set));
+            }
             if (entry.checked) {
                 action->setCheckable(true);
                 action->setChecked(entry.checked(set));

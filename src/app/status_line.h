@@ -7,7 +7,8 @@ class QStatusBar;
 namespace tessaroll {
 
 // The window's status bar: it shows the hint of the control under the pointer, and a message of the
-// window's own ("Saved …") stays until a control with a hint replaces it.
+// window's own ("Saved …") stays until a control with a hint replaces it. Whatever it shows, its hint
+// and its accessible name hold whole, however narrow the bar.
 class StatusLine {
 public:
     explicit StatusLine(QStatusBar &bar) : m_bar(bar) {}
@@ -21,6 +22,8 @@ public:
     void showHint(const QString &tip);
 
 private:
+    void show(const QString &text);
+
     QStatusBar &m_bar;
     bool m_held = false;
 };

@@ -25,6 +25,9 @@ struct WindowLayoutTexts {
     // For a layout whose art marks its background with a palette index: a hint for a picture with a
     // palette opened without that key.
     std::string_view paletteHint = {};
+    // What to choose for a picture of the layout's size, where sizeNoun does not name the layout:
+    // the item of the format list.
+    std::string_view choice = {};
 };
 
 namespace window_layout_texts {
@@ -48,7 +51,8 @@ inline constexpr std::array<WindowLayoutTexts, SourceFormatCount> WindowLayoutTe
     {sfSimRpgMaker, "Click Open to select a Sim RPG Maker Tileset.", window_layout_texts::SeveralSets,
      window_layout_texts::SeveralSets, "384 x 1024", "a Sim RPG Maker tileset"},
     {sfOtherImage, "Click Open to select an image containing AutoTiles arranged vertically in the supported 8x6 format.",
-     window_layout_texts::Stacked, window_layout_texts::Stacked, "256 x 192 or higher", "a column of 8x6 blocks"},
+     window_layout_texts::Stacked, window_layout_texts::Stacked, "256 x 192 or higher", "a column of 8x6 blocks", {}, {},
+     "\"Other / Image\" in the format list"},
     {sfRpgMakerVX, "Click Open to select an RPG Maker VX/VX Ace autotile or A1-A4 sheet.", window_layout_texts::OneFrame,
      window_layout_texts::SeveralSets, "512 x 384, 512 x 256, 512 x 480 or 64 n x 96", "an RPG Maker VX/Ace sheet",
      "a strip of RPG Maker VX/Ace autotiles"},

@@ -17,6 +17,8 @@ const QString ScaleKey = QStringLiteral("reduce/scale");
 const QString SheetKey = QStringLiteral("sheet/kind");
 const QString PictureFolderKey = QStringLiteral("folders/picture");
 const QString SaveFolderKey = QStringLiteral("folders/save");
+const QString PositionKey = QStringLiteral("window/position");
+const QString RecentKey = QStringLiteral("recent/pictures");
 
 const QString Smooth = QStringLiteral("smooth");
 const QString Sharp = QStringLiteral("sharp");
@@ -36,57 +38,114 @@ QString alphaText(const AlphaRule &rule)
     return rule.mode == AlphaMode::Cut ? QStringLiteral("cut:%1").arg(rule.leastKeptAlpha()) : QStringLiteral("blend");
 }
 
-} // namespace
-
 // The user's scope of the INI format, so that the folder follows XDG_CONFIG_HOME and
 // QSettings::setPath.
-WindowSettings::WindowSettings()
-    : m_store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tessaroll"),
-                                          QStringLiteral("tessaroll")))
+std::unique_ptr<QSettings> openStore()
 {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tessaroll"),
+                                       QStringLiteral("tessaroll"));
 }
 
-WindowSettings::~WindowSettings() = default;
+} // namespace
+
+WindowSettings::WindowSettings()
+{
+    {
+        const std::unique_ptr<QSettings> store = openStore();
+        for (const QString &key : store->allKeys())
+            m_values.insert(key, store->value(key));
+    }
+    m_writer = std::thread([this] { writeChanges(); });
+}
+
+WindowSettings::~WindowSettings()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_changed.notify_all();
+    m_writer.join();
+}
+
+// The writer: each round writes the values as they were last changed, with a store of its own.
+void WindowSettings::writeChanges()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_dirty || m_ending; });
+        if (!m_dirty)
+            return;
+        const QVariantMap values = m_pending;
+        m_dirty = false;
+        lock.unlock();
+        {
+            const std::unique_ptr<QSettings> store = openStore();
+            for (auto entry = values.begin(); entry != values.end(); ++entry)
+                store->setValue(entry.key(), entry.value());
+            store->sync();
+        }
+        lock.lock();
+    }
+}
+
+QVariant WindowSettings::value(const QString &key) const
+{
+    return m_values.value(key);
+}
+
+void WindowSettings::setValue(const QString &key, const QVariant &value)
+{
+    if (m_values.value(key) == value && m_values.contains(key))
+        return;
+    m_values.insert(key, value);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.insert(key, value);
+        m_dirty = true;
+    }
+    m_changed.notify_all();
+}
 
 std::optional<SourceFormat> WindowSettings::format() const
 {
-    return formatNamed(bytesOf(m_store->value(FormatKey).toString()));
+    return formatNamed(bytesOf(value(FormatKey).toString()));
 }
 
 void WindowSettings::setFormat(SourceFormat format)
 {
-    m_store->setValue(FormatKey, textOf(formatInfo(format).name));
+    setValue(FormatKey, textOf(formatInfo(format).name));
 }
 
 IntakeOptions WindowSettings::intake() const
 {
     IntakeOptions options;
-    if (const Parsed<AlphaRule> alpha = parseAlphaRule(bytesOf(m_store->value(AlphaKey).toString())); alpha.value)
+    if (const Parsed<AlphaRule> alpha = parseAlphaRule(bytesOf(value(AlphaKey).toString())); alpha.value)
         options.transparency.alpha = *alpha.value;
-    for (const QString &text : m_store->value(KeysKey).toStringList()) {
+    for (const QString &text : value(KeysKey).toStringList()) {
         const Parsed<TransparencyKey> key = parseKey(bytesOf(text));
         if (key.value && std::ranges::find(options.transparency.keys, *key.value) == options.transparency.keys.end())
             options.transparency.keys.push_back(*key.value);
     }
-    options.transparency.keepBlank = m_store->value(KeepBlankKey).toString() == QStringLiteral("true");
-    options.scale = m_store->value(ScaleKey).toString() == Sharp ? MvScale::Sharp : MvScale::Smooth;
+    options.transparency.keepBlank = value(KeepBlankKey).toString() == QStringLiteral("true");
+    options.scale = value(ScaleKey).toString() == Sharp ? MvScale::Sharp : MvScale::Smooth;
     return options;
 }
 
 void WindowSettings::setIntake(const IntakeOptions &options)
 {
-    m_store->setValue(AlphaKey, alphaText(options.transparency.alpha));
+    setValue(AlphaKey, alphaText(options.transparency.alpha));
     QStringList keys;
     for (const TransparencyKey &key : options.transparency.keys)
         keys << textOf(keyText(key));
-    m_store->setValue(KeysKey, keys);
-    m_store->setValue(KeepBlankKey, options.transparency.keepBlank ? QStringLiteral("true") : QStringLiteral("false"));
-    m_store->setValue(ScaleKey, options.scale == MvScale::Sharp ? Sharp : Smooth);
+    setValue(KeysKey, keys);
+    setValue(KeepBlankKey, options.transparency.keepBlank ? QStringLiteral("true") : QStringLiteral("false"));
+    setValue(ScaleKey, options.scale == MvScale::Sharp ? Sharp : Smooth);
 }
 
 std::optional<SheetKind> WindowSettings::sheet() const
 {
-    return sheetNamed(bytesOf(m_store->value(SheetKey).toString()));
+    return sheetNamed(bytesOf(value(SheetKey).toString()));
 }
 
 void WindowSettings::setSheet(std::optional<SheetKind> sheet)
@@ -95,27 +154,62 @@ void WindowSettings::setSheet(std::optional<SheetKind> sheet)
     for (const SheetName &entry : SheetNames)
         if (sheet && entry.kind == *sheet)
             name = textOf(entry.name);
-    m_store->setValue(SheetKey, name);
+    setValue(SheetKey, name);
 }
 
 QString WindowSettings::pictureFolder() const
 {
-    return m_store->value(PictureFolderKey).toString();
+    return value(PictureFolderKey).toString();
 }
 
 void WindowSettings::setPictureFolder(const QString &folder)
 {
-    m_store->setValue(PictureFolderKey, folder);
+    setValue(PictureFolderKey, folder);
 }
 
 QString WindowSettings::saveFolder() const
 {
-    return m_store->value(SaveFolderKey).toString();
+    return value(SaveFolderKey).toString();
 }
 
 void WindowSettings::setSaveFolder(const QString &folder)
 {
-    m_store->setValue(SaveFolderKey, folder);
+    setValue(SaveFolderKey, folder);
+}
+
+std::optional<QPoint> WindowSettings::position() const
+{
+    const QStringList parts = value(PositionKey).toStringList();
+    bool xRead = false;
+    bool yRead = false;
+    const QPoint position = parts.size() == 2 ? QPoint(parts[0].toInt(&xRead), parts[1].toInt(&yRead)) : QPoint();
+    if (!xRead || !yRead)
+        return std::nullopt;
+    return position;
+}
+
+void WindowSettings::setPosition(const QPoint &position)
+{
+    setValue(PositionKey, QStringList{QString::number(position.x()), QString::number(position.y())});
+}
+
+QStringList WindowSettings::recentPictures() const
+{
+    QStringList pictures;
+    for (const QString &path : value(RecentKey).toStringList())
+        if (!path.isEmpty() && !pictures.contains(path) && pictures.size() < RecentPictureCount)
+            pictures << path;
+    return pictures;
+}
+
+void WindowSettings::addRecentPicture(const QString &path)
+{
+    QStringList pictures = recentPictures();
+    pictures.removeAll(path);
+    pictures.prepend(path);
+    while (pictures.size() > RecentPictureCount)
+        pictures.removeLast();
+    setValue(RecentKey, pictures);
 }
 
 } // namespace tessaroll

@@ -4,19 +4,25 @@
 #include "convert/sheet_kind.h"
 #include "convert/source_format.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
-
-class QSettings;
+#include <thread>
 
 namespace tessaroll {
 
 // What the window keeps between runs, in the user's configuration folder
-// (~/.config/tessaroll/tessaroll.ini): the layout, the reading settings, and the folders of the last
-// picture and of the last save. A value that cannot be read back, from a damaged or foreign file,
-// counts as never set.
+// (~/.config/tessaroll/tessaroll.ini): the layout, the reading settings, the folders of the last
+// picture and of the last save, the window's position and the last pictures opened. A value that
+// cannot be read back, from a damaged or foreign file, counts as never set. The file is read once, when
+// the settings are made; every change is written on a thread of its own, so that a slow disk never
+// holds up the window, and the last changes are written before the settings go.
 class WindowSettings {
 public:
     WindowSettings();
@@ -35,9 +41,28 @@ public:
     void setPictureFolder(const QString &folder);
     QString saveFolder() const;
     void setSaveFolder(const QString &folder);
+    // The window frame's top-left corner, once the window was moved or closed.
+    std::optional<QPoint> position() const;
+    void setPosition(const QPoint &position);
+    // The pictures opened last, the latest first, at most RecentPictureCount of them.
+    static constexpr int RecentPictureCount = 6;
+    QStringList recentPictures() const;
+    void addRecentPicture(const QString &path);
 
 private:
-    std::unique_ptr<QSettings> m_store;
+    QVariant value(const QString &key) const;
+    void setValue(const QString &key, const QVariant &value);
+    void writeChanges();
+
+    QVariantMap m_values;   // the file's values as this run has them
+
+    // The writer's share: the values to write next, and whether there are any.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QVariantMap m_pending;
+    bool m_dirty = false;
+    bool m_ending = false;
+    std::thread m_writer;
 };
 
 } // namespace tessaroll

@@ -54,6 +54,10 @@ int WindowStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWi
         return m_pause;
     if (hint == SH_ToolTip_FallAsleepDelay)
         return m_hidePause;
+    // A greyed menu entry can be pointed at and reached with the arrows, so that the status bar and
+    // its hint say why it cannot be chosen.
+    if (hint == SH_Menu_AllowActiveAndDisabled)
+        return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

@@ -9,7 +9,7 @@ namespace tessaroll {
 // `pause` ms on a control and, while one is up, a neighbour's hint shows at once. Bevels: the edges of
 // sunken and raised frames keep apart from the face colour, also in a dark palette, where the base
 // style's light and dark edges would all but vanish. Focus: a focused push or tool button shows a
-// ring.
+// ring. Menus: a greyed entry can be pointed at and reached with the arrows, so that its reason shows.
 class WindowStyle : public QProxyStyle {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaroll::cli {
@@ -59,6 +60,7 @@ struct ConvertOptions {
     bool quiet = false;
     InputNames inputs;
     unsigned workers = 0;      // inputs converted at once; 0 chooses
+    std::optional<double> wait = std::nullopt;   // --wait: the most seconds to wait for another run's folder; none: no limit
     // tiles: each picture's plain tiles (plain_sheets.h) instead of its sets, and of a chipset the rest
     // of it; `animate`, when given, then holds the timing of the chipset's deep water (none: the
     // editors'). Takes no sheet, set or -o.
@@ -68,6 +70,11 @@ struct ConvertOptions {
 struct InspectOptions {
     std::vector<std::string> files;   // tilesets (.tst) and animated tiles (.tan)
     std::string tilesDir;             // where an animated tile's tilesets are; empty: beside it
+};
+
+struct RecoverOptions {
+    std::vector<std::string> folders;
+    std::optional<double> wait;   // as ConvertOptions::wait
 };
 
 struct RenderOptions {
@@ -86,12 +93,34 @@ struct PreviewOptions {
     bool force = false;
 };
 
+// The generations of RPG Maker whose projects `project` ports; VX is told, not read.
+enum class ProjectGeneration { Mv, VxAce, Vx, Xp, Rm2k };
+
+// project: a whole RPG Maker project's maps as RPG Toolkit boards, with their tiles.
+struct ProjectOptions {
+    std::optional<ProjectGeneration> generation;   // none: told from what the folder holds
+    std::string source;      // the project folder
+    std::string outputDir;   // the RPG Toolkit project's folder: its Tiles/ and Boards/ are written
+    IntakeOptions intake;
+    bool force = false;
+    bool quiet = false;      // no line per board
+    std::optional<double> wait;   // as ConvertOptions::wait
+    unsigned workers = 0;    // 0 chooses
+};
+
+// Reports a usage error of `command` (empty: of the program) on `err`, "tessaroll-cli: <text>" and
+// where its usage is explained; returns ExitUsage.
+int usageError(std::ostream &err, std::string_view command, const std::string &text);
+
 // Each returns its exit status; one line per written or inspected file (and per frame of an
 // inspected animated tile) goes to `out`, messages naming the failing file to `err`.
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &err);
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err);
+// What was done in each folder goes to `out`, what could not be to `err`.
+int runRecover(const RecoverOptions &options, std::ostream &out, std::ostream &err);
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err);
+int runProject(const ProjectOptions &options, std::ostream &out, std::ostream &err);
 
 } // namespace tessaroll::cli

@@ -1,16 +1,19 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
+#include "cli/failure_texts.h"
 #include "cli/input_names.h"
 #include "cli/intake_messages.h"
+#include "cli/output_target.h"
 #include "cli/picture_run.h"
 #include "convert/intake.h"
 #include "convert/plain_sheets.h"
-#include "platform/error_text.h"
 #include "tileset/chipset_rest_output.h"
 #include "tileset/guide_picture.h"
 #include "tileset/output_names.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,6 +36,11 @@ public:
 
     std::vector<OutputFile> plan(const std::string &input, InputReport &report) override
     {
+        if (const std::string refusal = inputRefusal(input, InputKind::Pictures, true); !refusal.empty()) {
+            report.err << escapedControls(input) << ": " << refusal << '\n';
+            report.status = ExitUnreadable;
+            return {};
+        }
         // Files named after the input need a name they can have; -o names its one file itself.
         const bool namedAfterInput = m_options.output.empty();
         if (const std::string refusal = namedAfterInput ? nameRefusal(input) : std::string(); !refusal.empty()) {
@@ -68,15 +76,10 @@ private:
             for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
                 report.err << input << ": " << warning << '\n';
         }
-        std::vector<OutputFile> files = outputFiles(m_formats, *m_picture, sets);
         // Each group as its editor plays it, unless the options say otherwise.
-        for (const AnimationGroup &group : groups) {
-            const AnimationGroup one[] = {group};
-            std::vector<OutputFile> more =
-                outputFiles(m_formats, *m_picture, {}, one, playbackOf(*m_options.animate, intake, group));
-            files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-        }
-        return files;
+        return outputFiles(m_formats, *m_picture, sets, groups, [&](const AnimationGroup &group) {
+            return playbackOf(*m_options.animate, intake, group);
+        });
     }
 
     // The files of a picture taken in for its plain tiles: one tileset of them, or of a chipset the
@@ -124,7 +127,12 @@ private:
             for (int set = 0; set < intake.setCount; ++set)
                 sets.push_back(set);
         }
-        if (!m_options.output.empty() && sets.size() != 1) {
+        if (m_options.output == "-" && sets.size() != 1) {
+            report.err << input << ": -o - writes one tileset to standard output, but the picture gives "
+                       << sets.size() << "; choose one with --set\n";
+            report.status = ExitUsage;
+            sets.clear();
+        } else if (!m_options.output.empty() && sets.size() != 1) {
             report.err << input << ": -o names one file, but the picture gives " << sets.size()
                        << " tilesets; choose one with --set or write them with --output-dir\n";
             report.status = ExitUsage;
@@ -192,21 +200,55 @@ std::string InputNames::operator[](std::size_t index) const
 
 namespace {
 
+// The one tileset of convert's one input, written where -o chooses other than a file: to standard
+// output, or into a device or FIFO, and listed as the files of the run are, unless it went to
+// standard output.
+int writeOneOutside(const ConvertOptions &options, const OutputChoice &choice, InputPlan &plan, std::ostream &out,
+                    std::ostream &err)
+{
+    const std::string input = options.inputs[0];
+    if (choice.way == OutputChoice::Way::Refused) {
+        err << input << ": " << choice.refusal << '\n';
+        return ExitUnwritable;
+    }
+    InputReport report;
+    try {
+        const std::vector<OutputFile> files = plan.plan(input, report);
+        if (files.size() == 1) {
+            OutputBuffer buffer;
+            if (const std::string failure = writeOutside(choice, options.output, files.front().write(buffer), out);
+                !failure.empty()) {
+                report.err << options.output << ": " << failure << '\n';
+                report.status = std::max<int>(report.status, ExitUnwritable);
+            } else if (choice.way == OutputChoice::Way::IntoNode && !options.quiet) {
+                report.out << options.output << '\n';
+            }
+        }
+    } catch (...) {
+        const Failure failure = plan.failure(std::current_exception(), ExitUnreadable);
+        report.err << input << ": " << failure.message << '\n';
+        report.status = std::max(report.status, failure.status);
+    }
+    out << report.out.view();
+    out.flush();
+    err << report.err.view();
+    return report.status;
+}
+
 // What convert and tiles share once their own options are checked: the output folder, the guide
 // picture, the warning of a frame time no speed gives, then the run.
 int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {
+    const std::string_view command = options.plainTiles ? "tiles" : "convert";
     if (options.animate && options.animate->speed && !isAnimationSpeed(*options.animate->speed)) {
-        err << "--speed " << *options.animate->speed << " is outside 1..200\n";
-        return ExitUsage;
+        return usageError(err, command, "--speed " + std::to_string(*options.animate->speed) + " is outside 1..200");
     }
     if (options.animate && options.animate->speed && options.animate->frameMs) {
-        err << "--speed and --frame-ms both give the time of a frame; give one of them\n";
-        return ExitUsage;
+        return usageError(err, command, "--speed and --frame-ms both give the time of a frame; give one of them");
     }
     if (options.animate && options.animate->frameMs && *options.animate->frameMs < 1) {
-        err << "--frame-ms " << *options.animate->frameMs << " is no time; it is a whole number from 1\n";
-        return ExitUsage;
+        return usageError(err, command,
+                          "--frame-ms " + std::to_string(*options.animate->frameMs) + " is no time; it is a whole number from 1");
     }
     if (!options.outputDir.empty()) {
         std::error_code error;
@@ -214,7 +256,7 @@ int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &
         if (!error && !fs::is_directory(options.outputDir, error))
             error = std::make_error_code(std::errc::not_a_directory);
         if (error) {
-            err << "tessaroll-cli: Cannot create folder " << options.outputDir << " (" << error.message() << ")\n";
+            err << options.outputDir << ": cannot create the folder (" << error.message() << ")\n";
             return ExitUnwritable;
         }
     }
@@ -222,13 +264,22 @@ int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &
     try {
         guide = guidePictureRaster();
     } catch (...) {
-        err << "tessaroll-cli: " << errorText(std::current_exception(), withSystemReason()) << '\n';
+        err << "tessaroll-cli: " << failureText(std::current_exception()) << '\n';
         return ExitUnwritable;
     }
     if (options.animate && options.animate->frameMs && !frameTiming(*options.animate->frameMs).exact)
-        err << frameTimeWarning(*options.animate->frameMs) << '\n';
+        err << "tessaroll-cli: " << frameTimeWarning(*options.animate->frameMs) << '\n';
     const std::vector<const OutputFormat *> formats = outputFormats(OutputUse::Tiles);
-    const RunSettings settings{options.output, options.outputDir, options.force, options.quiet, options.workers};
+    if (!options.output.empty()) {
+        const OutputChoice choice = chooseOutput(options.output);
+        if (choice.way != OutputChoice::Way::File) {
+            PictureFiles plan(options, guide, formats);
+            return writeOneOutside(options, choice, plan, out, err);
+        }
+    }
+    RunSettings settings{options.output, options.outputDir, options.force, options.quiet, options.workers};
+    if (options.wait)
+        settings.wait = std::chrono::milliseconds(std::llround(*options.wait * 1000));
     PictureRun run(options.inputs, settings, [&] { return std::make_unique<PictureFiles>(options, guide, formats); }, out,
                    err);
     return run.run();
@@ -239,16 +290,15 @@ int runPictures(const ConvertOptions &options, std::ostream &out, std::ostream &
 int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {
     if (options.animate && (options.set > 0 || !options.output.empty())) {
-        err << "--animate writes every set under its proposed name; it cannot take --set or -o\n";
-        return ExitUsage;
+        return usageError(err, "convert", "--animate writes every set under its proposed name; it cannot take --set or -o");
     }
     if (!options.output.empty() && options.inputs.size() > 1) {
-        err << "-o names one file; it cannot take " << options.inputs.size() << " inputs (use --output-dir)\n";
-        return ExitUsage;
+        return usageError(err, "convert",
+                          "-o names one file; it cannot take " + std::to_string(options.inputs.size())
+                              + " inputs (use --output-dir)");
     }
     if (options.plainTiles) {
-        err << "convert writes sets; tiles writes plain tiles\n";
-        return ExitUsage;
+        return usageError(err, "convert", "convert writes sets; tiles writes plain tiles");
     }
     return runPictures(options, out, err);
 }
@@ -256,8 +306,9 @@ int runConvert(const ConvertOptions &options, std::ostream &out, std::ostream &e
 int runTiles(const ConvertOptions &options, std::ostream &out, std::ostream &err)
 {
     if (!options.plainTiles || options.set > 0 || !options.output.empty() || options.sheet) {
-        err << "tiles writes every tile of each picture under its proposed name; it takes no --set, -o or --sheet\n";
-        return ExitUsage;
+        return usageError(err, "tiles",
+                          "tiles writes every tile of each picture under its proposed name; it takes no --set, -o or "
+                          "--sheet");
     }
     return runPictures(options, out, err);
 }

@@ -10,8 +10,12 @@ enum ExitStatus : int {
     ExitUnreadable = 2,  // a picture or tileset that cannot be read, or too large for the memory
     ExitUnwritable = 3,  // a file that cannot be written, would be replaced without --force, or
                          // standard output that cannot be written
+    // project: a part of the project that cannot be ported (a data file, a map, a sheet), the rest
+    // being ported; the same status as a file that cannot be written.
+    ExitNotPorted = 3,
     ExitUsage = 64,      // the command line makes no sense
-    // A run stopped by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE ends with 128 + the signal's number.
+    // A run stopped by a signal whose default is to end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+    // SIGPIPE, SIGUSR1, SIGALRM...) ends with 128 + the signal's number.
 };
 
 } // namespace tessaroll::cli

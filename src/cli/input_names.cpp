@@ -3,11 +3,18 @@
 #include "convert/base_name.h"
 #include "tileset/windows_1252.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <span>
+#include <system_error>
 
 namespace tessaroll::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool isControl(char c)
 {
@@ -17,11 +24,59 @@ bool isControl(char c)
 // The file's name without its folder, as baseNameOf cuts it.
 std::string fileNameOf(const std::string &path)
 {
-    const std::size_t separator = path.find_last_of("/\\:");
+    const std::size_t separator = path.rfind('/');
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
+std::string lowered(std::string text)
+{
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The extensions of the files a command reads, each as the files in `folder` spell it ("out/*.png
+// out/*.BMP"), or the first one when the folder holds none of them.
+std::string patternsIn(const std::string &folder, std::span<const std::string_view> extensions)
+{
+    std::string shown = folder;
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    shown += shown == "/" ? "*" : "/*";
+    std::set<std::string> spelt;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+        spelt.insert(entry.path().extension().string());
+    std::string patterns;
+    for (const std::string_view extension : extensions) {
+        for (const std::string &spelling : spelt) {
+            if (lowered(spelling) == extension)
+                patterns += (patterns.empty() ? "" : " ") + shown + spelling;
+        }
+    }
+    return patterns.empty() ? shown + std::string(extensions.front()) : patterns;
+}
+
 } // namespace
+
+std::string inputRefusal(const std::string &input, InputKind kind, bool several)
+{
+    if (input == "-")
+        return "the converter reads files, not standard input; give the file's name";
+    std::error_code error;
+    if (!fs::is_directory(input, error))
+        return {};
+    static constexpr std::string_view Pictures[] = {".png", ".bmp"};
+    static constexpr std::string_view Tilesets[] = {".tst"};
+    static constexpr std::string_view Both[] = {".tst", ".tan"};
+    using Extensions = std::span<const std::string_view>;
+    const Extensions extensions = kind == InputKind::Pictures   ? Extensions(Pictures)
+                                  : kind == InputKind::Tilesets ? Extensions(Tilesets)
+                                                                : Extensions(Both);
+    const char *what = kind == InputKind::Pictures ? "pictures" : kind == InputKind::Tilesets ? "tilesets" : "files";
+    return "is a folder; give " + std::string(several ? "its " : "one of its ") + what + " ("
+           + patternsIn(input, extensions) + ")";
+}
 
 std::string escapedControls(const std::string &name)
 {

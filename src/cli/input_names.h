@@ -23,6 +23,15 @@ std::string nameRefusal(const std::string &input);
 std::vector<std::string> nameWarnings(const std::string &input, int setCount, bool animatedTiles,
                                       std::string_view prefix = AutotilesPrefix);
 
+// What a command reads: pictures (.png, .bmp), tilesets (.tst), or tilesets and animated tiles.
+enum class InputKind { Pictures, Tilesets, TilesetsAndAnimatedTiles };
+
+// Why `input` is no file to read (after "<input>: "), checked before it is opened, or empty: "-",
+// which reads nothing from standard input, and a folder, which is never read for its files: the
+// shell lists them as the user chooses ("out: is a folder; give its pictures (out/*.png)").
+// `several` says whether the command reads several inputs.
+std::string inputRefusal(const std::string &input, InputKind kind, bool several);
+
 // The name with its control bytes escaped ("\n", "\t", "\x1b"), to be shown without acting on a
 // terminal.
 std::string escapedControls(const std::string &name);

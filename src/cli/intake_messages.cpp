@@ -2,6 +2,7 @@
 
 #include "cli/converter_layout_texts.h"
 #include "cli/exit_status.h"
+#include "cli/failure_texts.h"
 #include "platform/error_text.h"
 #include "texts/layout_texts.h"
 
@@ -124,8 +125,8 @@ std::string refusalText(const Intake &intake)
 {
     switch (intake.outcome) {
     case IntakeOutcome::WrongSize:
-        return std::string(textsOf(intake.format).rejectionText) + " (the picture is " + sizeOf(intake.width, intake.height)
-               + "; " + takes(intake.format) + largestOfShape(intake) + ")";
+        return "a " + sizeOf(intake.width, intake.height) + " picture does not fit " + std::string(textsOf(intake.format).label)
+               + ", which takes " + std::string(converterTextsOf(intake.format).sizeDescription) + largestOfShape(intake);
     case IntakeOutcome::NoLayoutFits: {
         std::string text = "a " + sizeOf(intake.width, intake.height) + " picture fits no source layout:";
         for (const SourceFormatInfo &candidate : SourceFormats)
@@ -166,7 +167,7 @@ Failure pictureFailure(const std::exception_ptr &error, const Intake &intake, in
         }
         return {ExitUnreadable, "not enough memory to read the picture"};
     }
-    return {status, errorText(error, withSystemReason())};
+    return {status, failureText(error)};
 }
 
 } // namespace tessaroll::cli

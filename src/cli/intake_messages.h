@@ -8,9 +8,9 @@
 
 namespace tessaroll::cli {
 
-// Why an intake that was not accepted refused its picture (after "<file>: "): the window's rejection
-// text with the picture's size and the sizes the layout takes, the sizes of every layout when none
-// fits, or the key the picture cannot take.
+// Why an intake that was not accepted refused its picture (after "<file>: "): its size and the sizes
+// the layout takes ("a 100x128 picture does not fit RPG Maker XP, which takes 128 high and a multiple
+// of 96 wide"), the sizes of every layout when none fits, or the key the picture cannot take.
 std::string refusalText(const Intake &intake);
 
 // The same for a picture taken in for its plain tiles: the sizes of the sheets that are accepted (of

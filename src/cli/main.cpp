@@ -13,20 +13,27 @@
 
 namespace {
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end the run, removing the temporary files being
-// written, with the shell's status for the signal (128 + its number); a picture whose files are
-// being put in place is finished first.
+// Every signal whose default is to end the program ends the run as SIGTERM does, removing the
+// temporary files being written, with the shell's status for the signal (128 + its number); a picture
+// whose files are being put in place is finished first. The signals of the program's own faults
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT) keep theirs: what they leave, the next
+// run into the folder takes back.
 void stopOnSignal(int signal)
 {
     tessaroll::unfinished_files::stopOnSignal(signal);
 }
+
+constexpr int StoppingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGPIPE, SIGTERM,  SIGUSR1, SIGUSR2,
+                                   SIGALRM, SIGVTALRM, SIGPROF,   SIGIO,   SIGPWR,   SIGXCPU, SIGSTKFLT};
 
 void installSignalHandlers()
 {
     struct sigaction action {};
     action.sa_handler = stopOnSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+    for (const int signal : StoppingSignals)
+        sigaction(signal, &action, nullptr);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
         sigaction(signal, &action, nullptr);
     // A file that would pass the file size limit is a failed write to report (EFBIG), not a death.
     std::signal(SIGXFSZ, SIG_IGN);

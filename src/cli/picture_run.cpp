@@ -1,9 +1,11 @@
 #include "picture_run.h"
 
+#include "cli/failure_texts.h"
 #include "cli/output_target.h"
-#include "platform/error_text.h"
+#include "platform/platform_error.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_group.h"
+#include "platform/files/leftover_groups.h"
 #include "platform/files/unfinished_files.h"
 #include "tileset/group_writing.h"
 
@@ -16,11 +18,15 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
+
+#include <cstdio>
 
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace tessaroll::cli {
 
@@ -66,6 +72,30 @@ unsigned processorCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Under a limit of the address space (ulimit -v) each worker needs room for its stack, its buffers
+// and the pictures it holds, and each of glibc's malloc arenas reserves 64 MiB of it: the run keeps
+// to one arena and starts no more workers than fit in half of what is left. Without a limit, as many
+// as it wants.
+constexpr std::size_t AddressSpacePerWorker = std::size_t(48) << 20;
+
+unsigned workersTheAddressSpaceAllows(unsigned wanted)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
+    std::size_t used = 0;
+    if (std::FILE *status = std::fopen("/proc/self/statm", "r")) {
+        unsigned long pages = 0;
+        if (std::fscanf(status, "%lu", &pages) == 1)
+            used = std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
+        std::fclose(status);
+    }
+    const std::size_t left = limit.rlim_cur > used ? std::size_t(limit.rlim_cur) - used : 0;
+    return unsigned(std::clamp<std::size_t>(left / 2 / AddressSpacePerWorker, 1, wanted));
+}
+
 // A batch allocates and frees pictures of about one size over and over. glibc would give the freed
 // memory back to the system after each and take it again (a brk or mmap call and fresh page faults
 // per picture). With these thresholds up to 64 MiB of freed memory stays in the heap for the next
@@ -87,7 +117,12 @@ class OutputFolders {
 public:
     static constexpr std::size_t MostKeptOpen = 32;
 
-    // The folder at `path`, held open while the handle lives.
+    // What a folder opened for the first time is recovered with, and where its lines go.
+    using Tell = std::function<void(const std::string &line, int status)>;
+    OutputFolders(LockWaits &waits, Tell tell) : m_waits(waits), m_tell(std::move(tell)) {}
+
+    // The folder at `path`, held open while the handle lives. The first time, what runs that ended
+    // left in it is taken back, before any worker writes into it.
     std::shared_ptr<OutputFolder> open(const std::string &path)
     {
         std::lock_guard lock(m_mutex);
@@ -98,10 +133,26 @@ public:
         // Held here as well: when more folders are in use than are kept open, closing the unused
         // ones may let this new one go from the list at once.
         auto folder = std::make_shared<OutputFolder>(path);
+        if (m_recovered.insert(path).second)
+            recover(*folder);
         m_recent.push_front({path, folder, false});
         m_index[path] = m_recent.begin();
         closeUnused();
         return folder;
+    }
+
+    // Syncs the folder at `path` now, once files were put in place in it; false when that failed (and
+    // is reported with the others).
+    bool syncNow(const std::string &path)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_index.find(path);
+        if (found == m_index.end())
+            return true;
+        found->second->written = true;
+        const std::size_t failures = m_failures.size();
+        sync(*found->second);
+        return m_failures.size() == failures;
     }
 
     // Files were put in place in the folder at `path`: it is synced before it is closed.
@@ -142,10 +193,20 @@ private:
         held.written = false;
         try {
             held.folder->sync();
+        } catch (const PlatformError &error) {
+            m_failures.push_back(LockWaits::shown(*held.folder) + ": cannot sync the folder (" + error.reason() + ")");
         } catch (...) {
-            m_failures.push_back((held.path.empty() ? std::string(".") : held.path) + ": "
-                                 + errorText(std::current_exception(), withSystemReason()));
+            m_failures.push_back(LockWaits::shown(*held.folder) + ": " + failureText(std::current_exception()));
         }
+    }
+
+    void recover(const OutputFolder &folder)
+    {
+        const FolderRecovery recovery = recoverFolder(folder, &m_waits);
+        for (const std::string &line : recovery.done)
+            m_tell(LockWaits::shown(folder) + ": " + line, ExitSuccess);
+        for (const std::string &line : recovery.failed)
+            m_tell(LockWaits::shown(folder) + ": " + line, ExitUnwritable);
     }
 
     // Closes the least recently used folders that no input holds, beyond the few kept open.
@@ -161,9 +222,12 @@ private:
         }
     }
 
+    LockWaits &m_waits;
+    Tell m_tell;
     std::mutex m_mutex;
     std::list<Held> m_recent;   // the most recently used first
     std::map<std::string, std::list<Held>::iterator> m_index;
+    std::set<std::string> m_recovered;   // the paths of the folders recovered already
     std::vector<std::string> m_failures;
 };
 
@@ -179,7 +243,10 @@ class PictureRun::Workers {
 public:
     Workers(const InputNames &inputs, const RunSettings &settings, PlanMaker makePlan, std::ostream &out,
             std::ostream &err)
-        : m_inputNames(inputs), m_settings(settings), m_makePlan(std::move(makePlan)), m_out(out), m_err(err)
+        : m_inputNames(inputs), m_settings(settings), m_makePlan(std::move(makePlan)), m_out(out), m_err(err),
+          m_lockWaits(settings.wait, [this](const std::string &line) { tell(line, ExitSuccess); }),
+          m_folders(m_lockWaits, [this](const std::string &line, int status) { tell(line, status); }),
+          m_written(inputs.size(), false)
     {
         // Only --force could replace an input; without it every existing file is refused anyway.
         if (settings.force) {
@@ -190,17 +257,33 @@ public:
         }
     }
 
+    const std::vector<bool> &written() const { return m_written; }
+
     int run()
     {
         keepFreedMemoryForTheNextPicture();
-        const unsigned workers = m_settings.workers ? m_settings.workers : workerCount();
+        const unsigned workers =
+            m_settings.workers ? m_settings.workers : workersTheAddressSpaceAllows(workerCount());
         m_descriptorsPerBatch =
             std::max<long>(2, (spareDescriptors(OutputFolders::MostKeptOpen) - long(workers) * DescriptorsPerWorker)
                                   / long(workers));
         {
+            // A process short of memory or threads runs with the workers it could start.
             std::vector<std::jthread> helpers;
-            for (unsigned i = 1; i < workers; ++i)
-                helpers.emplace_back([this] { work(); });
+            m_working = 1;
+            try {
+                for (unsigned i = 1; i < workers; ++i) {
+                    ++m_working;
+                    try {
+                        helpers.emplace_back([this] { work(); });
+                    } catch (...) {
+                        --m_working;
+                        throw;
+                    }
+                }
+            } catch (const std::system_error &) {
+            } catch (const std::bad_alloc &) {
+            }
             work();
         }
         return std::max(m_status, m_folders.syncAll(m_err));
@@ -220,38 +303,77 @@ private:
     struct Written;
     struct Batch;
 
+    // A worker converts inputs until none is left. Short of memory, a worker that cannot have its
+    // buffer leaves the inputs to the others (the last one stays, failing each input it cannot take
+    // in), and an input that does not fit fails alone.
     void work()
     {
-        OutputBuffer buffer;
+        std::optional<OutputBuffer> buffer = newBuffer();
+        if (!buffer && m_working.fetch_sub(1) > 1)
+            return;
+        if (!buffer)
+            m_working.fetch_add(1);
         Batch batch;
         for (;;) {
-            if (m_sharedWrites.help(buffer))
+            if (!buffer)
+                buffer = newBuffer();
+            if (buffer && m_sharedWrites.help(*buffer))
                 continue;
             const std::size_t index = m_nextInput++;
             if (index >= m_inputNames.size()) {
                 // Nothing left to start: what this worker holds goes in place, then it helps with
                 // the files of pictures others are still writing until none is left.
                 putInPlace(batch);
-                if (m_sharedWrites.waitForFiles())
+                if (buffer && m_sharedWrites.waitForFiles())
                     continue;
                 break;
             }
             InputReport report;
             std::optional<Written> written;
-            {
+            bool claimed = false;
+            try {
+                if (!buffer)
+                    throw std::bad_alloc();
                 // While it converts an input, a worker may yet share the input's files.
                 const SharedWrites::Sharer converting(m_sharedWrites);
-                written = convert(index, report, buffer);
+                written = convert(index, report, *buffer, claimed);
+                if (written) {
+                    written->report = std::move(report);
+                    batch.add(std::move(*written));
+                }
+            } catch (...) {
+                if (!claimed)
+                    passTurn(index);
+                fail(report, m_inputNames[index], pictureFailure(std::current_exception(), Intake{}, ExitUnwritable));
+                written.reset();
+                finish(index, std::move(report));
+                continue;
             }
             if (!written) {
                 finish(index, std::move(report));
                 continue;
             }
-            written->report = std::move(report);
-            batch.add(std::move(*written));
             if (batch.full(m_descriptorsPerBatch))
                 putInPlace(batch);
         }
+    }
+
+    static std::optional<OutputBuffer> newBuffer()
+    {
+        try {
+            return OutputBuffer();
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+    // An input that failed before it claimed its targets lets the next one claim.
+    void passTurn(std::size_t index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_turn.wait(lock, [&] { return m_nextToClaim == index; });
+        ++m_nextToClaim;
+        m_turn.notify_all();
     }
 
     // Where one input's files go.
@@ -260,7 +382,7 @@ private:
         std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
     };
 
-    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer)
+    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer, bool &claimed)
     {
         const std::string input = m_inputNames[index];
         // The plan keeps what the input's files are made of until they are written.
@@ -282,13 +404,17 @@ private:
             fail(report, input, plan->failure(std::current_exception(), ExitUnreadable));
             where.targets.clear();
         }
-        if (!claim(index, report, where.targets))
+        bool waits = false;
+        claimed = true;
+        if (!claim(index, report, where.targets, waits))
             return std::nullopt;
 
         // Every file of the picture goes to a temporary first, and only then are all put in place:
         // a failure anywhere leaves nothing of the picture.
         Written written{index, {}, input, std::move(where.targets), std::move(where.folder),
                         std::make_unique<FileGroup>(files.size())};
+        written.group->setLockWaits(&m_lockWaits);
+        written.waitsForEarlier = waits;
         try {
             writeFiles(files, written, buffer);
         } catch (const WriteError &error) {
@@ -307,7 +433,7 @@ private:
                        std::vector<AtomicFile> &targets) const
     {
         report.status = std::max<int>(report.status, ExitUnwritable);
-        if (!m_settings.force && error.keptIn().empty()) {
+        if (!m_settings.force && error.left().empty()) {
             std::string refusals;
             for (AtomicFile &target : targets) {
                 target.lookAgain(m_inputs);
@@ -330,6 +456,8 @@ private:
         std::vector<AtomicFile> targets;
         std::shared_ptr<OutputFolder> folder;
         std::unique_ptr<FileGroup> group;
+        bool waitsForEarlier = false;   // an earlier input on its way claims one of its targets
+        bool succeeded = false;
     };
 
     // The pictures a worker has written and not yet put in place.
@@ -356,32 +484,51 @@ private:
         }
     };
 
-    // Makes the batch's files durable together, then puts each picture's files in place and reports it.
+    // Makes the batch's files durable together, then puts each picture's files in place, syncs the
+    // folders they went into (after which their groups drop their recovery records), and reports them.
     void putInPlace(Batch &batch)
     {
-        std::vector<FileGroup *> groups;
-        for (Written &written : batch.pictures)
-            groups.push_back(written.group.get());
-        FileGroup::makeDurable(groups);
+        try {
+            std::vector<FileGroup *> groups;
+            for (Written &written : batch.pictures)
+                groups.push_back(written.group.get());
+            FileGroup::makeDurable(groups);
+        } catch (const std::bad_alloc &) {
+            // Each group is then made durable by its own commit.
+        }
+        std::vector<std::string> folders;
         for (Written &written : batch.pictures) {
             InputReport &report = written.report;
+            if (written.waitsForEarlier && !mayGoInPlace(written)) {
+                settle(written.index, false);
+                continue;
+            }
             try {
                 written.group->commit(AtomicFile::FolderSync::ByCaller);
-                m_folders.written(written.folder->path());
-                if (!m_settings.quiet) {
+                if (std::find(folders.begin(), folders.end(), written.folder->path()) == folders.end())
+                    folders.push_back(written.folder->path());
+                if (!m_settings.quiet && !report.written.empty()) {
+                    report.out << report.written;
+                } else if (!m_settings.quiet) {
                     for (const AtomicFile &target : written.targets)
                         report.out << target.path() << '\n';
                 }
+                written.succeeded = true;
+                settle(written.index, true);
             } catch (const WriteError &error) {
                 reportFailure(report, error, written.input, written.targets);
             } catch (...) {
-                report.err << written.input << ": " << errorText(std::current_exception(), withSystemReason()) << '\n';
+                report.err << written.input << ": " << failureText(std::current_exception()) << '\n';
                 report.status = std::max<int>(report.status, ExitUnwritable);
             }
+        }
+        for (const std::string &folder : folders)
+            m_folders.syncNow(folder);
+        for (Written &written : batch.pictures) {
             written.group.reset();
             written.targets.clear();
             written.folder.reset();
-            finish(written.index, std::move(report));
+            finish(written.index, std::move(written.report), written.succeeded);
         }
         batch = Batch();
     }
@@ -423,10 +570,11 @@ private:
 
     // Waits for the input's turn and claims its targets. Every target is checked before any is
     // written, so a refused input leaves nothing behind; --force replaces files that were there
-    // before the run, never one that an earlier input of this run writes.
-    bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets)
+    // before the run, never one that an earlier input of this run writes. A target that an earlier
+    // input still on its way claims waits for its outcome (`waits`): only once it is written is the
+    // target refused (settle).
+    bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets, bool &waits)
     {
-        const std::string input = m_inputNames[index];
         std::unique_lock lock(m_mutex);
         m_turn.wait(lock, [&] { return m_nextToClaim == index; });
         // The next input's turn comes however this one ends.
@@ -439,31 +587,104 @@ private:
             }
         } nextTurn{*this};
 
+        const std::string input = m_inputNames[index];
+        waits = false;
         for (const AtomicFile &target : targets) {
-            const auto earlier = m_claimedBy.find(target.place());
-            if (earlier != m_claimedBy.end()) {
-                report.err << input << ": " << target.path() << " is written from " << earlier->second
+            if (const std::optional<std::size_t> writer = earlierWriter(target.place(), index)) {
+                report.err << input << ": " << target.path() << " is written from " << m_inputNames[*writer]
                            << " in this run; not replaced\n";
                 report.status = ExitUnwritable;
             } else if (const std::string refusal = targetRefusal(target, m_settings.force); !refusal.empty()) {
                 report.err << input << ": " << refusal << '\n';
                 report.status = ExitUnwritable;
+            } else if (const auto claims = m_claimedBy.find(target.place()); claims != m_claimedBy.end()) {
+                waits = waits || std::any_of(claims->second.begin(), claims->second.end(),
+                                             [&](std::size_t other) { return other < index; });
             }
         }
         const bool claimed = !targets.empty() && report.status == ExitSuccess;
         if (claimed) {
-            for (const AtomicFile &target : targets)
-                m_claimedBy.emplace(target.place(), input);
+            std::vector<TargetPlace> &places = m_pendingClaims[index];
+            for (const AtomicFile &target : targets) {
+                m_claimedBy[target.place()].push_back(index);
+                places.push_back(target.place());
+            }
         }
         return claimed;
     }
 
-    // Prints the report once no earlier input is still holding it back, and every later one that it
-    // held back; a printed report is released.
-    void finish(std::size_t index, InputReport report)
+    // The earlier input whose files are written with the one at `place`, of those that claimed it.
+    // Those still on their way are not counted; one that failed no longer holds its claims.
+    std::optional<std::size_t> earlierWriter(const TargetPlace &place, std::size_t index) const
+    {
+        const auto claims = m_claimedBy.find(place);
+        if (claims == m_claimedBy.end())
+            return std::nullopt;
+        for (const std::size_t other : claims->second) {
+            if (other < index && !m_pendingClaims.contains(other))
+                return other;
+        }
+        return std::nullopt;
+    }
+
+    // Whether an earlier input that claimed one of `written`'s targets is still on its way.
+    bool earlierPending(const Written &written) const
+    {
+        for (const AtomicFile &target : written.targets) {
+            const auto claims = m_claimedBy.find(target.place());
+            for (const std::size_t other : claims->second) {
+                if (other < written.index && m_pendingClaims.contains(other))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Once the earlier inputs that claimed its targets are done: false, with the refusals reported,
+    // when one of them wrote one of its targets.
+    bool mayGoInPlace(Written &written)
+    {
+        std::unique_lock lock(m_mutex);
+        m_claimsSettled.wait(lock, [&] { return !earlierPending(written); });
+        bool refused = false;
+        for (const AtomicFile &target : written.targets) {
+            if (const std::optional<std::size_t> writer = earlierWriter(target.place(), written.index)) {
+                written.report.err << written.input << ": " << target.path() << " is written from "
+                                   << m_inputNames[*writer] << " in this run; not replaced\n";
+                written.report.status = ExitUnwritable;
+                refused = true;
+            }
+        }
+        return !refused;
+    }
+
+    // The input's claims are decided: kept once its files are in place, given up when they are not.
+    void settle(std::size_t index, bool written)
     {
         std::lock_guard lock(m_mutex);
+        const auto pending = m_pendingClaims.find(index);
+        if (pending == m_pendingClaims.end())
+            return;
+        if (!written) {
+            for (const TargetPlace &place : pending->second) {
+                std::vector<std::size_t> &claims = m_claimedBy[place];
+                std::erase(claims, index);
+                if (claims.empty())
+                    m_claimedBy.erase(place);
+            }
+        }
+        m_pendingClaims.erase(pending);
+        m_claimsSettled.notify_all();
+    }
+
+    // Prints the report once no earlier input is still holding it back, and every later one that it
+    // held back; a printed report is released.
+    void finish(std::size_t index, InputReport report, bool written = false)
+    {
+        settle(index, written);
+        std::lock_guard lock(m_mutex);
         m_status = std::max(m_status, report.status);
+        m_written[index] = written;
         if (index != m_nextToPrint) {
             m_heldBack.emplace(index, std::move(report));
             return;
@@ -474,6 +695,14 @@ private:
             m_heldBack.erase(m_heldBack.begin());
         }
         m_out.flush();
+    }
+
+    // A line of the run's own, not of an input: printed at once.
+    void tell(const std::string &line, int status)
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = std::max(m_status, status);
+        m_err << line << '\n';
     }
 
     void print(const InputReport &report)
@@ -489,6 +718,8 @@ private:
     std::ostream &m_err;
     FileIdentities m_inputs;
     std::atomic<std::size_t> m_nextInput{0};
+    std::atomic<unsigned> m_working{0};   // the workers that take inputs
+    LockWaits m_lockWaits;
     OutputFolders m_folders;
 
     std::mutex m_mutex;   // guards everything below, and the two streams
@@ -497,7 +728,10 @@ private:
     std::size_t m_nextToPrint = 0;
     std::map<std::size_t, InputReport> m_heldBack;   // finished reports waiting for earlier ones
     int m_status = ExitSuccess;
-    std::map<TargetPlace, std::string> m_claimedBy;   // target -> the input that writes it
+    std::map<TargetPlace, std::vector<std::size_t>> m_claimedBy;   // target -> the inputs that claim it
+    std::map<std::size_t, std::vector<TargetPlace>> m_pendingClaims;   // of inputs not yet decided
+    std::condition_variable m_claimsSettled;
+    std::vector<bool> m_written;   // whether each input's files are all in place, once it is finished
 
     SharedWrites m_sharedWrites;   // the files of large pictures, which free workers help to write
     long m_descriptorsPerBatch = 2;
@@ -514,6 +748,11 @@ PictureRun::~PictureRun() = default;
 int PictureRun::run()
 {
     return m_workers->run();
+}
+
+const std::vector<bool> &PictureRun::inputsWritten() const
+{
+    return m_workers->written();
 }
 
 } // namespace tessaroll::cli

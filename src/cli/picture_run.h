@@ -10,9 +10,11 @@
 #include "cli/intake_messages.h"
 #include "tileset/output_format.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -25,6 +27,9 @@ struct InputReport {
     int status = ExitSuccess;
     std::ostringstream out;
     std::ostringstream err;
+    // Printed on standard output in place of the list of the input's files, once they are in place
+    // (and unless the run is quiet); empty: the files are listed.
+    std::string written;
 };
 
 // One input's part in a run, made by its command: it takes the input in and plans its files, and
@@ -50,13 +55,16 @@ struct RunSettings {
     bool force = false;      // existing files are replaced (never an input of the run)
     bool quiet = false;      // the written files are not listed
     unsigned workers = 0;    // inputs converted at once; 0 chooses
+    std::optional<std::chrono::milliseconds> wait = std::nullopt;   // --wait: the longest wait for another run's folder
 };
 
 // A run over all inputs. Workers plan and write inputs side by side, but each input claims its
 // targets in input order, so which of two inputs with the same target wins does not depend on
 // timing. Every file of an input goes to a temporary first; files of several inputs are made
-// durable together, then each input's are put in place all together or not at all. Standard output
-// lists the written files, standard error the refusals and failures, each input's in input order.
+// durable together, then each input's are put in place all together or not at all. Before the first
+// file goes into a folder, what runs that ended left there is taken back (leftover_groups.h). Standard
+// output lists the written files, standard error the refusals and failures, each input's in input
+// order, and what was found in the folders when it was.
 class PictureRun {
 public:
     using PlanMaker = std::function<std::unique_ptr<InputPlan>()>;
@@ -71,6 +79,9 @@ public:
     // Runs over every input; returns the largest exit status of any input, or of syncing the output
     // folders.
     int run();
+
+    // Once the run is over, whether each input's files are all in place, in input order.
+    const std::vector<bool> &inputsWritten() const;
 
 private:
     class Workers;

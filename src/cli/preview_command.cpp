@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
+#include "cli/input_names.h"
 #include "cli/intake_messages.h"
 #include "cli/picture_output.h"
 #include "tileset/picture_outputs.h"
@@ -9,6 +10,10 @@ namespace tessaroll::cli {
 
 int runPreview(const PreviewOptions &options, std::ostream &out, std::ostream &err)
 {
+    if (const std::string refusal = inputRefusal(options.input, InputKind::Pictures, false); !refusal.empty()) {
+        err << escapedControls(options.input) << ": " << refusal << '\n';
+        return ExitUnreadable;
+    }
     Intake intake;
     try {
         takeInPicture(options.input, {.format = options.format, .options = options.intake, .sheet = options.sheet}, intake);

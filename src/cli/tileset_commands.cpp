@@ -1,9 +1,9 @@
 #include "commands.h"
 
 #include "cli/exit_status.h"
+#include "cli/failure_texts.h"
 #include "cli/input_names.h"
 #include "cli/picture_output.h"
-#include "platform/error_text.h"
 #include "platform/files/input_file.h"
 #include "platform/platform_error.h"
 #include "tileset/animated_tile.h"
@@ -36,11 +36,19 @@ bool isBlankCell(const Raster &sheet, int column, int row)
     return true;
 }
 
-int inspectTileset(const std::string &file, std::ostream &out)
+// A tileset's count and blank records on `out`, or what is wrong with it on `err`.
+int inspectTileset(const std::string &file, std::ostream &out, std::ostream &err)
 {
-    const TilesetContents contents = readTileset(file);
+    TilesetContents contents;
+    try {
+        InputFile input(file);
+        contents = readTileset(input);
+    } catch (...) {
+        err << file << ": " << failureText(std::current_exception()) << '\n';
+        return ExitUnreadable;
+    }
     if (!contents.valid) {
-        out << file << ": not a tk3 tileset: " << contents.problem << '\n';
+        err << file << ": not a tk3 tileset: " << contents.problem << '\n';
         return ExitUnreadable;
     }
     // Records are numbered as tile references number them, from 1.
@@ -97,7 +105,12 @@ public:
         std::optional<TilesetContents> contents;
         struct stat status {};
         if (::stat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
-            contents = readTileset(path);
+            try {
+                InputFile file(path);
+                contents = readTileset(file);
+            } catch (...) {
+                contents.emplace().problem = failureText(std::current_exception());
+            }
             contents->sheet = Raster();   // only whether it is good and how many tiles it holds are kept
         }
         return m_seen.emplace(path, std::move(contents)).first->second;
@@ -107,23 +120,27 @@ private:
     std::map<std::string, std::optional<TilesetContents>> m_seen;
 };
 
-// Prints the animated tile's speed, frames and whether each frame's tileset holds its tile, looking
-// for the tilesets in `tilesDir`, or beside the file when it is empty.
-int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, TilesetCache &tilesets, std::ostream &out)
+// Prints the animated tile's speed and frames on `out`, looking for each frame's tileset in
+// `tilesDir`, or beside the file when it is empty; each frame that does not resolve is a failure on
+// `err`. A damaged file is a failure, and the frames that could be read from it are listed and
+// checked after it, on `err`.
+int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, TilesetCache &tilesets, std::ostream &out,
+                        std::ostream &err)
 {
     AnimatedTileContents contents;
     try {
         InputFile input(file);
         contents = readAnimatedTile(input);
-    } catch (const PlatformError &) {
-        contents.problemText = errorText(std::current_exception(), withSystemReason());
+    } catch (...) {
+        err << file << ": " << failureText(std::current_exception()) << '\n';
+        return ExitUnreadable;
     }
     int status = ExitSuccess;
     if (contents.valid) {
         out << file << ": tk3 animated tile, speed " << contents.speed << " (" << frameMilliseconds(int(contents.speed))
             << " ms a frame), " << contents.frameCount << (contents.frameCount == 1 ? " frame\n" : " frames\n");
     } else {
-        out << file << ": not a tk3 animated tile: " << contents.problemText << '\n';
+        err << file << ": not a tk3 animated tile: " << contents.problemText << '\n';
         status = ExitUnreadable;
     }
 
@@ -139,12 +156,17 @@ int inspectAnimatedTile(const std::string &file, const std::string &tilesDir, Ti
     // A reference's control bytes are shown escaped, never sent to the terminal.
     int frame = 0;
     for (const ReferenceResolution &resolution : resolutions) {
-        out << "  frame " << ++frame << ": " << escapedControls(resolution.reference);
-        if (!resolution.resolves()) {
-            out << " does not resolve: " << escapedControls(resolution.problemText);
+        ++frame;
+        const std::string problem = escapedControls(resolution.problemText);
+        std::ostream &listing = contents.valid ? out : err;
+        listing << "  frame " << frame << ": " << escapedControls(resolution.reference);
+        if (!contents.valid && !resolution.resolves())
+            listing << " does not resolve: " << problem;
+        listing << '\n';
+        if (contents.valid && !resolution.resolves())
+            err << file << ": frame " << frame << " does not resolve: " << problem << '\n';
+        if (!resolution.resolves())
             status = std::max<int>(status, ExitRefused);
-        }
-        out << '\n';
     }
     return status;
 }
@@ -166,8 +188,14 @@ int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &e
     TilesetCache tilesets;
     int status = ExitSuccess;
     for (const std::string &file : options.files) {
-        status = std::max(status, isAnimatedTileName(file) ? inspectAnimatedTile(file, options.tilesDir, tilesets, out)
-                                                           : inspectTileset(file, out));
+        if (const std::string refusal = inputRefusal(file, InputKind::TilesetsAndAnimatedTiles, true); !refusal.empty()) {
+            err << escapedControls(file) << ": " << refusal << '\n';
+            status = std::max<int>(status, ExitUnreadable);
+            continue;
+        }
+        status = std::max(status, isAnimatedTileName(file)
+                                      ? inspectAnimatedTile(file, options.tilesDir, tilesets, out, err)
+                                      : inspectTileset(file, out, err));
     }
     out.flush();
     return status;
@@ -175,13 +203,18 @@ int runInspect(const InspectOptions &options, std::ostream &out, std::ostream &e
 
 int runRender(const RenderOptions &options, std::ostream &out, std::ostream &err)
 {
+    if (const std::string refusal = inputRefusal(options.input, InputKind::Tilesets, false); !refusal.empty()) {
+        err << escapedControls(options.input) << ": " << refusal << '\n';
+        return ExitUnreadable;
+    }
     std::optional<InputFile> file;
     TilesetContents contents;
     try {
         file.emplace(options.input);
         contents = readTileset(*file);
     } catch (...) {
-        contents.problem = errorText(std::current_exception(), withSystemReason());
+        err << options.input << ": " << failureText(std::current_exception()) << '\n';
+        return ExitUnreadable;
     }
     if (!contents.valid) {
         err << options.input << ": not a tk3 tileset: " << contents.problem << '\n';

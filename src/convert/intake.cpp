@@ -117,6 +117,8 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     } else {
         if (request.keepChipset && intake.format == sfRpgMaker2k)
             intake.chipset = prepared.flattened;
+        if (request.keepFlattened)
+            intake.flattened = prepared.flattened;
         intake.strip = buildSetStrip(intake.format, std::move(prepared.flattened), intake.sheet);
     }
     intake.outcome = IntakeOutcome::Accepted;

@@ -51,6 +51,9 @@ struct IntakeRequest {
     // An accepted RPG Maker 2000/2003 chipset is also kept as it was flattened, for the parts that
     // its strip leaves out.
     bool keepChipset = false;
+    // An accepted picture taken in for its sets is also kept as it was flattened, in `flattened`: the
+    // map ports draw the cells no converted tile shows from the same pixels as its sets.
+    bool keepFlattened = false;
 };
 
 enum class IntakeOutcome {
@@ -80,7 +83,8 @@ struct Intake {
     bool indexKeysDropped = false;       // IndexKeyRule::Drop took index keys out for this picture
     bool hasPalette = false;             // the decoded picture stores palette indices
     // For IntakePurpose::PlainTiles: the kind of sheet, once its size is known, the tiles it gives,
-    // and, when accepted, the flattened picture (reduced for an MV/MZ sheet) in place of a strip.
+    // and, when accepted, the flattened picture (reduced for an MV/MZ sheet) in place of a strip; for
+    // sets, the flattened picture beside its strip when asked with keepFlattened.
     std::optional<PlainSheet> plainSheet;
     int tileCount = 0;
     Raster flattened;

@@ -1,7 +1,5 @@
 #include "composed_tiles.h"
 
-#include "convert/vx_sheets.h"
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -50,10 +48,12 @@ std::size_t shortestPeriod(const std::vector<Raster> &frames)
 
 } // namespace
 
-std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames)
+std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames, FrameTiming timing)
 {
     if (frames.empty())
         throw std::invalid_argument("a composed tile needs a frame");
+    if (!isAnimationSpeed(timing.speed) || timing.repeat < 1)
+        throw std::invalid_argument("a composed animation needs a speed and a repetition");
     for (const Raster &frame : frames) {
         if (frame.width() != frames.front().width() || frame.height() != frames.front().height())
             throw std::invalid_argument("the frames of a composed tile differ in size");
@@ -65,13 +65,37 @@ std::optional<ComposedTile> ComposedTiles::add(const std::vector<Raster> &frames
         return ComposedTile{ComposedTile::Kind::Record, addRecord(frames.front())};
     }
     std::vector<int> records;
-    records.reserve(period);
-    for (std::size_t i = 0; i < period; ++i)
-        records.push_back(addRecord(frames[i]));
-    const auto [found, added] = m_animationsByRecords.try_emplace(records, int(m_animations.size()));
+    records.reserve(period * std::size_t(timing.repeat));
+    for (std::size_t i = 0; i < period; ++i) {
+        const int record = addRecord(frames[i]);
+        records.insert(records.end(), std::size_t(timing.repeat), record);
+    }
+    if (m_frozen) {
+        const auto found = m_animationsByRecords.find({timing.speed, records});
+        if (found == m_animationsByRecords.end())
+            throw std::logic_error("a composed animation was added after the composed tiles were frozen");
+        return ComposedTile{ComposedTile::Kind::Animation, found->second};
+    }
+    const auto [found, added] = m_animationsByRecords.try_emplace({timing.speed, records}, int(m_animations.size()));
     if (added)
-        m_animations.push_back({A1AnimationSpeed, std::move(records)});
+        m_animations.push_back({timing.speed, std::move(records)});
     return ComposedTile{ComposedTile::Kind::Animation, found->second};
+}
+
+void ComposedTiles::merge(const ComposedTiles &other)
+{
+    std::vector<int> renumbered;
+    renumbered.reserve(other.m_records.size());
+    for (const Raster &record : other.m_records)
+        renumbered.push_back(addRecord(record));
+    for (const ComposedAnimation &animation : other.m_animations) {
+        std::vector<int> records;
+        for (const int record : animation.records)
+            records.push_back(renumbered[std::size_t(record)]);
+        const auto [found, added] = m_animationsByRecords.try_emplace({animation.speed, records}, int(m_animations.size()));
+        if (added)
+            m_animations.push_back({animation.speed, std::move(records)});
+    }
 }
 
 int ComposedTiles::addRecord(const Raster &picture)
@@ -81,6 +105,8 @@ int ComposedTiles::addRecord(const Raster &picture)
     for (auto entry = first; entry != last; ++entry)
         if (m_records[std::size_t(entry->second)] == picture)
             return entry->second;
+    if (m_frozen)
+        throw std::logic_error("a composed record was added after the composed tiles were frozen");
     const int record = int(m_records.size());
     m_records.push_back(picture);
     m_recordsByHash.emplace(hash, record);
@@ -90,7 +116,7 @@ int ComposedTiles::addRecord(const Raster &picture)
 void ComposedTiles::rollBack(Mark mark)
 {
     while (m_animations.size() > mark.animations) {
-        m_animationsByRecords.erase(m_animations.back().records);
+        m_animationsByRecords.erase({m_animations.back().speed, m_animations.back().records});
         m_animations.pop_back();
     }
     while (m_records.size() > mark.records) {

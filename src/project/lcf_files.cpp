@@ -6,6 +6,10 @@
 #include "platform/platform_error.h"
 #include "tileset/windows_1252.h"
 
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <array>
 #include <system_error>
 
@@ -30,6 +34,20 @@ bool sameInAnyCase(std::string_view a, std::string_view b)
 bool isPlainName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos;
+}
+
+// The UTF-8 name that Shift-JIS bytes spell, for bytes that are not UTF-8; empty when they are UTF-8
+// already or are not Shift-JIS. A Japanese game names its pictures in Shift-JIS, and a folder unpacked
+// on another system holds them under their UTF-8 names.
+std::string utf8FromShiftJis(std::string_view bytes)
+{
+    if (isUtf8(bytes))
+        return {};
+    QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return {};
+    const QString text = decoder(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    return decoder.hasError() ? std::string() : text.toStdString();
 }
 
 template <class Read>
@@ -112,17 +130,21 @@ ChipsetPicture findChipsetPicture(const fs::path &gameFolder, const LcfChipset &
     const std::string owner = "chipset " + std::to_string(chipset.id) + " (" + lcfTextForDisplay(chipset.name) + ")";
     if (chipset.pictureName.empty())
         throw LcfError(owner + " names no picture", std::nullopt, std::string(LcfDatabaseFileName));
-    if (!isPlainName(chipset.pictureName))
+    // The name as its bytes are, then as Windows-1252 and as Shift-JIS spell it in UTF-8, each that is
+    // a plain name: the second byte of a Shift-JIS character may be 0x5C, which is then no '\\'.
+    std::vector<std::string> names;
+    for (const std::string &name :
+         {chipset.pictureName, utf8FromWindows1252(chipset.pictureName), utf8FromShiftJis(chipset.pictureName)}) {
+        if (isPlainName(name) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    if (names.empty())
         throw LcfError("the picture that " + owner + " names is not a plain file name", std::nullopt, shown);
 
     const std::optional<fs::path> folder = findInFolder(gameFolder, LcfChipsetFolderName);
     if (!folder)
         throw LcfError("the game has no " + folderName + " folder for the picture of " + owner, std::nullopt, shown);
-    // The name as its bytes are, then as Windows-1252 spells it in UTF-8; the extensions in the order
-    // of EasyRPG Player's IMG_TYPES (src/filefinder.h).
-    std::vector<std::string> names{chipset.pictureName};
-    if (const std::string utf8 = utf8FromWindows1252(chipset.pictureName); !utf8.empty())
-        names.push_back(utf8);
+    // The extensions in the order of EasyRPG Player's IMG_TYPES (src/filefinder.h).
     struct Extension {
         std::string_view text;
         std::optional<ChipsetPictureKind> kind;

@@ -47,10 +47,10 @@ struct ChipsetPicture {
 };
 
 // The picture of a chipset in the game's ChipSet/ folder: its name with .png or .bmp (in any case),
-// the name tried as its bytes are and then read as Windows-1252. Throws LcfError naming the picture
-// ("ChipSet/Town") when the chipset names none, when there is only an .xyz picture (a format the
-// port does not read), or when there is none (a chipset of the runtime package is not in the game's
-// own folder).
+// the name tried as its bytes are and then read as Windows-1252 and as Shift-JIS, each that is a plain
+// file name. Throws LcfError naming the picture ("ChipSet/Town") when the chipset names none, when no
+// reading of its name is a plain file name, when there is only an .xyz picture (a format the port does
+// not read), or when there is none (a chipset of the runtime package is not in the game's own folder).
 ChipsetPicture findChipsetPicture(const std::filesystem::path &gameFolder, const LcfChipset &chipset);
 
 } // namespace tessaroll

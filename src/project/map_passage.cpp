@@ -37,8 +37,8 @@ constexpr Step stepOf(Direction direction)
 
 bool checkPassage(const MapData &map, const Tileset &tileset, int x, int y, std::uint16_t bit)
 {
-    // Game_Map.layeredTiles: layer 4 first.
-    for (int z = MapTileLayers - 1; z >= 0; --z) {
+    // Game_Map.layeredTiles: the top layer first.
+    for (int z = map.tileLayers - 1; z >= 0; --z) {
         const std::uint16_t flag = tileset.flag(map.at(x, y, z));
         if ((flag & AboveCharacters) != 0)
             continue;

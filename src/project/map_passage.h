@@ -29,10 +29,10 @@ constexpr Direction reverseDirection(Direction direction)
     return Direction(10 - int(direction));
 }
 
-// Game_Map.checkPassage: the cell's tiles from layer 4 down to layer 1, tile 0 too with its own flags,
-// each tile with the star (0x10) skipped; the first whose `bit` is clear allows, the first whose `bit`
-// is set forbids; a cell of nothing but stars forbids. With several bits (0x0f), a tile that sets only
-// some of them is passed over as a star is.
+// Game_Map.checkPassage: the cell's tiles from its top layer (map.tileLayers) down to layer 1, tile 0
+// too with its own flags, each tile with the star (0x10) skipped; the first whose `bit` is clear
+// allows, the first whose `bit` is set forbids; a cell of nothing but stars forbids. With several bits
+// (0x0f), a tile that sets only some of them is passed over as a star is.
 bool checkPassage(const MapData &map, const Tileset &tileset, int x, int y, std::uint16_t bit);
 
 // Game_Map.isPassable: whether the cell lets the player go in that direction.

@@ -1,51 +1,24 @@
 #include "map_port.h"
 
 #include "convert/autotile_shapes.h"
+#include "project/board_builder.h"
 #include "project/cell_plan.h"
 #include "project/map_cells.h"
 #include "project/map_passage.h"
 #include "project/tile_drawing.h"
-#include "tileset/board_file.h"
-#include "tileset/board_vectors.h"
+#include "tileset/windows_1252.h"
 
 #include <numeric>
-#include <set>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tessaroll {
 
 namespace {
 
-std::string counted(std::int64_t count, const std::string &one, const std::string &many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string quoted(const std::string &text)
 {
     return "\"" + text + "\"";
 }
-
-std::string cellText(int x, int y, int z)
-{
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") on layer " + std::to_string(z + 1);
-}
-
-// The cells of layers 1 to 4 that draw from a slot, counted with the first of them.
-struct SlotCells {
-    std::int64_t count = 0;
-    int x = 0, y = 0, z = 0;
-
-    void add(int cellX, int cellY, int layer)
-    {
-        if (count++ == 0) {
-            x = cellX;
-            y = cellY;
-            z = layer;
-        }
-    }
-};
 
 // The tileset's sheets as the port draws from them, and the tiles of its plain ones; asked once.
 struct MapSheets {
@@ -71,7 +44,7 @@ MapSheets mapSheets(const Tileset &tileset, const ProjectSheets &sheets)
 void checkSheets(const MapData &map, const Tileset &tileset, const std::string &file, const MapSheets &sheets,
                  ProjectProblems &problems)
 {
-    std::array<SlotCells, SheetSlotCount> missing{}, pastTheEnd{};
+    std::array<CountedCells, SheetSlotCount> missing{}, pastTheEnd{};
     for (int z = 0; z < MapTileLayers; ++z) {
         for (int y = 0; y < map.height; ++y) {
             for (int x = 0; x < map.width; ++x) {
@@ -90,16 +63,15 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
     for (std::size_t slot = 0; slot < missing.size(); ++slot) {
         const std::string sheet = "the " + std::string(SheetSlotNames[slot]) + " sheet "
                                   + quoted(tileset.sheetNames[slot]);
-        if (const SlotCells &cells = missing[slot]; cells.count > 0) {
-            problems.error(file, mapText + counted(cells.count, "tile draws", "tiles draw") + " from " + sheet
-                                     + ", which could not be taken in (the first at "
-                                     + cellText(cells.x, cells.y, cells.z) + ")");
+        if (const CountedCells &cells = missing[slot]; cells.count() > 0) {
+            problems.error(file, mapText + countedText(cells.count(), "tile draws", "tiles draw") + " from " + sheet
+                                     + ", which could not be taken in " + cells.firstText());
         }
-        if (const SlotCells &cells = pastTheEnd[slot]; cells.count > 0) {
-            problems.warning(file, mapText + counted(cells.count, "tile is", "tiles are") + " past the "
+        if (const CountedCells &cells = pastTheEnd[slot]; cells.count() > 0) {
+            problems.warning(file, mapText + countedText(cells.count(), "tile is", "tiles are") + " past the "
                                        + std::to_string(sheets.plainCounts[slot]) + " tiles of " + sheet
-                                       + (cells.count == 1 ? " and draws" : " and draw") + " nothing (the first at "
-                                       + cellText(cells.x, cells.y, cells.z) + ")");
+                                       + (cells.count() == 1 ? " and draws" : " and draw") + " nothing "
+                                       + cells.firstText());
         }
     }
 }
@@ -107,10 +79,9 @@ void checkSheets(const MapData &map, const Tileset &tileset, const std::string &
 // Makes the board's cells: each tile's and each composed base's look-up index is found once.
 class BoardCells {
 public:
-    BoardCells(const Tileset &tileset, const MapSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed,
-               Board &board)
+    BoardCells(const Tileset &tileset, const MapSheets &sheets, const ProjectTileNames &names, BoardBuilder &board)
         : m_tileset(tileset), m_sheets(sheets.pictures), m_plainCounts(sheets.plainCounts), m_names(names),
-          m_composed(composed), m_board(board)
+          m_board(board)
     {
         m_tiles.fill(-1);
     }
@@ -119,31 +90,14 @@ public:
     {
         const CellPlan plan = planCell(map, m_tileset, x, y);
         if (plan.base)
-            set(x, y, 1, baseIndex(*plan.base));
+            m_board.setTile(x, y, 1, baseIndex(*plan.base));
         for (int i = 0; i < plan.tileCount; ++i) {
             const PlannedTile &tile = plan.tiles[std::size_t(i)];
-            set(x, y, tile.layer, tileIndex(tile));
+            m_board.setTile(x, y, tile.layer, tileIndex(tile));
         }
     }
 
-    int composedCount() const { return int(m_composedUsed.size()); }
-
-    // The entries the engine's look-up table holds once it has loaded the board: the board's own and
-    // the frames of each animated tile a cell names.
-    std::size_t loadedLookUpSize() const
-    {
-        std::unordered_set<std::string> entries(m_board.lookUp().begin(), m_board.lookUp().end());
-        entries.insert(m_frames.begin(), m_frames.end());
-        return entries.size();
-    }
-
 private:
-    void set(int x, int y, int layer, int index)
-    {
-        if (index != 0)
-            m_board.setTile(x, y, layer, index);
-    }
-
     int baseIndex(const CellBase &base)
     {
         const auto [found, added] = m_bases.try_emplace(base.key(), 0);
@@ -152,7 +106,7 @@ private:
             std::vector<Raster> frames;
             for (int step = 0; step < period; ++step)
                 frames.push_back(drawCellBase(base, m_tileset, m_sheets, step));
-            found->second = composedIndex(m_composed.add(frames));
+            found->second = m_board.composedTile(frames);
         }
         return found->second;
     }
@@ -173,19 +127,7 @@ private:
             drawTile(cell, m_sheets, m_tileset, tileId, step);
             frames.push_back(std::move(cell));
         }
-        return composedIndex(m_composed.add(frames));
-    }
-
-    int composedIndex(const std::optional<ComposedTile> &tile)
-    {
-        if (!tile)
-            return 0;
-        m_composedUsed.insert(*tile);
-        if (tile->kind == ComposedTile::Kind::Record)
-            return m_board.lookUpIndex(m_names.composedRecord(tile->index));
-        for (const int record : m_composed.animations()[std::size_t(tile->index)].records)
-            m_frames.push_back(m_names.composedRecord(record));
-        return m_board.lookUpIndex(m_names.composedAnimation(tile->index));
+        return m_board.composedTile(frames);
     }
 
     // The converted tile that shows the tile as the editor draws it.
@@ -196,48 +138,36 @@ private:
         if (tile.kind == TileKind::Plain) {
             if (tile.index >= m_plainCounts[std::size_t(tile.slot)])
                 return 0;
-            return m_board.lookUpIndex(m_names.plainTile(tile.slot, sheet, tile.index));
+            return m_board.convertedTile(m_names.plainTile(tile.slot, sheet, tile.index));
         }
         const std::optional<AutotilePlace> place = autotilePlace(tile.slot, tile.index);
         const std::optional<int> variant = shapeToVariant(tile.piece, tile.shape);
         if (tile.kind != TileKind::Autotile || !place || !variant)
             return 0;
         if (!place->animation)
-            return m_board.lookUpIndex(m_names.autotileVariant(tile.slot, sheet, place->firstSet, *variant));
+            return m_board.convertedTile(m_names.autotileVariant(tile.slot, sheet, place->firstSet, *variant));
         const AnimationGroup group{place->firstSet, place->frameCount};
+        std::vector<std::string> frames;
         for (int set = group.firstSet; set < group.firstSet + group.frameCount; ++set)
-            m_frames.push_back(m_names.autotileVariant(tile.slot, sheet, set, *variant));
-        return m_board.lookUpIndex(m_names.animatedVariant(tile.slot, sheet, group, *variant));
+            frames.push_back(m_names.autotileVariant(tile.slot, sheet, set, *variant));
+        return m_board.animatedTile(m_names.animatedVariant(tile.slot, sheet, group, *variant), frames);
     }
 
     const Tileset &m_tileset;
     const TilesetSheets &m_sheets;
     const std::array<int, SheetSlotCount> &m_plainCounts;
     const ProjectTileNames &m_names;
-    ComposedTiles &m_composed;
-    Board &m_board;
+    BoardBuilder &m_board;
     std::array<int, TileIdMax> m_tiles{};                  // by tile id; -1 until found
     std::unordered_map<std::uint64_t, int> m_bases;        // by CellBase::key
-    std::set<ComposedTile> m_composedUsed;
-    std::vector<std::string> m_frames;                     // of the animated tiles named
 };
 
-// Why the loaded board would not work, or nothing.
-std::string loadProblem(const Board &board, const BoardCells &cells)
-{
-    if (std::string problem = boardProblem(board); !problem.empty())
-        return problem;
-    if (const std::size_t loaded = cells.loadedLookUpSize(); loaded > std::size_t(MaxBoardLookUpEntries)) {
-        return "the board needs " + std::to_string(loaded) + " look-up entries with the frames of its animated tiles, "
-               + "more than the " + std::to_string(MaxBoardLookUpEntries) + " the engine can index";
-    }
-    return {};
-}
-
-} // namespace
-
-MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
-                  const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed)
+// The port of a map in MV/MZ's shape, with the edges its game blocks, found once its cells are known
+// to be good.
+template <typename BlockedEdgesOf>
+MapPort portMvShapedMap(const MapData &map, const Tileset &tileset, const SystemData &system,
+                        const std::string &mapFile, const ProjectSheets &sheets, const ProjectTileNames &names,
+                        ComposedTiles &composed, BlockedEdgesOf blockedEdgesOf)
 {
     MapPort port;
     port.mapId = map.id;
@@ -261,37 +191,53 @@ MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &
 
     port.tally = tallyMap(map, tileset);
     port.starLayers = starLayerCount(map, tileset);
-    Board board(map.width, map.height, BaseBoardLayers + port.starLayers);
-    const ComposedTiles::Mark mark = composed.mark();
-    BoardCells cells(tileset, drawnFrom, names, composed, board);
+    BoardBuilder board(map.width, map.height, BaseBoardLayers + port.starLayers, names, composed);
+    BoardCells cells(tileset, drawnFrom, names, board);
     for (int y = 0; y < map.height; ++y)
         for (int x = 0; x < map.width; ++x)
             cells.place(map, x, y);
-    port.composedTiles = cells.composedCount();
+    port.composedTiles = board.composedCount();
 
-    const std::vector<BlockedEdge> edges = blockedEdges(map, tileset);
+    const std::vector<BlockedEdge> edges = blockedEdgesOf();
     port.blockedEdges = edges.size();
-    board.addVectors(blockedEdgeVectors(edges, PlayerLayer));
+    std::optional<BoardStart> start;
     if (system.startMapId == map.id)
-        board.setStart(BoardStart{system.startX, system.startY, PlayerLayer});
-
-    if (const std::string problem = loadProblem(board, cells); !problem.empty()) {
-        composed.rollBack(mark);
-        port.problems.error(mapFile, mapText + problem);
+        start = BoardStart{system.startX, system.startY, PlayerLayer};
+    FinishedBoard finished = board.finish(edges, PlayerLayer, start);
+    if (!finished.board) {
+        port.problems.error(mapFile, mapText + finished.problem);
         return port;
     }
-    port.board = std::move(board);
+    port.board = std::move(finished.board);
     return port;
+}
+
+} // namespace
+
+MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
+                  const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed)
+{
+    return portMvShapedMap(map, tileset, system, mapFile, sheets, names, composed,
+                           [&] { return blockedEdges(map, tileset); });
+}
+
+MapPort portMvMap(const MapData &map, const Tileset &tileset, const SystemData &system, const std::string &mapFile,
+                  const ProjectSheets &sheets, const ProjectTileNames &names, ComposedTiles &composed,
+                  std::span<const BlockedEdge> blocked)
+{
+    return portMvShapedMap(map, tileset, system, mapFile, sheets, names, composed, [&] {
+        return std::vector<BlockedEdge>(blocked.begin(), blocked.end());
+    });
 }
 
 std::string portSummaryLine(const std::string &boardFile, const std::string &mapName, const MapPort &port)
 {
-    const std::string layers = port.starLayers == 0 ? std::to_string(BaseBoardLayers) + " layers"
-                                                    : std::to_string(BaseBoardLayers) + " + "
+    const std::string layers = port.starLayers == 0 ? std::to_string(port.baseLayers) + " layers"
+                                                    : std::to_string(port.baseLayers) + " + "
                                                           + std::to_string(port.starLayers) + " layers";
     return boardFile + ": " + mapName + ", " + std::to_string(port.width) + " x " + std::to_string(port.height) + ", "
-           + layers + ", " + counted(std::int64_t(port.blockedEdges), "blocked edge", "blocked edges") + ", "
-           + counted(port.composedTiles, "composed tile", "composed tiles");
+           + layers + ", " + countedText(std::int64_t(port.blockedEdges), "blocked edge", "blocked edges") + ", "
+           + countedText(port.composedTiles, "composed tile", "composed tiles");
 }
 
 std::vector<std::string> portLeftOutLines(const std::string &boardFile, const MapPort &port)
@@ -300,17 +246,21 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     auto leftOut = [&](const std::string &what) { lines.push_back(boardFile + ": " + what + " not carried over"); };
     const MapTally &tally = port.tally;
     if (port.eventCount > 0) {
-        std::string events = counted(port.eventCount, "event is", "events are");
+        std::string events = countedText(port.eventCount, "event is", "events are");
         if (port.tileEventCount > 0)
-            events = counted(port.eventCount, "event", "events") + " (" + std::to_string(port.tileEventCount)
+            events = countedText(port.eventCount, "event", "events") + " (" + std::to_string(port.tileEventCount)
                      + " of them drawn as tiles) " + (port.eventCount == 1 ? "is" : "are");
         leftOut(events);
     }
     if (tally.regionCells > 0)
-        leftOut(counted(tally.regionCount, "region", "regions") + " on " + counted(tally.regionCells, "cell", "cells")
-                + (tally.regionCount == 1 ? " is" : " are"));
+        leftOut(countedText(tally.regionCount, "region", "regions") + " on "
+                + countedText(tally.regionCells, "cell", "cells") + (tally.regionCount == 1 ? " is" : " are"));
     if (!port.parallaxName.empty())
         leftOut("the parallax " + quoted(port.parallaxName) + " is");
+    if (!port.panoramaName.empty())
+        leftOut("the panorama " + quoted(port.panoramaName) + " is");
+    if (!port.fogName.empty())
+        leftOut("the fog " + quoted(port.fogName) + " is");
     const struct {
         std::int64_t cells;
         const char *what;
@@ -321,7 +271,7 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     };
     for (const auto &[cells, what] : flagged)
         if (cells > 0)
-            leftOut(std::string(what) + " on " + counted(cells, "cell", "cells") + " are");
+            leftOut(std::string(what) + " on " + countedText(cells, "cell", "cells") + " are");
     const struct {
         std::int64_t cells;
         const char *what;
@@ -332,7 +282,7 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     };
     for (const auto &[cells, what] : vehicles)
         if (cells > 0)
-            leftOut(std::string(what) + " on " + counted(cells, "cell", "cells") + " is");
+            leftOut(std::string(what) + " on " + countedText(cells, "cell", "cells") + " is");
     if (port.loop != MapLoop::None) {
         const char *how = port.loop == MapLoop::Both         ? "horizontal and vertical"
                           : port.loop == MapLoop::Horizontal ? "horizontal"
@@ -342,12 +292,12 @@ std::vector<std::string> portLeftOutLines(const std::string &boardFile, const Ma
     return lines;
 }
 
-AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ProjectTileNames &names)
+AnimatedTile composedAnimatedTile(const ComposedAnimation &animation, const ComposedTileNames &names)
 {
     AnimatedTile tile;
     tile.speed = animation.speed;
     for (const int record : animation.records)
-        tile.references.push_back(names.composedRecord(record));
+        tile.references.push_back(toWindows1252(names.composedRecord(record)).bytes);
     return tile;
 }
 

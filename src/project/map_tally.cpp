@@ -11,19 +11,19 @@ namespace tessaroll {
 
 namespace {
 
-// Game_Map.checkLayeredTilesFlags: any tile of layers 1 to 4 has the bit.
+// Game_Map.checkLayeredTilesFlags: any tile of the layers the game reads has the bit.
 bool anyLayerHas(const MapData &map, const Tileset &tileset, int x, int y, std::uint16_t bit)
 {
-    for (int z = 0; z < MapTileLayers; ++z)
+    for (int z = 0; z < map.tileLayers; ++z)
         if ((tileset.flag(map.at(x, y, z)) & bit) != 0)
             return true;
     return false;
 }
 
-// Game_Map.terrainTag: the first tag other than 0 from layer 4 down.
+// Game_Map.terrainTag: the first tag other than 0 from the top layer down.
 int terrainTag(const MapData &map, const Tileset &tileset, int x, int y)
 {
-    for (int z = MapTileLayers - 1; z >= 0; --z)
+    for (int z = map.tileLayers - 1; z >= 0; --z)
         if (const int tag = tileset.flag(map.at(x, y, z)) >> TerrainTagShift; tag > 0)
             return tag;
     return 0;

@@ -12,7 +12,7 @@
 namespace tessaroll {
 
 struct MapTally {
-    // Cells where a tile of layers 1 to 4 (stars and tile 0 too) has the flag
+    // Cells where a tile of the layers the game reads (map.tileLayers; stars and tile 0 too) has the flag
     // (Game_Map.checkLayeredTilesFlags: isLadder 0x20, isBush 0x40, isCounter 0x80, isDamageFloor 0x100).
     std::int64_t ladders = 0;
     std::int64_t bushes = 0;

@@ -102,6 +102,10 @@ struct MapData {
     MapLoop loop = MapLoop::None;
     int eventCount = 0;       // the events the map holds (its non-null "events")
     int tileEventCount = 0;   // of them, those with a page whose image is a tile
+    // The layers of tiles, from layer 1, that the game reads for passage and the cells' flags
+    // (Game_Map.layeredTiles): all 4 for MV/MZ; 3 for a VX Ace map read into this shape, whose game
+    // reads its layers 3, 2 and 1 (layer 4 then holds nothing).
+    int tileLayers = MapTileLayers;
 
     std::uint16_t at(int x, int y, int z) const
     {

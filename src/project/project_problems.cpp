@@ -56,4 +56,24 @@ void CellProblems::finish()
     }
 }
 
+void CountedCells::add(int x, int y, int layer)
+{
+    if (m_count++ == 0) {
+        m_x = x;
+        m_y = y;
+        m_layer = layer;
+    }
+}
+
+std::string CountedCells::firstText() const
+{
+    return "(the first at (" + std::to_string(m_x) + ", " + std::to_string(m_y) + ") on layer "
+           + std::to_string(m_layer + 1) + ")";
+}
+
+std::string countedText(std::int64_t count, const std::string &one, const std::string &many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 } // namespace tessaroll

@@ -6,6 +6,7 @@
 // keep and how to end); a warning means data that was read as the game reads it, with some lost.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,5 +73,26 @@ private:
     int m_mapId;
     long long m_count = 0;
 };
+
+// The cells of a map that share one problem, counted with the first of them, so that one line tells
+// of them all: "3 tiles draw from ... (the first at (1, 0) on layer 2)".
+class CountedCells {
+public:
+    // `layer` counts from 0, as the data does.
+    void add(int x, int y, int layer);
+
+    std::int64_t count() const { return m_count; }
+    // "(the first at (x, y) on layer <layer + 1>)"
+    std::string firstText() const;
+
+private:
+    std::int64_t m_count = 0;
+    int m_x = 0;
+    int m_y = 0;
+    int m_layer = 0;
+};
+
+// "1 tile", "3 tiles": a count and the words for one or for more.
+std::string countedText(std::int64_t count, const std::string &one, const std::string &many);
 
 } // namespace tessaroll

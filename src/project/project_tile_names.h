@@ -6,16 +6,15 @@
 // (tilesetNames), since the slot decides how it converts.
 
 #include "convert/animation.h"
+#include "project/composed_tile_names.h"
 #include "project/tile_ids.h"
 
 #include <string>
 
 namespace tessaroll {
 
-class ProjectTileNames {
+class ProjectTileNames : public ComposedTileNames {
 public:
-    virtual ~ProjectTileNames() = default;
-
     // Tile `tile` (from 0, in the editors' order) of the plain tileset of a sheet in slot A5 or B to E.
     virtual std::string plainTile(SheetSlot slot, const std::string &sheet, int tile) const = 0;
 
@@ -27,12 +26,6 @@ public:
     // the variant's records of the group's sets (autotileVariant) as the converter plays the group.
     virtual std::string animatedVariant(SheetSlot slot, const std::string &sheet, const AnimationGroup &group,
                                         int variant) const = 0;
-
-    // Record `record` (from 0) of the project's composed tileset.
-    virtual std::string composedRecord(int record) const = 0;
-
-    // Composed animated tile `animation` (from 0), which plays its records (composed_tiles.h).
-    virtual std::string composedAnimation(int animation) const = 0;
 };
 
 } // namespace tessaroll

@@ -81,7 +81,7 @@ RgssTable tableField(const MarshalValue &object, std::string_view name)
     std::string problem;
     std::optional<RgssTable> table = decodeTable(value.bytes, problem);
     if (!table)
-        fail(value, fieldTitle(object, name) + " is " + problem);
+        fail(value, fieldTitle(object, name) + ": " + problem);
     return std::move(*table);
 }
 
@@ -121,6 +121,16 @@ std::string textFor(const MarshalValue &object, std::string_view name)
 {
     const MarshalValue *value = object.field(name);
     return value != nullptr && value->is(MarshalValue::Kind::String) ? value->bytes : std::string();
+}
+
+RgssTable tableFor(const MarshalValue &object, std::string_view name)
+{
+    const MarshalValue *value = object.field(name);
+    std::string problem;
+    std::optional<RgssTable> table;
+    if (value != nullptr && value->isUserDataOf("Table"))
+        table = decodeTable(value->bytes, problem);
+    return table ? std::move(*table) : RgssTable{};
 }
 
 int sizeFor(const MarshalValue &object, std::string_view name)
@@ -246,6 +256,7 @@ RgssReading<std::vector<XpTileset>> readXpTilesets(const MarshalValue &root)
         tileset.autotileNames = namesField<7>(object, "@autotile_names");
         tileset.passages = tableField(object, "@passages");
         tileset.priorities = tableField(object, "@priorities");
+        tileset.terrainTags = tableFor(object, "@terrain_tags");
         tileset.panoramaName = textFor(object, "@panorama_name");
         tileset.fogName = textFor(object, "@fog_name");
         return tileset;

@@ -66,6 +66,7 @@ struct XpTileset {
     std::array<std::string, 7> autotileNames; // Graphics/Autotiles/, for ids 48 to 383
     RgssTable passages;
     RgssTable priorities;
+    RgssTable terrainTags;                    // only reported; empty when it is not a good Table
     std::string panoramaName;
     std::string fogName;
 };

@@ -59,10 +59,12 @@ RgssGenerationGuess oneOf(const std::vector<RgssGeneration> &found, const std::v
                           const std::string &where)
 {
     RgssGenerationGuess guess;
-    if (found.size() == 1)
+    if (found.size() == 1) {
         guess.generation = found.front();
-    else
+    } else {
         guess.problem = where + " holds " + listOf(names) + "; say which generation it is";
+        guess.ambiguous = true;
+    }
     return guess;
 }
 
@@ -93,10 +95,11 @@ RgssGenerationGuess detectRgssGeneration(const fs::path &folder)
     if (!byData.empty())
         return oneOf(byData, dataNames, "the folder");
     RgssGenerationGuess guess;
-    if (!archives.empty())
+    if (!archives.empty()) {
         guess.problem = "the game's data is packed into " + listOf(archives)
                         + ", which is not read; port the editor's project folder, which holds Data/";
-    else
+        guess.packed = true;
+    } else
         guess.problem = "no RPG Maker XP, VX or VX Ace project: no Game.rxproj, Game.rvproj or Game.rvproj2, "
                         "nor a Data/MapInfos.rxdata, .rvdata or .rvdata2";
     return guess;

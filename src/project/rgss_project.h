@@ -14,6 +14,8 @@ namespace tessaroll {
 struct RgssGenerationGuess {
     std::optional<RgssGeneration> generation;
     std::string problem;
+    bool packed = false;   // the folder holds a game whose data is packed into an archive
+    bool ambiguous = false;   // the folder holds the files of several generations
 };
 
 // Tells the generation from the editor's project file (Game.rxproj XP, Game.rvproj VX, Game.rvproj2

@@ -1,9 +1,8 @@
 #pragma once
 
-// The sentences both programs show for each source layout: its name, in the window's format list and
-// in the converter's help and messages, and the window's text for a picture of the wrong size, which
-// the converter's refusal of such a picture begins with. Each program's own texts of a layout are
-// beside it (app/window_layout_texts.h, cli/converter_layout_texts.h).
+// The texts of each source layout: its name, which both programs show (in the window's format list,
+// in the converter's help and messages), and the window's text for a picture of the wrong size. Each
+// program's own texts of a layout are beside it (app/window_layout_texts.h, cli/converter_layout_texts.h).
 
 #include "convert/source_format.h"
 

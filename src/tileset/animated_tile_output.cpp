@@ -50,4 +50,9 @@ std::vector<OutputFile> AnimatedTileOutput::filesOfSheet(const PlainTiles &tiles
     return files;
 }
 
+OutputFile AnimatedTileOutput::fileOf(const AnimatedTile &animated, std::string name) const
+{
+    return preparedFile(*this, std::move(name), encodeAnimatedTile(animated));
+}
+
 } // namespace tessaroll

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tileset/animated_tile.h"
 #include "tileset/output_format.h"
 
 namespace tessaroll {
@@ -17,6 +18,10 @@ public:
     std::vector<OutputFile> filesOfGroup(const ConvertedPicture &picture, const AnimationGroup &group,
                                          const Playback &playback) const override;
     std::vector<OutputFile> filesOfSheet(const PlainTiles &tiles) const override;
+
+    // The file of an animated tile made otherwise, such as one that plays a project's composed
+    // tiles, under `name`; its bytes are made here, as the others' are.
+    OutputFile fileOf(const AnimatedTile &animated, std::string name) const;
 };
 
 inline const AnimatedTileOutput AnimatedTiles;

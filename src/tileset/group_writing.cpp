@@ -1,6 +1,8 @@
 #include "group_writing.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -122,17 +124,30 @@ bool SharedWrites::waitForFiles()
 void writeOnThreads(GroupWriting &writing, OutputBuffer &buffer, std::size_t helpers)
 {
     SharedWrites writes;
-    std::vector<OutputBuffer> buffers(helpers);
+    // Short of memory or threads, the files are written with the helpers that could be had, down to
+    // none but the caller.
+    std::vector<OutputBuffer> buffers;
+    try {
+        buffers.reserve(helpers);
+        while (buffers.size() < helpers)
+            buffers.emplace_back();
+    } catch (const std::bad_alloc &) {
+    } catch (const PlatformError &) {
+    }
     std::vector<std::jthread> threads;
+    threads.reserve(buffers.size());
     // The helpers wait for the files until the caller's writing is over.
     const SharedWrites::Sharer caller(writes);
-    for (OutputBuffer &own : buffers) {
-        threads.emplace_back([&writes, &own] {
-            while (writes.waitForFiles())
-                writes.help(own);
-        });
+    try {
+        for (OutputBuffer &own : buffers) {
+            threads.emplace_back([&writes, &own] {
+                while (writes.waitForFiles())
+                    writes.help(own);
+            });
+        }
+    } catch (const std::system_error &) {
     }
-    writes.write(writing, buffer, helpers > 0);
+    writes.write(writing, buffer, !threads.empty());
 }
 
 } // namespace tessaroll

@@ -104,8 +104,8 @@ private:
 };
 
 // Writes the files of `writing` with the caller's `buffer` and `helpers` more threads of its own,
-// each with a buffer of its own; returns once every thread is done, throwing what the first failing
-// file threw.
+// each with a buffer of its own (fewer where the memory or the threads cannot be had); returns once
+// every thread is done, throwing what the first failing file threw.
 void writeOnThreads(GroupWriting &writing, OutputBuffer &buffer, std::size_t helpers);
 
 } // namespace tessaroll

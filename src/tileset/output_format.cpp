@@ -1,6 +1,7 @@
 #include "output_format.h"
 
 #include "tileset/animated_tile_output.h"
+#include "tileset/board_output.h"
 #include "tileset/picture_outputs.h"
 #include "tileset/tile_sheet.h"
 #include "tileset/tileset_output.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The programs' formats, in the order their files are listed: a set's tileset before the animated
 // tiles that play it.
-const OutputFormat *const BuiltInFormats[] = {&Tilesets, &AnimatedTiles, &PreviewPictures, &SheetPictures};
+const OutputFormat *const BuiltInFormats[] = {&Tilesets, &AnimatedTiles, &PreviewPictures, &SheetPictures, &Boards};
 
 struct Registry {
     std::mutex mutex;
@@ -102,6 +103,16 @@ std::vector<OutputFile> outputFiles(std::span<const OutputFormat *const> formats
         for (const AnimationGroup &group : groups)
             append(files, format->filesOfGroup(picture, group, playback));
     }
+    return files;
+}
+
+std::vector<OutputFile> outputFiles(std::span<const OutputFormat *const> formats, const ConvertedPicture &picture,
+                                    std::span<const int> sets, std::span<const AnimationGroup> groups,
+                                    const std::function<Playback(const AnimationGroup &)> &playbackOf)
+{
+    std::vector<OutputFile> files = outputFiles(formats, picture, sets);
+    for (const AnimationGroup &group : groups)
+        append(files, outputFiles(formats, picture, {}, std::span(&group, 1), playbackOf(group)));
     return files;
 }
 

@@ -89,8 +89,9 @@ struct OutputFile {
 };
 
 // What a format's files are for: the tiles of an RPG Toolkit project, which the window's exports and
-// the converter's convert and tiles write, or pictures to look at, which render and preview write.
-enum class OutputUse { Tiles, Pictures };
+// the converter's convert and tiles write; pictures to look at, which render and preview write; or the
+// boards of a project, which the port of a whole project writes beside its tiles.
+enum class OutputUse { Tiles, Pictures, Boards };
 
 class OutputFormat {
 public:
@@ -144,6 +145,11 @@ private:
 std::vector<OutputFile> outputFiles(std::span<const OutputFormat *const> formats, const ConvertedPicture &picture,
                                     std::span<const int> sets, std::span<const AnimationGroup> groups = {},
                                     const Playback &playback = {});
+// The files of every given format for each of `sets`, then those of each of `groups` in turn, each
+// played as `playbackOf` says.
+std::vector<OutputFile> outputFiles(std::span<const OutputFormat *const> formats, const ConvertedPicture &picture,
+                                    std::span<const int> sets, std::span<const AnimationGroup> groups,
+                                    const std::function<Playback(const AnimationGroup &)> &playbackOf);
 // The same for plain tiles.
 std::vector<OutputFile> outputFiles(std::span<const OutputFormat *const> formats, const PlainTiles &tiles);
 

@@ -60,4 +60,12 @@ std::string plainAnimatedTileFileName(const std::string &baseName, std::string_v
     return std::string(PlainTilesPrefix) + baseName + "-" + std::string(part) + "-" + std::to_string(tile) + ".tan";
 }
 
+std::string boardFileName(int mapId, int digits)
+{
+    std::string number = std::to_string(mapId);
+    if (mapId >= 0 && int(number.size()) < digits)
+        number.insert(0, std::size_t(digits) - number.size(), '0');
+    return "Map" + number + ".brd";
+}
+
 } // namespace tessaroll

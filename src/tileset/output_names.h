@@ -38,4 +38,14 @@ std::string plainTilesetFileName(const std::string &baseName, std::string_view p
 // "tiles_<base>-<part>-<tile>.tan".
 std::string plainAnimatedTileFileName(const std::string &baseName, std::string_view part, int tile);
 
+// The tiles a project's port composes (where the editor draws what no converted tile shows) are plain
+// tiles of the project, in the part "composed": "tiles_<project>-composed.tst" and its animated tiles
+// "tiles_<project>-composed-<n>.tan".
+inline constexpr std::string_view ComposedTilesPart = "composed";
+
+// The board of map `mapId`, named as the editor names the map's own file: "Map<id>.brd", the id in at
+// least `digits` digits ("Map001.brd" for an MV/MZ, XP or VX Ace map, "Map0001.brd" for a 2000/2003
+// one).
+std::string boardFileName(int mapId, int digits);
+
 } // namespace tessaroll

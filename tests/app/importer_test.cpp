@@ -6,6 +6,7 @@
 #include "platform/platform_error.h"
 #include "tileset/output_names.h"
 
+#include "support/call_log.h"
 #include "support/files.h"
 #include "support/library_results.h"
 #include "support/picture_files.h"
@@ -16,10 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+extern char **environ;
 
 using namespace tessaroll;
 using namespace tessaroll::test;
@@ -264,6 +271,92 @@ TEST_F(ImporterTest, AFolderExportOfManyFilesWritesEachOnceWithItsOwnBytes)
     const Importer::FolderExport second = importer.prepareFolderExport(later.toStdString(), files);
     EXPECT_FALSE(importer.writeFolderExport(second, files, [](int done) { return done < Sets / 2; }));
     EXPECT_EQ(QDir(later).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// Read again as another kind of sheet (an A1 of 44 sets as an A2 of 32), a picture keeps no selection
+// past its last set: the first is selected.
+TEST_F(ImporterTest, AReopenThatChangesTheCountOfSetsSelectsTheFirst)
+{
+    ASSERT_TRUE(importer.chooseFormat(sfRpgMakerVX));
+    const std::string sheet = picture("sheet.png", 512, 384, 3);
+    importer.chooseSheet(SheetKind::A1);
+    open(sheet);
+    ASSERT_EQ(importer.setCount(), 44);
+    importer.select(43);
+    ASSERT_EQ(importer.selectedSet(), 43);
+    ASSERT_TRUE(importer.chooseSheet(SheetKind::A2));
+    // Read again as the window reads it, asking to keep the selection.
+    importer.closeGate();
+    Intake intake;
+    takeInPicture(sheet, importer.request(false), intake);
+    importer.taken(intake);
+    ASSERT_TRUE(intake.accepted());
+    EXPECT_FALSE(importer.accept(std::move(intake), 43));
+    EXPECT_EQ(importer.setCount(), 32);
+    EXPECT_EQ(importer.selectedSet(), 0);
+    EXPECT_EQ(namesOf(importer.selectedSetFiles()), std::vector<std::string>{"autotiles_sheet-f1.tst"});
+}
+
+// The window's folder exports make every file durable before they name it: checked under the fault
+// shim's call log (tests/cli/fault_shim.cpp), this test running itself again with the shim preloaded
+// and TESSAROLL_EXPORT_INTO naming the folder to export into, for every file system sync there is
+// (one sync of the file system, and a file system synced file by file).
+TEST_F(ImporterTest, AFolderExportNamesNoFileBeforeItIsDurable)
+{
+    ASSERT_TRUE(importer.chooseFormat(sfOtherImage));
+    if (const char *into = std::getenv("TESSAROLL_EXPORT_INTO")) {
+        // The run under the shim: a folder export of many sets, shared among threads, and one that
+        // replaces them.
+        const std::string blocks = picture("blocks.png", 256, 192 * 80, 5);
+        open(blocks);
+        const std::vector<OutputFile> files = importer.everySetFiles();
+        for (int round = 0; round < 2; ++round) {
+            const Importer::FolderExport plan = importer.prepareFolderExport(into, files);
+            ASSERT_TRUE(importer.writeFolderExport(plan, files, [](int) { return true; }));
+        }
+        return;
+    }
+#if defined(TESSAROLL_SANITIZE) || !defined(TESSAROLL_FAULT_SHIM)
+    GTEST_SKIP() << "the fault shim is built with the converter's tests, and not preloaded under the sanitizers";
+#else
+    for (const char *faults : {"", "other-file-system"}) {
+        SCOPED_TRACE(*faults ? faults : "one sync of the file system");
+        const QString out = folder.filePath(QString("out-") + faults);
+        ASSERT_TRUE(QDir().mkdir(out));
+        const std::string log = folder.filePath(QString("calls-") + faults + ".log").toStdString();
+        std::vector<std::string> settings{"TESSAROLL_EXPORT_INTO=" + out.toStdString(), "TESSAROLL_CALL_LOG=" + log,
+                                          std::string("TESSAROLL_FAULTS=") + faults,
+                                          std::string("LD_PRELOAD=") + TESSAROLL_FAULT_SHIM};
+        for (char **at = environ; *at; ++at) {
+            const std::string entry(*at);
+            if (entry.rfind("TESSAROLL_", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0)
+                settings.push_back(entry);
+        }
+        std::vector<char *> envp;
+        for (std::string &setting : settings)
+            envp.push_back(setting.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=ImporterTest.AFolderExportNamesNoFileBeforeItIsDurable";
+        char *argv[] = {self.data(), filter.data(), nullptr};
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        // Each name given to a tileset: the file it names was synced after its last write, or the
+        // file system was.
+        const Durability durability = readCallLog(log);
+        EXPECT_EQ(durability.named, 160);
+        EXPECT_EQ(durability.namedBeforeDurable, std::vector<std::string>{});
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 80);
+    }
+#endif
 }
 
 // The rest of a chipset is there only while a 2000/2003 picture is ready, made of that picture as

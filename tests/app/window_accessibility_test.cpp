@@ -47,7 +47,7 @@ TEST_F(WindowTest, TheStripIsAListOfItsSetsThatFollowsTheSelection)
         QAccessibleInterface *item = strip->child(set);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->role(), QAccessible::ListItem);
-        EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Set %1 of 3: autotiles_water-f%1.tst").arg(set + 1));
+        EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Set %1 of 3: frame %1 (autotiles_water-f%1.tst)").arg(set + 1));
         EXPECT_EQ(item->state().selected, set == 0) << set;
         EXPECT_EQ(strip->indexOfChild(item), set);
         EXPECT_EQ(item->parent(), strip);

@@ -103,7 +103,8 @@ TEST_F(WindowFilesTest, ANameThatIsNotUtf8KeepsItsBytesFromTheCommandLineToTheTi
     dialogs->answers.push_back(folder.path());
     form->importEverySet();
     ASSERT_EQ(questions->asked.size(), 1u);
-    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 1 existing tileset in this folder?"));
+    EXPECT_EQ(questions->asked[0].text,
+              QStringLiteral("Replace 1 existing file in this folder?\n\n") + fileNameText("autotiles_caf\xe9-f2.tst"));
     EXPECT_TRUE(exists(folder.path().toStdString() + "/autotiles_caf\xe9-f1.tst"));
     EXPECT_TRUE(errors->shown.empty());
 }
@@ -176,7 +177,7 @@ TEST_F(WindowFilesTest, ImportWritesEveryFileOfTheSetAndAsksBeforeReplacingOneBe
     EXPECT_EQ(dialogs->calls.back().settings.filterLabel, QStringLiteral("RPG Toolkit Tileset"));
     EXPECT_EQ(dialogs->calls.back().offered, QStringLiteral("autotiles_water.tst"));
     ASSERT_EQ(questions->asked.size(), 1u);
-    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 1 existing file in this folder?\n\nwater-extra.txt"));
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_EQ(test::fileBytes(beside), QByteArray("old"));
 

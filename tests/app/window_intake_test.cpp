@@ -341,7 +341,7 @@ TEST_F(MvArtTest, AnA2SheetGivesTheLibrarysStripAndTilesetsSmoothOrSharp)
     const QString target = folder.filePath("sharp32.tst");
     exportTo(target);
     EXPECT_EQ(fileBytes(target.toStdString()), libraryTileset(sfRpgMakerMV, sharpStrip, 31));
-    EXPECT_EQ(entriesOf(*rightPress(96 * 31 + 10)).at(5), QStringLiteral("Reduce MV/MZ art > [ ] Smooth, [x] Sharp"));
+    EXPECT_EQ(entriesOf(*rightPress(96 * 31 + 10)).at(6), QStringLiteral("Reduce MV/MZ art > [ ] Smooth, [x] Sharp"));
     form->setMenu()->hide();
 
     choose(rightPress(96 * 31 + 10), "Reduce MV/MZ art > Smooth");

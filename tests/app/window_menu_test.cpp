@@ -13,6 +13,7 @@
 #include "tileset/tile_sheet.h"
 #include "view/scroll_box.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -136,7 +137,8 @@ protected:
         choose(rightPress(10), entry);
         ASSERT_EQ(questions->asked.size(), 1u);
         EXPECT_EQ(questions->asked[0].caption, QStringLiteral("Tessaroll"));
-        EXPECT_EQ(questions->asked[0].text, question);
+        // The question names the files, in the order they are written.
+        EXPECT_EQ(questions->asked[0].text, question + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
         EXPECT_EQ(QDir(folder.path()).entryList({"*.tst", "*.tan"}, QDir::Files).size(), names.size());
         for (const QString &name : names)
             EXPECT_EQ(fileBytes(folder.filePath(name)), old) << name.toStdString();
@@ -271,7 +273,7 @@ TEST_F(SetMenuTest, ImportEverySetAsksOnceBeforeReplacingFiles)
 {
     openChipset();
     expectDeclining("Import every set…", {proposed(0), proposed(7), proposed(17)},
-                    "Replace 3 existing tilesets in this folder?");
+                    "Replace 3 existing files in this folder?");
 
     // Yes: every set is written, the three replaced, with one question only.
     dialogs->answers.push_back(folder.path());
@@ -326,16 +328,22 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         QSize size;
         int set;
         bool animated;   // whether "Import as animated tiles…" is enabled
+        bool anyAnimated = animated;   // whether "Import every animated tile…" is
+        bool sheet = false;            // whether the Sheet submenu is: a sheet of the A1 and A2 sheets' size
     };
     const Row rows[] = {
         {sfRpgMakerXP, {384, 128}, 0, true},    {sfRpgMakerXP, {384, 128}, 3, true},
         {sfRpgMakerXP, {96, 128}, 0, false},    // one frame: no animation
         {sfRpgMaker2k, {480, 256}, 0, true},    {sfRpgMaker2k, {480, 256}, 5, true},
-        {sfRpgMaker2k, {480, 256}, 6, false},   // set 7, past the two waters
-        {sfRpgMaker2k, {480, 256}, 17, false},
+        {sfRpgMaker2k, {480, 256}, 6, false, true},   // set 7, past the two waters
+        {sfRpgMaker2k, {480, 256}, 17, false, true},
         {sfSimRpgMaker, {384, 1024}, 0, false}, {sfSimRpgMaker, {384, 1024}, 3, false},
-        {sfRpgMakerMV, {768, 576}, 8, false},   {sfRpgMakerVX, {128, 96}, 1, false},
+        {sfRpgMakerMV, {768, 576}, 8, false, false, true},   // an A2 sheet by its name
+        {sfRpgMakerVX, {512, 384}, 8, false, false, true},
+        {sfRpgMakerVX, {512, 256}, 1, false},   // an A3 sheet, whose size no other sheet has
+        {sfRpgMakerVX, {128, 96}, 1, false},
     };
+    const QString recent = QStringLiteral("Recent pictures > 1 ") + QDir::toNativeSeparators(folder.filePath("art.png"));
     for (const Row &row : rows) {
         SCOPED_TRACE(testing::Message() << "format " << row.format << ", set " << row.set);
         chooseFormat(row.format);
@@ -349,11 +357,12 @@ TEST_F(SetMenuTest, EntriesFollowTheStripAndTheSelectedSet)
         // Reducing applies to MV/MZ art only.
         // Only a 2000/2003 chipset has a rest beside its sets, for every set.
         QStringList expected{"Import this set…", "Import every set…",
-                             row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)"};
+                             row.animated ? "Import as animated tiles…" : "Import as animated tiles… (off)",
+                             row.anyAnimated ? "Import every animated tile…" : "Import every animated tile… (off)"};
         if (row.format == sfRpgMaker2k)
             expected << "Import the rest of the chipset…";
         expected << "-" << DefaultTransparency << (row.format == sfRpgMakerMV ? DefaultReduce : DefaultReduce + " (off)")
-                 << DefaultSheet;
+                 << (row.sheet ? DefaultSheet : DefaultSheet + " (off)") << "-" << recent;
         EXPECT_EQ(entriesOf(*menu), expected);
         menu->hide();
     }
@@ -363,7 +372,7 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
 {
     QMenu *menu = rightPressPreview();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency, DefaultSheet}));
+    EXPECT_EQ(entriesOf(*menu), QStringList({DefaultTransparency, DefaultSheet + " (off)"}));
     const QActionGroup *alpha = entryAt(*menu, "Transparency > Cut edges at half opacity")->actionGroup();
     ASSERT_NE(alpha, nullptr);
     EXPECT_TRUE(alpha->isExclusive());
@@ -387,10 +396,12 @@ TEST_F(SetMenuTest, ThePreviewOffersTheTransparencySettingsBeforeAnyPicture)
     const QString changed = QStringLiteral(
         "Transparency > [ ] Blend edges onto the blank colour, [x] Cut edges at half opacity, -, "
         "[x] Palette index 0 is transparent, [x] Top-left colour is transparent, [x] Keep opaque (0, 1, 2) pixels");
-    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed, DefaultSheet}));
+    EXPECT_EQ(entriesOf(*rightPressPreview()), QStringList({changed, DefaultSheet + " (off)"}));
     form->previewMenu()->hide();
     openChipset();
-    EXPECT_EQ(entriesOf(*rightPress(10)).mid(5), QStringList({changed, DefaultReduce + " (off)", DefaultSheet}));
+    const QString recent = QStringLiteral("Recent pictures > 1 ") + QDir::toNativeSeparators(folder.filePath("chips.png"));
+    EXPECT_EQ(entriesOf(*rightPress(10)).mid(6),
+              QStringList({changed, DefaultReduce + " (off)", DefaultSheet + " (off)", "-", recent}));
     form->setMenu()->hide();
 
     // Unchecking takes a key out again.
@@ -409,7 +420,7 @@ TEST_F(SetMenuTest, TheSheetMenuChoosesBetweenA1AndA2)
     auto sheetEntry = [this](int x) {
         scrollBox1()->scrollIntoView(QRect(x, 0, 96, 10));
         QMenu *menu = rightPress(x + 10);
-        const QString entry = menu ? entriesOf(*menu).last() : QString();
+        const QString entry = menu ? entriesOf(*menu).filter(QStringLiteral("Sheet >")).value(0) : QString();
         if (menu)
             menu->hide();
         return entry;
@@ -440,28 +451,65 @@ TEST_F(SetMenuTest, TheSheetMenuChoosesBetweenA1AndA2)
     EXPECT_EQ(state().loadState, lsReady);
     EXPECT_EQ(state().setCount, 32);
     EXPECT_EQ(form->importer().setStrip(), stripAs(roofs, SheetKind::A3));
+    // There the choice cannot apply, and the submenu is greyed.
+    EXPECT_EQ(sheetEntry(0), QStringLiteral("Sheet > [ ] From the file name, [x] A1: water and waterfalls, [ ] A2: ground (off)"));
 
-    choose(rightPress(10), "Sheet > From the file name");
     open(ground);
+    choose(rightPress(10), "Sheet > From the file name");
     EXPECT_EQ(state().setCount, 32);
     EXPECT_EQ(form->importer().setStrip(), stripAs(ground, SheetKind::A2));
     EXPECT_TRUE(errors->shown.empty());
 }
 
-TEST_F(SetMenuTest, ThePreviewOffersTheSheetBeforeAnyPicture)
+// The Sheet submenu is enabled only where the choice can change how the picture shown is read, and
+// says why not elsewhere; a choice still held from before (the last run's) is shown in the status bar
+// and in the set names wherever it changes how a picture is read.
+TEST_F(SetMenuTest, TheSheetIsOfferedOnlyWhereItAppliesAndAForcedSheetSaysSo)
 {
-    const std::vector<QString> paints =
-        paintsDuring([&] { choose(rightPressPreview(), "Sheet > A1: water and waterfalls"); });
-    EXPECT_TRUE(paints.empty());
-    EXPECT_EQ(form->importer().sheetChoice(), SheetKind::A1);
-    EXPECT_EQ(state().loadState, lsEmpty);
-    EXPECT_EQ(entriesOf(*rightPressPreview()).last(),
-              QStringLiteral("Sheet > [ ] From the file name, [x] A1: water and waterfalls, [ ] A2: ground"));
-    form->previewMenu()->hide();
+    QMenu *preview = rightPressPreview();
+    ASSERT_NE(preview, nullptr);
+    QAction *sheet = entryAt(*preview, "Sheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isEnabled());
+    EXPECT_EQ(sheet->statusTip(), QStringLiteral("Only an RPG Maker VX/Ace or MV/MZ picture of the A1 and A2 sheets' "
+                                                 "size can be read as either sheet"));
+    EXPECT_EQ(sheet->toolTip(), sheet->statusTip());
+    // The reason shows in the status bar while the greyed entry is under the pointer or the keys.
+    preview->setActiveAction(sheet);
+    EXPECT_EQ(statusBar1()->currentMessage(), sheet->statusTip());
+    preview->hide();
 
+    // An XP picture: greyed there too.
+    open(writePicture("water.png", test::uniqueImage(384, 128)));
+    EXPECT_FALSE(entryAt(*rightPress(10), "Sheet")->isEnabled());
+    form->setMenu()->hide();
+
+    // A ground sheet read as A1 by a choice held from before: the status bar and the set names say so.
     chooseFormat(sfRpgMakerVX);
-    open(writePicture("sea.png", test::uniqueImage(512, 384)));
+    const QString ground = writePicture("ground.png", test::uniqueImage(512, 384));
+    open(ground);
+    ASSERT_EQ(state().setCount, 32);
+    EXPECT_TRUE(entryAt(*rightPress(10), "Sheet")->isEnabled());
+    choose(form->setMenu(), "Sheet > A1: water and waterfalls");
     EXPECT_EQ(state().setCount, 44);
+    EXPECT_EQ(statusBar1()->currentMessage(),
+              QStringLiteral("Read as an A1 sheet, as chosen under Sheet in a set's menu, whatever its name says"));
+    auto setName = [this](int set) {
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(paintBox1());
+        QAccessibleInterface *item = strip ? strip->child(set) : nullptr;
+        return item ? item->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(setName(8), QStringLiteral("Set 9 of 44, read as A1: water 1, frame 1 (autotiles_ground-f9.tst)"));
+
+    // A sheet whose name makes it an A1 sheet is not forced by the same choice: its names say nothing
+    // of a choice.
+    const QString water = writePicture("World_A1.png", test::uniqueImage(512, 384, 1));
+    open(water);
+    EXPECT_EQ(state().setCount, 44);
+    EXPECT_TRUE(statusBar1()->currentMessage().isEmpty()) << statusBar1()->currentMessage().toStdString();
+    EXPECT_EQ(setName(5), QStringLiteral("Set 6 of 44: deep sea, frame 3 (autotiles_World_A1-f6.tst)"));
+    EXPECT_EQ(setName(6), QStringLiteral("Set 7 of 44: rocks and reefs (autotiles_World_A1-f7.tst)"));
+    EXPECT_EQ(setName(43), QStringLiteral("Set 44 of 44: waterfall 6, frame 3 (autotiles_World_A1-f44.tst)"));
 }
 
 class AnimatedExportTest : public SetMenuTest {
@@ -469,7 +517,7 @@ protected:
     // What the library writes for a group of a picture: the frames' tilesets, then the 47 animated
     // tiles, by file name.
     std::vector<std::pair<QString, QByteArray>> libraryFiles(const QString &picture, SourceFormat format,
-                                                             const AnimationGroup &group)
+                                                             const AnimationGroup &group, SheetKind sheet = SheetKind::None)
     {
         const Raster strip = test::libraryStrip(picture.toStdString(), format);
         const std::string base = QFileInfo(picture).completeBaseName().toStdString();
@@ -483,7 +531,8 @@ protected:
         }
         for (int variant = 0; variant < AnimatedVariantCount; ++variant) {
             const std::vector<std::uint8_t> bytes = encodeAnimatedTile(
-                groupAnimatedTile(base, sets, group, defaultCycle(format), DefaultAnimationSpeed, variant));
+                groupAnimatedTile(base, sets, group, defaultCycle(format, sheet, group), defaultSpeed(format, sheet, group),
+                                  variant));
             files.emplace_back(QString::fromStdString(animatedTileFileName(base, sets, group, variant)),
                                QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
         }
@@ -536,6 +585,53 @@ TEST_F(AnimatedExportTest, WritesTheGroupsFramesAndItsAnimatedTilesAsTheLibraryD
                   QStringLiteral("Saved %1 tilesets and 47 animated tiles in %2").arg(row.group.frameCount).arg(out));
         EXPECT_EQ(state().selectedSet, row.press);
     }
+}
+
+// "Import every animated tile…" writes every group of an A1 sheet, each as its editor plays it, into
+// one folder with one question, and its Cancel writes none.
+TEST_F(AnimatedExportTest, EveryGroupOfAnA1SheetGoesIntoOneFolderWithOneQuestion)
+{
+    chooseFormat(sfRpgMakerVX);
+    const QString picture = writePicture("World_A1.png", test::uniqueImage(512, 384));
+    open(picture);
+    ASSERT_EQ(state().setCount, 44);
+    const std::vector<AnimationGroup> groups = animationGroups(sfRpgMakerVX, 44, SheetKind::A1);
+    ASSERT_EQ(groups.size(), 14u);
+    std::vector<std::pair<QString, QByteArray>> expected;
+    for (const AnimationGroup &group : groups) {
+        const auto more = libraryFiles(picture, sfRpgMakerVX, group, SheetKind::A1);
+        expected.insert(expected.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(expected.size(), 14u * (3 + 47));
+    const QString out = makeFolder("out");
+    test::writeFile(out + "/" + expected[5].first, QByteArray("an older file"));
+
+    dialogs->answers.push_back(out);
+    questions->answers.push_back(true);
+    choose(rightPress(10), "Import every animated tile…");
+    ASSERT_TRUE(errors->shown.empty()) << errors->shown[0].text.toStdString();
+    ASSERT_EQ(dialogs->calls.size(), 2u);   // the Open dialog, then the one folder dialog
+    EXPECT_EQ(dialogs->calls[1].offered, QStringLiteral("Import every animated tile into…"));
+    ASSERT_EQ(questions->asked.size(), 1u);
+    EXPECT_EQ(questions->asked[0].text, QStringLiteral("Replace 1 existing file in this folder?\n\n") + expected[5].first);
+    QStringList names;
+    for (const auto &[name, bytes] : expected)
+        names << name;
+    names.sort();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), names);
+    for (const auto &[name, bytes] : expected)
+        EXPECT_EQ(fileBytes(out + "/" + name), bytes) << name.toStdString();
+    EXPECT_EQ(staticText1()->text(), QStringLiteral("Animated tiles exported successfully!"));
+    EXPECT_EQ(statusBar1()->currentMessage(), QStringLiteral("Saved 42 tilesets and 658 animated tiles in ") + out);
+
+    // An A2 sheet has no animated autotiles: the entry is greyed and says why.
+    chooseFormat(sfRpgMakerVX);
+    open(writePicture("ground.png", test::uniqueImage(512, 384, 1)));
+    QAction *every = entryAt(*rightPress(10), "Import every animated tile…");
+    ASSERT_NE(every, nullptr);
+    EXPECT_FALSE(every->isEnabled());
+    EXPECT_EQ(every->statusTip(), QStringLiteral("This picture has no animated autotiles"));
+    form->setMenu()->hide();
 }
 
 TEST_F(AnimatedExportTest, TheSecondWaterPlaysItsThreeFramesForthAndBack)
@@ -643,7 +739,8 @@ TEST_F(AnimatedExportTest, AsksOnceBeforeReplacingFiles)
     test::writeFile(out + "/autotiles_water-f3.tst", {});
     dialogs->answers.push_back(out);
     choose(rightPress(10), "Import as animated tiles…");
-    EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_EQ(questions->asked.back().text,
+              QStringLiteral("Replace 1 existing file in this folder?\n\nautotiles_water-f3.tst"));
 }
 
 TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpStopsTheWholeExport)
@@ -657,7 +754,8 @@ TEST_F(AnimatedExportTest, AFileThatAppearsWhileTheQuestionIsUpStopsTheWholeExpo
     questions->answers.push_back(true);
     choose(rightPress(10), "Import as animated tiles…");
 
-    EXPECT_EQ(questions->asked.back().text, QStringLiteral("Replace 1 existing file in this folder?"));
+    EXPECT_EQ(questions->asked.back().text,
+              QStringLiteral("Replace 1 existing file in this folder?\n\nautotiles_water-f1.tst"));
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown[0].text, QStringLiteral("Cannot create file %1 (File exists).").arg(late));
     // The files put in place before it are taken away again, and the replaced one is back.

@@ -1,8 +1,11 @@
-// The window at a scale factor of 2 on the offscreen screen of 800 x 600, 400 x 300 at that scale:
-// it is placed where all of it can be reached, and its bold texts stay bold.
+// The window at a scale factor of 2 on the offscreen screen of 800 x 800, 400 x 400 at that scale:
+// it scrolls where its fixed size does not fit, and its bold texts stay bold.
 #include "app/import_window.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -39,14 +42,43 @@ int inkOf(const QString &text, const QFont &font, qreal scale)
 
 } // namespace
 
-TEST(ScaledWindow, StartsAtTheScreensCornerWhenItDoesNotFit)
+// The fixed size does not fit 400 x 400: the window takes the size that fits with its frame, can be
+// resized up to the fixed size, scrolls its controls into view as they take the focus, and keeps its
+// status bar at the bottom; a dialog larger than the screen is made to fit.
+TEST(ScaledWindow, ScrollsWhereItsFixedSizeDoesNotFitTheScreen)
 {
     ImportWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QRect area = window.screen()->availableGeometry();
-    ASSERT_LT(area.width(), window.width());
-    EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft());
+    ASSERT_LT(area.width(), 589);
+    EXPECT_LE(window.width() + 12, area.width());
+    EXPECT_LE(window.height() + 36, area.height());
+    EXPECT_LT(window.minimumHeight(), window.height());
+    EXPECT_EQ(window.maximumSize(), QSize(589, 341));
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+
+    auto *scroll = window.findChild<QScrollArea *>("windowScroll");
+    ASSERT_NE(scroll, nullptr);
+    auto *bar = window.findChild<QStatusBar *>("statusBar");
+    EXPECT_EQ(bar->geometry().bottom(), window.rect().bottom());
+    EXPECT_FALSE(scroll->widget()->isAncestorOf(bar));
+    for (const char *name : {"cancelButton", "okButton", "openButton", "formatList"}) {
+        auto *control = window.findChild<QWidget *>(name);
+        ASSERT_NE(control, nullptr) << name;
+        control->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << name;
+    }
+
+    QDialog large(&window);
+    large.resize(900, 700);
+    large.show();
+    QApplication::processEvents();
+    EXPECT_LE(large.width(), area.width()) << large.width();
+    EXPECT_LE(large.height(), area.height()) << large.height();
+    EXPECT_TRUE(area.contains(large.frameGeometry().topLeft()));
 }
 
 TEST(ScaledWindow, BoldHeadingsStayBold)

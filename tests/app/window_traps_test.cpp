@@ -72,13 +72,13 @@ TEST_F(WindowTest, TheStatusBarNamesNoSetOfAStripThatIsGone)
     const QString water = writePicture("water.png", test::uniqueImage(288, 128));
     open(water);
     QTest::mouseMove(paintBox1(), QPoint(96 + 40, 60));
-    ASSERT_EQ(statusBar1()->currentMessage(), QStringLiteral("Set 2 of 3: autotiles_water-f2.tst"));
+    ASSERT_EQ(statusBar1()->currentMessage(), QStringLiteral("Set 2 of 3: frame 2 (autotiles_water-f2.tst)"));
     open(writePicture("stone.png", test::uniqueImage(192, 128)));
     EXPECT_EQ(statusBar1()->currentMessage(), QString());
 
     QTest::mouseMove(paintBox1(), QPoint(10, 60));
     QTest::mouseMove(paintBox1(), QPoint(96 + 40, 60));
-    ASSERT_EQ(statusBar1()->currentMessage(), QStringLiteral("Set 2 of 2: autotiles_stone-f2.tst"));
+    ASSERT_EQ(statusBar1()->currentMessage(), QStringLiteral("Set 2 of 2: frame 2 (autotiles_stone-f2.tst)"));
     chooseFormat(sfRpgMakerVX);
     EXPECT_FALSE(statusBar1()->currentMessage().contains(QStringLiteral("Set 2")))
         << statusBar1()->currentMessage().toStdString();

@@ -270,7 +270,7 @@ TEST_F(CliAnimate, AnimatedTilesAreClaimedWithTheTilesetsAndReplacedOnlyWithForc
     EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.err, water.string() + ": " + taken.string() + " exists; use --force to replace it\n" + water.string()
                                + ": " + (out / "autotiles_water-f1-29.tan").string()
-                               + " is not a regular file; not replaced\n");
+                               + " is a FIFO; not replaced\n");
     EXPECT_EQ(readText(taken), "keep me");
     EXPECT_EQ(lines(outcome.out).size(), 2u + 47u);
     EXPECT_FALSE(fs::exists(out / "autotiles_water-f1.tst"));
@@ -281,7 +281,7 @@ TEST_F(CliAnimate, AnimatedTilesAreClaimedWithTheTilesetsAndReplacedOnlyWithForc
     outcome = run({"convert", "--animate", "--force", "--output-dir", out.string(), water.string()});
     EXPECT_EQ(outcome.status, 3);
     EXPECT_EQ(outcome.err, water.string() + ": " + (out / "autotiles_water-f1-29.tan").string()
-                               + " is not a regular file; not replaced\n");
+                               + " is a FIFO; not replaced\n");
     EXPECT_EQ(readText(taken), "keep me");
     fs::remove(out / "autotiles_water-f1-29.tan");
 
@@ -343,11 +343,17 @@ protected:
         good = readText(path("tiles/autotiles_water-f1-10.tan"));
     }
 
-    // What inspect prints for frame `set` of variant 8 (tile 10), 1-based.
+    // What inspect lists for frame `set` of variant 8 (tile 10), 1-based; of a damaged file, with why
+    // the frame does not resolve.
     static std::string frameLine(int set, const std::string &problem = {})
     {
         return "  frame " + std::to_string(set) + ": autotiles_water-f" + std::to_string(set) + ".tst10"
                + (problem.empty() ? "" : " does not resolve: " + problem);
+    }
+    // The failure of a frame of a good file, after "<file>".
+    static std::string frameFailure(int set, const std::string &problem)
+    {
+        return ": frame " + std::to_string(set) + " does not resolve: " + problem;
     }
 
     std::string good;
@@ -369,49 +375,56 @@ TEST_F(CliInspectAnimated, ListsAndChecksEveryFrame)
         std::string bytes;                 // written there first, unless empty
         std::vector<std::string> options;
         int status;
-        std::vector<std::string> report;   // the first line after "<file>", then the frames
+        std::vector<std::string> report;   // standard output: the first line after "<file>", then the frames
+        std::vector<std::string> failures; // standard error: the first line after "<file>", then frames
+                                           // ("<file>" is put before each line that starts with ':')
     };
     const std::vector<Case> cases = {
-        {"tiles/autotiles_water-f1-10.tan", "", {}, 0, {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}},
-        {"tiles/UPPER.TAN", good, {}, 0, {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}},
+        {"tiles/autotiles_water-f1-10.tan", "", {}, 0, {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}, {}},
+        {"tiles/UPPER.TAN", good, {}, 0, {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}, {}},
         {"apart/moved.tan", good, {},
          1,
-         {header, frameLine(1, "there is no tileset autotiles_water-f1.tst"),
-          frameLine(2, "there is no tileset autotiles_water-f2.tst"),
-          frameLine(3, "there is no tileset autotiles_water-f3.tst"),
-          frameLine(4, "there is no tileset autotiles_water-f4.tst")}},
+         {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)},
+         {frameFailure(1, "there is no tileset autotiles_water-f1.tst"),
+          frameFailure(2, "there is no tileset autotiles_water-f2.tst"),
+          frameFailure(3, "there is no tileset autotiles_water-f3.tst"),
+          frameFailure(4, "there is no tileset autotiles_water-f4.tst")}},
         {"apart/moved.tan", "", {"--tiles", path("tiles").string()}, 0,
-         {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}},
+         {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)}, {}},
         {"bad/water.tan", good, {}, 1,
-         {header, frameLine(1, "autotiles_water-f1.tst is not a tk3 tileset: File is 4 bytes long, shorter "
-                               "than the 6-byte tileset header"),
-          frameLine(2), frameLine(3, "there is no tileset autotiles_water-f3.tst"),
-          frameLine(4, "there is no tileset autotiles_water-f4.tst")}},
+         {header, frameLine(1), frameLine(2), frameLine(3), frameLine(4)},
+         {frameFailure(1, "autotiles_water-f1.tst is not a tk3 tileset: File is 4 bytes long, shorter than the 6-byte "
+                          "tileset header"),
+          frameFailure(3, "there is no tileset autotiles_water-f3.tst"),
+          frameFailure(4, "there is no tileset autotiles_water-f4.tst")}},
         {"tiles/strange.tan", strange, {}, 1,
-         {": tk3 animated tile, speed 7 (142 ms a frame), 2 frames",
-          "  frame 1: autotiles_water-f1.tst60 does not resolve: autotiles_water-f1.tst holds tiles 1 to 54, not 60",
-          "  frame 2: ../autotiles_water-f1.tst1 does not resolve: it names a folder; a reference is a file name in "
-          "the Tiles folder"}},
-        // Damaged files: what could be read is still listed and checked.
-        {"tiles/cut.tan", good.substr(0, good.size() - 30), {}, 2,
+         {": tk3 animated tile, speed 7 (142 ms a frame), 2 frames", "  frame 1: autotiles_water-f1.tst60",
+          "  frame 2: ../autotiles_water-f1.tst1"},
+         {": frame 1 does not resolve: autotiles_water-f1.tst holds tiles 1 to 54, not 60",
+          ": frame 2 does not resolve: it names a folder; a reference is a file name in the Tiles folder"}},
+        // Damaged files: what could be read is still listed and checked, with the failure.
+        {"tiles/cut.tan", good.substr(0, good.size() - 30), {}, 2, {},
          {": not a tk3 animated tile: Reference 3 of 4 runs to the end of the file without its 0 byte", frameLine(1),
           frameLine(2)}},
-        {"tiles/header.tan", good.substr(0, 20), {}, 2,
+        {"tiles/cut-apart.tan", good.substr(0, good.size() - 30), {"--tiles", path("apart").string()}, 2, {},
+         {": not a tk3 animated tile: Reference 3 of 4 runs to the end of the file without its 0 byte",
+          frameLine(1, "there is no tileset autotiles_water-f1.tst"),
+          frameLine(2, "there is no tileset autotiles_water-f2.tst")}},
+        {"tiles/header.tan", good.substr(0, 20), {}, 2, {},
          {": not a tk3 animated tile: File is 20 bytes long, shorter than the 30-byte animated tile header"}},
-        {"tiles/empty.tan", "", {}, 2,
+        {"tiles/empty.tan", "", {}, 2, {},
          {": not a tk3 animated tile: File is 0 bytes long, shorter than the 30-byte animated tile header"}},
-        {"tiles/missing.tan", "", {}, 2,
-         {": not a tk3 animated tile: Cannot open file " + path("tiles/missing.tan").string()
-          + " (No such file or directory)"}},
+        {"tiles/missing.tan", "", {}, 2, {}, {": cannot open (No such file or directory)"}},
         // One frame is one frame; control bytes of a reference are shown escaped.
         {"tiles/one.tan", good.substr(0, 26) + "\x01\x00\x00\x00"s + "autotiles_water-f1.tst10\0"s, {}, 0,
-         {": tk3 animated tile, speed 3 (333 ms a frame), 1 frame", frameLine(1)}},
+         {": tk3 animated tile, speed 3 (333 ms a frame), 1 frame", frameLine(1)}, {}},
         {"tiles/escape.tan", "RPGTLKIT TILEANIM\0\x02\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00"s
                                  "\x1b[2Jx\n.tst1\0a\tb.tst1\0"s,
          {}, 1,
-         {": tk3 animated tile, speed 3 (333 ms a frame), 2 frames",
-          "  frame 1: \\x1b[2Jx\\n.tst1 does not resolve: there is no tileset \\x1b[2Jx\\n.tst",
-          "  frame 2: a\\tb.tst1 does not resolve: there is no tileset a\\tb.tst"}},
+         {": tk3 animated tile, speed 3 (333 ms a frame), 2 frames", "  frame 1: \\x1b[2Jx\\n.tst1",
+          "  frame 2: a\\tb.tst1"},
+         {": frame 1 does not resolve: there is no tileset \\x1b[2Jx\\n.tst",
+          ": frame 2 does not resolve: there is no tileset a\\tb.tst"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file + " " + join(c.options));
@@ -422,10 +435,15 @@ TEST_F(CliInspectAnimated, ListsAndChecksEveryFrame)
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Outcome outcome = run(args);
         EXPECT_EQ(outcome.status, c.status);
-        std::vector<std::string> expected = c.report;
-        expected[0] = file.string() + expected[0];
-        EXPECT_EQ(lines(outcome.out), expected);
-        EXPECT_EQ(outcome.err, "");
+        const auto named = [&](std::vector<std::string> expected) {
+            for (std::string &line : expected) {
+                if (line.starts_with(":"))
+                    line = file.string() + line;
+            }
+            return expected;
+        };
+        EXPECT_EQ(lines(outcome.out), named(c.report));
+        EXPECT_EQ(lines(outcome.err), named(c.failures));
     }
 }
 
@@ -440,9 +458,9 @@ TEST_F(CliInspectAnimated, TilesetsAndAnimatedTilesTogether)
     EXPECT_EQ(lines(outcome.out),
               (std::vector<std::string>{tst.string() + ": a tk3 tileset of 54 tiles; blank records (numbered from 1): 9 18 27 36 45 53",
                                         tan.string() + ": tk3 animated tile, speed 3 (333 ms a frame), 4 frames",
-                                        frameLine(1), frameLine(2), frameLine(3), frameLine(4),
-                                        cut.string() + ": not a tk3 animated tile: File is 29 bytes long, shorter "
-                                                       "than the 30-byte animated tile header"}));
+                                        frameLine(1), frameLine(2), frameLine(3), frameLine(4)}));
+    EXPECT_EQ(outcome.err, cut.string() + ": not a tk3 animated tile: File is 29 bytes long, shorter than the 30-byte "
+                                          "animated tile header\n");
 }
 
 TEST_F(CliInspectAnimated, AFolderOfTilesThatIsNotThereIsOneError)
@@ -469,7 +487,8 @@ TEST_F(CliInspectAnimated, AHugeFileIsRefusedByItsSizeUnread)
     options.faults = {"pread"};
     const Outcome outcome = run({"inspect", huge.string()}, options);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(lines(outcome.out),
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(lines(outcome.err),
               std::vector<std::string>{huge.string() + ": not a tk3 animated tile: File is longer than "
                                        + std::to_string(AnimatedTileSizeLimit) + " bytes"});
 }

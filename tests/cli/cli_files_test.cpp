@@ -10,15 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessaroll::clitest {
@@ -28,7 +34,7 @@ using test::appendChunk;
 using test::ihdrData;
 using test::pngSignature;
 
-const std::string NotRegular = " (not a regular file)";
+const std::string NotRegular = "cannot open (not a regular file)";
 
 bool isRoot()
 {
@@ -149,8 +155,7 @@ TEST_F(CliFiles, FifoInputsAreRefusedWithoutBlocking)
         const Outcome outcome = run(c.args, options);
         ASSERT_FALSE(outcome.timedOut) << "blocked on the FIFO";
         EXPECT_EQ(outcome.status, c.status);
-        EXPECT_NE(outcome.err.find(c.input + ": "), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.err.find("Cannot open file " + c.input + NotRegular), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.input + ": " + NotRegular + "\n"), std::string::npos) << outcome.err;
     }
     // The batch went on past the FIFO.
     EXPECT_EQ(entries(out), (std::vector<std::string>{"autotiles_after.tst", "autotiles_before.tst"}));
@@ -158,51 +163,164 @@ TEST_F(CliFiles, FifoInputsAreRefusedWithoutBlocking)
     const Outcome inspected = run({"inspect", pipeTst, tst.string()}, options);
     ASSERT_FALSE(inspected.timedOut);
     EXPECT_EQ(inspected.status, 2);
-    EXPECT_EQ(lines(inspected.out).at(0),
-              pipeTst + ": not a tk3 tileset: Cannot open file " + pipeTst + NotRegular);
-    EXPECT_EQ(lines(inspected.out).at(1).rfind(tst.string() + ": a tk3 tileset", 0), 0u);
+    EXPECT_EQ(inspected.err, pipeTst + ": " + NotRegular + "\n");
+    EXPECT_EQ(lines(inspected.out).size(), 1u);
+    EXPECT_EQ(lines(inspected.out).at(0).rfind(tst.string() + ": a tk3 tileset", 0), 0u);
 }
 
-TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
+// What a run writes into a FIFO of the test's own: the FIFO is opened for reading first, so that the
+// program's open does not wait for a reader, and read on a thread of its own while the run goes on,
+// until the program closes it.
+class FifoReader {
+public:
+    explicit FifoReader(const fs::path &fifo) : m_descriptor(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+        EXPECT_GE(m_descriptor, 0) << fifo;
+        m_reading = std::thread([this] { read(); });
+    }
+    ~FifoReader()
+    {
+        m_stop = true;
+        if (m_reading.joinable())
+            m_reading.join();
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    // What was written once the writer closed the FIFO (or a minute has passed).
+    std::string drain()
+    {
+        if (m_reading.joinable())
+            m_reading.join();
+        return m_bytes;
+    }
+
+private:
+    void read()
+    {
+        // Linux tells the end of a FIFO once a writer has come and gone, never before one came.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!m_stop && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{m_descriptor, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0)
+                continue;
+            char buffer[65536];
+            const ssize_t got = ::read(m_descriptor, buffer, sizeof buffer);
+            if (got > 0)
+                m_bytes.append(buffer, std::size_t(got));
+            else if (got == 0)
+                return;
+        }
+    }
+
+    int m_descriptor;
+    std::atomic<bool> m_stop{false};
+    std::string m_bytes;
+    std::thread m_reading;
+};
+
+// A socket of the test's own, bound at `path`.
+class BoundSocket {
+public:
+    explicit BoundSocket(const fs::path &path) : m_descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const std::string name = path.string();
+        EXPECT_LT(name.size(), sizeof address.sun_path);
+        name.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(m_descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0) << path;
+    }
+    ~BoundSocket() { ::close(m_descriptor); }
+
+private:
+    int m_descriptor;
+};
+
+TEST_F(CliFiles, RenderAndPreviewWriteFilesIntoFifosAndToStandardOutput)
 {
     const fs::path tst = tileset("grass.tst");
     const fs::path png = picture("grass.png", 96, 128);
     const std::string tstBytes = readText(tst);
     const std::string pngBytes = readText(png);
     makeFifo(path("fifo.png"));
-    const bool devices = makeCharacterDevice(path("device.png"), 1, 3);
+    fs::create_symlink("fifo.png", path("to-fifo.png"));
+    folder("folder.png");
+    const BoundSocket socket(path("socket.png"));
+    // A stand-in of /dev/stdout, which leads through /proc to whatever standard output is.
+    fs::create_symlink("/proc/self/fd/1", path("stdout.png"));
+    ASSERT_EQ(typeOf(path("socket.png")), mode_t(S_IFSOCK));
 
     struct Command {
         const char *name;
         fs::path input;
     };
-    struct Target {
-        fs::path path;
-        std::string refusal;   // after "<target> ", with or without --force
-        mode_t type;           // what the target must still be
-        bool needsDevices;
-    };
     const Command commands[] = {{"render", tst}, {"preview", png}};
     for (const Command &command : commands) {
-        const Target targets[] = {
-            {command.input, "is an input of this run; not replaced", S_IFREG, false},
-            {path("fifo.png"), "is not a regular file; not replaced", S_IFIFO, false},
-            {path("device.png"), "is not a regular file; not replaced", S_IFCHR, true},
+        SCOPED_TRACE(command.name);
+        const auto args = [&](const fs::path &target, bool force) {
+            std::vector<std::string> args{command.name, command.input.string(), "-o", target.string()};
+            if (force)
+                args.push_back("--force");
+            return args;
         };
-        for (const Target &target : targets) {
-            if (target.needsDevices && !devices)
-                continue;
-            for (const bool force : {false, true}) {
-                SCOPED_TRACE(std::string(command.name) + " -o " + target.path.string() + (force ? " --force" : ""));
-                std::vector<std::string> args{command.name, command.input.string(), "-o", target.path.string()};
-                if (force)
-                    args.push_back("--force");
-                const Outcome outcome = run(args);
-                EXPECT_EQ(outcome.status, 3);
-                EXPECT_EQ(outcome.err, command.input.string() + ": " + target.path.string() + " " + target.refusal + "\n");
-                EXPECT_EQ(outcome.out, "");
-                EXPECT_EQ(typeOf(target.path), target.type);
+        // The picture as a file, to compare the others with.
+        const fs::path file = path(std::string("file-") + command.name + ".png");
+        ASSERT_EQ(run(args(file, false)).status, 0);
+        const std::string picture = readText(file);
+        ASSERT_EQ(picture.substr(1, 3), "PNG");
+
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(force ? "--force" : "without --force");
+            // Standard output: "-", or /proc/self/fd/1 when it is the pipe the test reads; nothing is
+            // listed after the picture.
+            for (const fs::path &target : {fs::path("-"), fs::path("/proc/self/fd/1"), path("stdout.png")}) {
+                SCOPED_TRACE(target.string());
+                const Outcome outcome = run(args(target, force));
+                EXPECT_EQ(outcome.status, 0) << outcome.err;
+                EXPECT_EQ(outcome.out, picture);
+                EXPECT_EQ(outcome.err, "");
             }
+            // A FIFO, and a link to one, are written into as they are, and stay what they were.
+            for (const fs::path &target : {path("fifo.png"), path("to-fifo.png")}) {
+                SCOPED_TRACE(target.string());
+                FifoReader reader(path("fifo.png"));
+                const Outcome outcome = run(args(target, force));
+                EXPECT_EQ(outcome.status, 0) << outcome.err;
+                EXPECT_EQ(outcome.out, target.string() + "\n");
+                EXPECT_EQ(reader.drain(), picture);
+            }
+            EXPECT_EQ(typeOf(path("fifo.png")), mode_t(S_IFIFO));
+            EXPECT_EQ(typeOf(path("to-fifo.png")), mode_t(S_IFLNK));
+
+            // Never replaced: the input, a folder, a socket, and standard output by its name in /proc
+            // when it is a file, which -o - writes.
+            RunOptions toFile;
+            toFile.standardOutput = path("listing.txt");
+            writeText(path("listing.txt"), "");
+            struct Refused {
+                fs::path target;
+                std::string refusal;   // after "<target> "
+                mode_t type;           // what the target still is
+                RunOptions options;
+            };
+            const Refused refusals[] = {
+                {command.input, "is an input of this run; not replaced", S_IFREG, {}},
+                {path("folder.png"), "is a folder; not replaced", S_IFDIR, {}},
+                {path("socket.png"), "is a socket; not replaced (-o - writes to standard output)", S_IFSOCK, {}},
+                {path("stdout.png"), "leads through /proc to a file; not replaced (-o - writes to standard output)",
+                 S_IFLNK, toFile},
+                {"/proc/self/fd/1", "leads through /proc to a file; not replaced (-o - writes to standard output)",
+                 S_IFLNK, toFile},
+            };
+            for (const Refused &refused : refusals) {
+                SCOPED_TRACE(refused.target.string());
+                const Outcome outcome = run(args(refused.target, force), refused.options);
+                EXPECT_EQ(outcome.status, 3);
+                EXPECT_EQ(outcome.err, command.input.string() + ": " + refused.target.string() + " " + refused.refusal + "\n");
+                EXPECT_EQ(outcome.out, "");
+                EXPECT_EQ(typeOf(refused.target), refused.type);
+            }
+            EXPECT_EQ(readText(path("listing.txt")), "");
         }
         EXPECT_EQ(readText(tst), tstBytes);
         EXPECT_EQ(readText(png), pngBytes);
@@ -216,10 +334,90 @@ TEST_F(CliFiles, RenderAndPreviewFollowTheTargetRulesOfConvert)
         outcome = run({command.name, command.input.string(), "-o", existing.string(), "--force"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.out, existing.string() + "\n");
-        EXPECT_EQ(readText(existing).substr(1, 3), "PNG");
+        EXPECT_EQ(readText(existing), picture);
     }
-    if (!devices)
-        GTEST_SKIP() << "device nodes need root; the FIFO and input cases ran";
+}
+
+// convert -o writes its one tileset the same ways; a picture of several sets needs --set for "-".
+TEST_F(CliFiles, ConvertWritesOneTilesetIntoAFifoOrToStandardOutput)
+{
+    const fs::path png = picture("grass.png", 384, 128);
+    makeFifo(path("fifo.tst"));
+    const std::vector<std::uint8_t> tileset = libraryTileset(png, sfRpgMakerXP, 1);
+    const std::string set2(tileset.begin(), tileset.end());
+
+    Outcome outcome = run({"convert", "--set", "2", "-o", "-", png.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, set2);
+    EXPECT_EQ(outcome.err, "");
+    {
+        FifoReader reader(path("fifo.tst"));
+        outcome = run({"convert", "--set", "2", "-o", path("fifo.tst").string(), png.string()});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, path("fifo.tst").string() + "\n");
+        EXPECT_EQ(reader.drain(), set2);
+    }
+    {
+        FifoReader reader(path("fifo.tst"));
+        outcome = run({"convert", "-q", "--set", "2", "-o", path("fifo.tst").string(), png.string()});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(reader.drain(), set2);
+    }
+    EXPECT_EQ(typeOf(path("fifo.tst")), mode_t(S_IFIFO));
+
+    outcome = run({"convert", "-o", "-", png.string()});
+    EXPECT_EQ(outcome.status, 64);
+    EXPECT_EQ(outcome.err, png.string() + ": -o - writes one tileset to standard output, but the picture gives 4; "
+                                          "choose one with --set\n");
+    EXPECT_EQ(outcome.out, "");
+    // A refused picture writes nothing there.
+    outcome = run({"convert", "-o", "-", picture("odd.png", 100, 100).string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    // Standard output that cannot be written is a failure, as for the listing.
+    RunOptions closed;
+    closed.closedStandardOutput = true;
+    outcome = run({"convert", "--set", "1", "-o", "-", png.string()}, closed);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, "tessaroll-cli: cannot write to standard output (Broken pipe)\n");
+}
+
+// The files named after a picture are never written into a FIFO or device, nor through a link to
+// one, with or without --force: they are refused.
+TEST_F(CliFiles, ProposedNamesAreNeverFifosDevicesOrLinksToThem)
+{
+    const fs::path png = picture("grass.png", 384, 128);
+    const fs::path out = folder("out");
+    makeFifo(path("fifo"));
+    fs::create_symlink("../fifo", out / "autotiles_grass-f2.tst");
+    fs::create_symlink("/proc/self/fd/1", out / "autotiles_grass-f3.tst");
+    const bool device = makeCharacterDevice(path("device"), 1, 3);
+    if (device)
+        fs::create_symlink("../device", out / "autotiles_grass-f4.tst");
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        std::vector<std::string> args{"convert", "--output-dir", out.string(), png.string()};
+        if (force)
+            args.push_back("--force");
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 3);
+        std::string expected = png.string() + ": " + (out / "autotiles_grass-f2.tst").string()
+                               + " is a link to a FIFO; not replaced\n" + png.string() + ": "
+                               + (out / "autotiles_grass-f3.tst").string() + " leads through /proc to a FIFO; not replaced\n";
+        if (device)
+            expected += png.string() + ": " + (out / "autotiles_grass-f4.tst").string()
+                        + " is a link to a character device; not replaced\n";
+        EXPECT_EQ(outcome.err, expected);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(entries(out).size(), device ? 3u : 2u);
+        for (int set = 1; set < (device ? 4 : 3); ++set)
+            EXPECT_EQ(typeOf(out / proposedFileName("grass", 4, set)), mode_t(S_IFLNK)) << set;
+    }
+    EXPECT_EQ(typeOf(path("fifo")), mode_t(S_IFIFO));
+    if (!device)
+        GTEST_SKIP() << "device nodes need root; the FIFO and /proc cases ran";
+    EXPECT_EQ(typeOf(path("device")), mode_t(S_IFCHR));
 }
 
 TEST_F(CliFiles, AFullFileSystemIsReportedAndKeepsTheOldFile)
@@ -248,9 +446,9 @@ void CliFiles::checkFullFolder(FullFolder &full, const std::string &name, const 
     const fs::path converted = path(name + "/grass.tst");
     const Case cases[] = {
         {{"render", tst.string(), "-o", sheet.string(), "--force"}, sheet,
-         tst.string() + ": Stream write error " + full.reason() + "\n"},
+         sheet.string() + ": cannot write " + full.reason() + "\n"},
         {{"preview", png.string(), "-o", preview.string(), "--force"}, preview,
-         png.string() + ": Stream write error " + full.reason() + "\n"},
+         preview.string() + ": cannot write " + full.reason() + "\n"},
         // convert names the file and the step.
         {{"convert", png.string(), "-o", converted.string(), "--force"}, converted,
          converted.string() + ": cannot write " + full.reason() + "; nothing of " + png.string() + " was written\n"},
@@ -344,7 +542,7 @@ TEST_F(CliFiles, FailingSyncLinkAndRenameAreReported)
         options.faults = {"folder-sync"};
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 3);
-        EXPECT_EQ(outcome.err, s.folder.string() + ": Stream write error (Input/output error)\n");
+        EXPECT_EQ(outcome.err, s.folder.string() + "/: cannot sync the folder (Input/output error)\n");
         EXPECT_EQ(outcome.out, s.written.string() + "\n");
     }
 }
@@ -437,7 +635,7 @@ TEST_F(CliFiles, PermissionsAreMetAsAUserWhoIsNotRoot)
                                | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;   // 0555
     const Case cases[] = {
         {"a folder that can be written but not read", writeOnly, png, 0, "", true},
-        {"a picture that cannot be read", all, secret, 2, "%i: Cannot open file %i (Permission denied)\n", false},
+        {"a picture that cannot be read", all, secret, 2, "%i: cannot open (Permission denied)\n", false},
         {"a folder that cannot be written", readOnly, png, 3,
          "%o/autotiles_grass.tst: cannot create (Permission denied); nothing of %i was written\n", false},
     };
@@ -485,21 +683,17 @@ TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
     const fs::path png = picture("grass.png", 96, 128);
     folder("real");
     writeText(path("real/kept.tst"), "old");
-    const bool device = makeCharacterDevice(path("real/device"), 1, 3);
+    // A link to anything but a regular file is never replaced (ProposedNamesAreNeverFifosDevicesOrLinksToThem).
     struct Case {
         const char *link;
         std::string pointsTo;
-        bool needsDevice;
     };
     const Case cases[] = {
-        {"link.tst", "real/kept.tst", false},
-        {"dangling.tst", "real/absent.tst", false},
-        {"loop.tst", "loop.tst", false},
-        {"to-device.tst", "real/device", true},
+        {"link.tst", "real/kept.tst"},
+        {"dangling.tst", "real/absent.tst"},
+        {"loop.tst", "loop.tst"},
     };
     for (const Case &c : cases) {
-        if (c.needsDevice && !device)
-            continue;
         SCOPED_TRACE(c.link);
         const fs::path target = path(c.link);
         fs::create_symlink(c.pointsTo, target);
@@ -514,11 +708,7 @@ TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
     }
     // What the links pointed to is as it was, and nothing was made beside it.
     EXPECT_EQ(readText(path("real/kept.tst")), "old");
-    EXPECT_EQ(entries(path("real")), device ? (std::vector<std::string>{"device", "kept.tst"})
-                                            : std::vector<std::string>{"kept.tst"});
-    if (device) {
-        EXPECT_EQ(typeOf(path("real/device")), mode_t(S_IFCHR));
-    }
+    EXPECT_EQ(entries(path("real")), std::vector<std::string>{"kept.tst"});
 
     // One target of a run linked to another: each set gets a file of its own.
     const fs::path sets = picture("sets.png", 384, 128);
@@ -532,8 +722,6 @@ TEST_F(CliFiles, ALinkAtATargetNameIsReplacedAsAName)
         EXPECT_EQ(typeOf(file), mode_t(S_IFREG)) << set;
         EXPECT_EQ(fileBytes(file), libraryTileset(sets, sfRpgMakerXP, set)) << set;
     }
-    if (!device)
-        GTEST_SKIP() << "device nodes need root; the other links ran";
 }
 
 TEST_F(CliFiles, ALinkLoopIsReportedInItsOwnWords)
@@ -552,12 +740,11 @@ TEST_F(CliFiles, ALinkLoopIsReportedInItsOwnWords)
         std::string err;
     };
     const Case cases[] = {
-        {{"convert", "--output-dir", loop, png.string()}, 3, "tessaroll-cli: Cannot create folder " + loop + " " + reason},
-        {{"convert", "-o", loop + "/x.tst", png.string()}, 3,
-         png.string() + ": Cannot create file " + loop + "/x.tst " + reason},
-        {{"convert", loopPicture}, 2, loopPicture + ": Cannot open file " + loopPicture + " " + reason},
-        {{"render", loop, "-o", path("sheet.png").string()}, 2,
-         loop + ": not a tk3 tileset: Cannot open file " + loop + " " + reason},
+        {{"convert", "--output-dir", loop, png.string()}, 3, loop + ": cannot create the folder " + reason},
+        {{"convert", "-o", loop + "/x.tst", png.string()}, 3, png.string() + ": cannot create " + loop + "/x.tst " + reason},
+        {{"convert", loopPicture}, 2, loopPicture + ": cannot open " + reason},
+        {{"render", loop, "-o", path("sheet.png").string()}, 2, loop + ": cannot open " + reason},
+        {{"inspect", loop}, 2, loop + ": cannot open " + reason},
         {{"inspect", "--tiles", loop, path("any.tan").string()}, 2,
          "tessaroll-cli: --tiles " + loop + ": Too many levels of symbolic links"},
     };
@@ -673,7 +860,7 @@ TEST_F(CliFiles, LongNamesAreReplacedOrReportedAsTooLong)
     const fs::path tooLong = out / (std::string(252, 'n') + ".tst");
     const Outcome outcome = run({"convert", png.string(), "-o", tooLong.string()});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, png.string() + ": Cannot create file " + tooLong.string() + " (File name too long)\n");
+    EXPECT_EQ(outcome.err, png.string() + ": cannot create " + tooLong.string() + " (File name too long)\n");
 }
 
 TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
@@ -683,10 +870,14 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         int signal;
         bool tmpfile;   // otherwise the hidden names of a file system without O_TMPFILE
     };
-    const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false}, {SIGPIPE, false},
-                          {SIGTERM, true},  {SIGHUP, true},  {SIGKILL, true}};
+    // Every signal whose default is to end a program ends the run as SIGTERM does.
+    const Case cases[] = {{SIGTERM, false}, {SIGINT, false},   {SIGHUP, false},    {SIGQUIT, false},  {SIGPIPE, false},
+                          {SIGUSR1, false}, {SIGUSR2, false},  {SIGALRM, false},   {SIGVTALRM, false}, {SIGPROF, false},
+                          {SIGIO, false},   {SIGPWR, false},   {SIGXCPU, false},   {SIGSTKFLT, false}, {SIGRTMIN, false},
+                          {SIGRTMAX, false}, {SIGTERM, true},  {SIGHUP, true},     {SIGUSR1, true},   {SIGKILL, true}};
     for (const Case c : cases) {
-        SCOPED_TRACE(std::to_string(c.signal) + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
+        SCOPED_TRACE(std::string(sigabbrev_np(c.signal) ? sigabbrev_np(c.signal) : std::to_string(c.signal).c_str())
+                     + (c.tmpfile ? " O_TMPFILE" : " hidden name"));
         const fs::path out = folder("out" + std::to_string(c.signal) + (c.tmpfile ? "t" : "h"));
         for (int set = 0; set < 4; ++set)
             writeText(out / proposedFileName("grass", 4, set), "old");
@@ -695,10 +886,16 @@ TEST_F(CliFiles, SignalsLeaveNoTemporaryBehind)
         if (!c.tmpfile)
             options.faults.push_back("no-tmpfile");
         const Outcome outcome = run({"convert", "--force", "--output-dir", out.string(), png.string()}, options);
-        if (c.signal == SIGKILL)
+        if (c.signal == SIGKILL) {
+            // Nothing ends a killed run but the next one into the folder, which removes its temporaries.
             EXPECT_EQ(outcome.signal, SIGKILL);
-        else
+            EXPECT_TRUE(hasHiddenTemporary(out));
+            const Outcome next = run({"recover", out.string()});
+            EXPECT_EQ(next.status, 0) << next.err;
+            EXPECT_NE(next.out.find("removed 1 hidden folder of temporaries"), std::string::npos) << next.out;
+        } else {
             EXPECT_EQ(outcome.status, 128 + c.signal);
+        }
         EXPECT_FALSE(hasHiddenTemporary(out));
         EXPECT_EQ(entries(out).size(), 4u);
         for (int set = 0; set < 4; ++set)
@@ -779,7 +976,7 @@ TEST_F(CliFiles, AMissingOutputFolderIsCreatedWithItsParents)
     const fs::path file = textFile("plain-file", "x");
     const Outcome refused = run({"convert", "--output-dir", file.string(), png.string()});
     EXPECT_EQ(refused.status, 3);
-    EXPECT_EQ(refused.err.rfind("tessaroll-cli: Cannot create folder " + file.string() + " (", 0), 0u) << refused.err;
+    EXPECT_EQ(refused.err.rfind(file.string() + ": cannot create the folder (", 0), 0u) << refused.err;
 }
 
 TEST_F(CliFiles, AStandardOutputThatCannotBeWrittenIsReported)
@@ -834,7 +1031,7 @@ TEST_F(CliFiles, SizeIsRefusedFromTheHeaderBeforeDecoding)
             << outcome.err;
         const Outcome chosen = run({"convert", "--format", "xp", file.string()});
         EXPECT_EQ(chosen.status, 1);
-        EXPECT_NE(chosen.err.find("(the picture is 16384x16384; RPG Maker XP takes"), std::string::npos) << chosen.err;
+        EXPECT_NE(chosen.err.find("a 16384x16384 picture does not fit RPG Maker XP, which takes"), std::string::npos) << chosen.err;
     }
 }
 

@@ -3,6 +3,7 @@
 // never mix one picture's files; a signal lets a group that is going in place finish; no name is
 // given before its file is durable, however the files are made durable.
 #include "cli_support.h"
+#include "support/call_log.h"
 
 #include "tileset/animated_tile.h"
 #include "tileset/output_names.h"
@@ -131,7 +132,7 @@ TEST_F(CliGroups, AFailureAtAnyStepLeavesNothingOfThePicture)
     }
 }
 
-TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKept)
+TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKeptForTheNextRunToPutBack)
 {
     const fs::path water = picture("water.png", 384, 128);
     const std::vector<std::string> names = waterNames();
@@ -144,10 +145,13 @@ TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKept)
     const Outcome outcome =
         run({"convert", "--animate", "--force", "--output-dir", out.string(), water.string()}, options);
     EXPECT_EQ(outcome.status, 3);
-    const std::string start = (out / names[9]).string() + ": cannot put in place (Input/output error); not all of "
-                              + water.string() + " could be taken back: the files it replaced are kept in ";
+    const std::string start = (out / names[9]).string() + ": cannot put in place (Input/output error); 1 file of "
+                              + water.string() + " could not be taken back (" + (out / names[9]).string()
+                              + ": Input/output error): what takes them back is kept in ";
+    const std::string end = " for the next run into " + out.string() + "\n";
     ASSERT_EQ(outcome.err.rfind(start, 0), 0u) << outcome.err;
-    const fs::path kept = outcome.err.substr(start.size(), outcome.err.size() - start.size() - 1);
+    ASSERT_TRUE(outcome.err.ends_with(end)) << outcome.err;
+    const fs::path kept = outcome.err.substr(start.size(), outcome.err.size() - start.size() - end.size());
     EXPECT_EQ(kept.parent_path(), out);
     EXPECT_EQ(kept.filename().string().rfind(".tsr", 0), 0u);
     EXPECT_EQ(readText(kept / "o9"), "older " + names[9]);
@@ -157,6 +161,16 @@ TEST_F(CliGroups, AReplacedFileThatCannotBePutBackIsKept)
             EXPECT_EQ(readText(out / names[i]), "older " + names[i]) << names[i];
         }
     }
+
+    // The next run into the folder puts the last one back, and says so, before it refuses the picture.
+    const Outcome next = run({"convert", "--animate", "--output-dir", out.string(), water.string()});
+    EXPECT_EQ(next.status, 3);
+    ASSERT_FALSE(next.err.empty());
+    EXPECT_EQ(lines(next.err).front(), out.string() + "/: took back a group that a run which ended had left half in "
+                                                       "place, putting back the 1 file it had replaced");
+    EXPECT_FALSE(fs::exists(kept));
+    for (const std::string &name : names)
+        EXPECT_EQ(readText(out / name), "older " + name) << name;
 }
 
 TEST_F(CliGroups, TwoRunsNeverMixOnePicturesFiles)
@@ -219,56 +233,6 @@ TEST_F(CliGroups, ASignalWhileAGroupGoesInPlaceLetsItFinish)
     }
 }
 
-// What the fault shim's call log says of a run: the names given to files before a sync that covers
-// them, and how many syncs there were.
-struct Durability {
-    std::vector<std::string> namedBeforeDurable;
-    int fileSystemSyncs = 0;
-    int fileSyncs = 0;
-    int named = 0;
-    int looks = 0;   // at the names of tilesets and animated tiles
-};
-
-Durability readCallLog(const fs::path &log)
-{
-    Durability result;
-    std::map<unsigned long long, long> createdAt;   // inode -> line of its creation, or of its last write
-    std::map<unsigned long long, long> syncedAt;    // inode -> line of its last sync
-    long lastFileSystemSync = -1;
-    std::ifstream in(log);
-    std::string line;
-    for (long at = 0; std::getline(in, line); ++at) {
-        std::istringstream words(line);
-        std::string call;
-        unsigned long long inode = 0;
-        std::string name;
-        words >> call >> inode >> name;
-        if (call == "create" || call == "written") {
-            // Only a sync that begins once the file is written makes it durable.
-            createdAt[inode] = at;
-        } else if (call == "sync") {
-            syncedAt[inode] = at;
-            ++result.fileSyncs;
-        } else if (call == "syncfs") {
-            lastFileSystemSync = at;
-            ++result.fileSystemSyncs;
-        } else if (call == "look" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
-            ++result.looks;
-        } else if (call == "put" && (name.ends_with(".tst") || name.ends_with(".tan"))) {
-            const auto created = createdAt.find(inode);
-            if (created == createdAt.end())
-                continue;   // an older file going back
-            ++result.named;
-            const auto synced = syncedAt.find(inode);
-            const bool durable =
-                lastFileSystemSync > created->second || (synced != syncedAt.end() && synced->second > created->second);
-            if (!durable)
-                result.namedBeforeDurable.push_back(name);
-        }
-    }
-    return result;
-}
-
 TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
 {
     // 51 and 49 files kept unnamed, and 70 sets of an Other / Image stack, which are more than a group
@@ -308,7 +272,7 @@ TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
         const Outcome outcome = run(args, options);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(entries(out).size(), std::size_t(files));
-        const Durability durability = readCallLog(log);
+        const test::Durability durability = test::readCallLog(log);
         EXPECT_EQ(durability.named, files);
         EXPECT_EQ(durability.namedBeforeDurable, std::vector<std::string>{});
         // Without --force one look for each picture, at its first name: the links tell of the rest.
@@ -318,7 +282,8 @@ TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
             EXPECT_EQ(durability.looks, 3);
         }
         if (c.fileByFile) {
-            EXPECT_EQ(durability.fileSyncs, files);
+            // Each file, and each picture's recovery record.
+            EXPECT_EQ(durability.fileSyncs, files + 3);
         } else {
             // One sync for many files: at most one for each picture.
             EXPECT_EQ(durability.fileSyncs, 0);

@@ -53,6 +53,15 @@ TEST_F(CliNames, NamesAreCheckedBeforeFilesAreNamedAfterThem)
          "its name holds * ?, which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot "
          "take its files",
          {"autotiles_wh*t?.tst"}},
+        // A colon and a backslash are no separators here: the name is kept whole, and warned of.
+        {"a:b.png", 96, 0, "a:b.png",
+         "its name holds :, which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot take "
+         "its files",
+         {"autotiles_a:b.tst"}},
+        {"c\\d:e.png", 96, 0, "c\\d:e.png",
+         "its name holds \\ :, which a Windows folder cannot hold: the RPG Toolkit, which runs on Windows, cannot "
+         "take its files",
+         {"autotiles_c\\d:e.tst"}},
     };
     int serial = 0;
     for (const Case &c : cases) {
@@ -109,6 +118,26 @@ TEST_F(CliNames, AnimatedTilesNameTheirTilesetsInWindows1252)
         // inspect finds the tileset each reference names.
         const Outcome inspected = run({"inspect", tan.string()});
         EXPECT_EQ(inspected.status, 0) << inspected.out;
+    }
+}
+
+TEST_F(CliNames, TheAnimatedTilesOfAChipsetNameTheirTilesetInWindows1252)
+{
+    const fs::path out = folder("out");
+    const fs::path input = picture("caf\xc3\xa9.png", 480, 256);
+    const Outcome outcome = run({"tiles", "--quiet", "--output-dir", out.string(), input.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (int animation = 1; animation <= 3; ++animation) {
+        SCOPED_TRACE(animation);
+        const std::string bytes = readText(out / ("tiles_caf\xc3\xa9-animated-" + std::to_string(animation) + ".tan"));
+        const AnimatedTileContents contents =
+            decodeAnimatedTile({reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()});
+        ASSERT_TRUE(contents.valid) << contents.problemText;
+        ASSERT_FALSE(contents.references.empty());
+        for (const std::string &reference : contents.references)
+            EXPECT_EQ(reference.rfind("tiles_caf\xe9-animated.tst", 0), 0u) << reference;
+        // Each animation's four frames are tiles 4 k + 1 to 4 k + 4 of the animated tileset.
+        EXPECT_EQ(contents.references.front(), "tiles_caf\xe9-animated.tst" + std::to_string(4 * animation - 3));
     }
 }
 

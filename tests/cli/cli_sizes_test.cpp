@@ -116,10 +116,9 @@ TEST_F(CliSizes, OneStepBeyondIsRefusedFromTheHeaderWithTheLayoutsText)
         SCOPED_TRACE(std::string(texts.label) + " " + size);
         const fs::path input = path("beyond-" + size + ".png");
         writeHeaderOnlyPng(input, std::uint32_t(c.width), std::uint32_t(c.height));
-        const std::string expected = input.string() + ": " + std::string(texts.rejectionText) + " (the picture is "
-                                     + size + "; " + std::string(texts.label) + " takes "
-                                     + std::string(cli::converterTextsOf(c.format).sizeDescription) + ", "
-                                     + c.largest + ")\n";
+        const std::string expected = input.string() + ": a " + size + " picture does not fit " + std::string(texts.label)
+                                     + ", which takes " + std::string(cli::converterTextsOf(c.format).sizeDescription)
+                                     + ", " + c.largest + "\n";
         // Chosen, or found by its shape: the same refusal, by status 1, so nothing was decoded.
         for (const std::string &format : {std::string(formatInfo(c.format).name), std::string("auto")}) {
             const Outcome outcome = run({"convert", "--format", format, "--output-dir", folder("out").string(),

@@ -7,6 +7,8 @@
 #include "support/library_results.h"
 #include "support/pictures.h"
 #include "support/png_builder.h"
+#include "tileset/animated_tile.h"
+#include "tileset/tileset_file.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -242,6 +245,43 @@ std::vector<std::string> entries(const fs::path &folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+test::ReadBoard boardAt(const fs::path &file)
+{
+    const std::string bytes = readText(file);
+    return test::readBoard(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+}
+
+std::string unresolved(const fs::path &tiles, const std::string &entry)
+{
+    if (entry.ends_with(".tan")) {
+        const std::string bytes = readText(tiles / entry);
+        const AnimatedTileContents animated =
+            decodeAnimatedTile(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+        if (!animated.valid)
+            return entry + " is no animated tile";
+        for (const std::string &frame : animated.references)
+            if (const std::string why = unresolved(tiles, frame); !why.empty())
+                return entry + ": " + why;
+        return {};
+    }
+    const std::size_t at = entry.rfind(".tst");
+    if (at == std::string::npos)
+        return entry + " names neither a tileset record nor an animated tile";
+    const int record = std::stoi(entry.substr(at + 4));
+    const TilesetContents tileset = readTileset((tiles / entry.substr(0, at + 4)).string());
+    if (!tileset.valid)
+        return entry + ": " + tileset.problem;
+    return record >= 1 && record <= tileset.tileCount ? std::string() : entry + " is past the tileset's records";
+}
+
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder)
+{
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const std::string &name : entries(folder))
+        files[name] = fileBytes(folder / name);
+    return files;
 }
 
 fs::path CliFixture::picture(const std::string &name, int width, int height, int seed)

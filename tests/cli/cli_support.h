@@ -6,6 +6,7 @@
 #include "convert/intake.h"
 #include "convert/source_format.h"
 #include "platform/raster/raster.h"
+#include "support/board_reader.h"
 #include "support/files.h"
 #include "support/library_results.h"
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,15 @@ void writeText(const fs::path &path, const std::string &bytes);
 std::vector<std::string> lines(const std::string &text);
 // The names in a folder, hidden ones included, sorted.
 std::vector<std::string> entries(const fs::path &folder);
+// The files of a folder, hidden ones included, and their bytes.
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path &folder);
+
+// A board file read back through the tests' own board reader.
+test::ReadBoard boardAt(const fs::path &file);
+// Why a board's look-up entry does not resolve in the Tiles folder, as the engine resolves it: a
+// tileset record "<file>.tst<n>" whose tileset holds n records, or an animated tile "<file>.tan" whose
+// every frame does; empty when it resolves.
+std::string unresolved(const fs::path &tiles, const std::string &entry);
 
 // What the library makes of a picture, and the bytes of a file, to compare the program's files with.
 using test::fileBytes;

@@ -28,8 +28,24 @@ Raster readPng(const fs::path &file)
     return picture.colour;
 }
 
-const char *const FormatSelectedText = "Import Cancelled: Image does not appear to be in the format selected.";
-const char *const RightFormatText = "Import Cancelled: Image does not appear to be the right format.";
+// The window's own texts, which the converter's messages never show.
+const char *const WindowTexts[] = {"Import Cancelled", "Image does not appear", "Cannot open file", "Cannot create file",
+                                   "Stream write error", "Unknown picture file extension", "Bitmap image is not valid"};
+
+// A command line as the trace of a case.
+std::string joined(const std::vector<std::string> &args)
+{
+    std::string line;
+    for (const std::string &arg : args)
+        line += (line.empty() ? "" : " ") + arg;
+    return line;
+}
+
+void expectNoWindowText(const std::string &messages)
+{
+    for (const char *text : WindowTexts)
+        EXPECT_EQ(messages.find(text), std::string::npos) << text << " in " << messages;
+}
 
 TEST_F(CliTest, BatchConvertsEveryGoodInputAndReportsTheOthers)
 {
@@ -95,13 +111,13 @@ TEST_F(CliTest, SizeTestsDecideAndExplain)
         {"xp", 96, 128, 0, {"autotiles_pic.tst"}},
         {"auto", 96, 128, 0, {"autotiles_pic.tst"}},
         {"other", 256, 192, 0, {"autotiles_pic.tst"}},
-        {"xp", 100, 128, 1, {FormatSelectedText, "100x128", "RPG Maker XP takes 128 high and a multiple of 96 wide"}},
-        {"xp", 96, 129, 1, {FormatSelectedText}},
-        {"2k", 481, 256, 1, {RightFormatText, "481x256"}},
-        {"2k", 960, 512, 1, {RightFormatText}},
-        {"sim", 1024, 384, 1, {FormatSelectedText}},
-        {"other", 256, 191, 1, {FormatSelectedText}},
-        {"other", 257, 192, 1, {FormatSelectedText}},
+        {"xp", 100, 128, 1, {"a 100x128 picture does not fit RPG Maker XP, which takes 128 high and a multiple of 96 wide\n"}},
+        {"xp", 96, 129, 1, {"a 96x129 picture does not fit RPG Maker XP, "}},
+        {"2k", 481, 256, 1, {"a 481x256 picture does not fit RPG Maker 2k/2k3, which takes exactly 480x256\n"}},
+        {"2k", 960, 512, 1, {"a 960x512 picture does not fit RPG Maker 2k/2k3, "}},
+        {"sim", 1024, 384, 1, {"a 1024x384 picture does not fit Sim RPG Maker, which takes exactly 384x1024\n"}},
+        {"other", 256, 191, 1, {"a 256x191 picture does not fit Other / Image, which takes 256 wide and at least 192 high\n"}},
+        {"other", 257, 192, 1, {"a 257x192 picture does not fit Other / Image, "}},
         {"auto", 96, 129, 1,
          {"a 96x129 picture fits no source layout", "RPG Maker XP takes 128 high and a multiple of 96 wide",
           "RPG Maker 2k/2k3 takes exactly 480x256", "Sim RPG Maker takes exactly 384x1024",
@@ -122,31 +138,102 @@ TEST_F(CliTest, SizeTestsDecideAndExplain)
             EXPECT_EQ(outcome.err.rfind(input.string() + ": ", 0), 0u) << outcome.err;
             for (const std::string &fragment : c.expected)
                 EXPECT_NE(outcome.err.find(fragment), std::string::npos) << fragment << " in " << outcome.err;
+            expectNoWindowText(outcome.err);
             EXPECT_EQ(outcome.out, "");
             EXPECT_TRUE(fs::is_empty(out));
         }
     }
 }
 
-TEST_F(CliTest, LoadFailuresUseTheLoadersMessages)
+TEST_F(CliTest, LoadFailuresAreToldInTheConvertersWords)
 {
     picture("photo.jpg", 96, 128);   // a PNG under a name the loader does not know
+    picture("noname", 96, 128);
     struct Case {
         fs::path input;
-        std::string message;
+        std::string message;   // after "<input>: ", which it never repeats
     };
     const std::vector<Case> cases = {
-        {path("photo.jpg"), "Unknown picture file extension (.jpg)"},
-        {path("missing.png"), "Cannot open file " + path("missing.png").string() + " (No such file or directory)"},
-        {textFile("bad.bmp", "BM but nothing else"), "Bitmap image is not valid"},
+        {path("photo.jpg"), "not a picture: its name ends in neither .png nor .bmp"},
+        {path("noname"), "not a picture: its name ends in neither .png nor .bmp"},
+        {path("missing.png"), "cannot open (No such file or directory)"},
+        {textFile("bad.bmp", "BM but nothing else"), "not a valid BMP picture"},
+        {textFile("bad.png", "\x89PNG\r\n\x1a\n but nothing else"), "not a valid PNG picture: "},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.input.string());
-        const Outcome outcome = run({"convert", c.input.string()});
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err, c.input.string() + ": " + c.message + "\n");
-        EXPECT_EQ(outcome.out, "");
+        for (const char *command : {"convert", "preview"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.input.string());
+            std::vector<std::string> args{command, c.input.string()};
+            if (std::string(command) == "preview")
+                args.insert(args.end(), {"-o", path("preview.png").string()});
+            const Outcome outcome = run(args);
+            EXPECT_EQ(outcome.status, 2);
+            EXPECT_EQ(outcome.err.rfind(c.input.string() + ": " + c.message, 0), 0u) << outcome.err;
+            EXPECT_EQ(lines(outcome.err).size(), 1u) << outcome.err;
+            EXPECT_EQ(outcome.err.find(c.input.string(), 1), std::string::npos) << "names the file once: " << outcome.err;
+            expectNoWindowText(outcome.err);
+            EXPECT_EQ(outcome.out, "");
+        }
     }
+}
+
+// A folder is never read for its files, nor "-" for standard input: each is refused, and the run goes
+// on; the folder's refusal names the pictures to give, as the folder spells their extensions.
+TEST_F(CliTest, FoldersAndStandardInputAreNoInputs)
+{
+    for (const char *name : {"pngs", "mixed", "tiles"})
+        folder(name);
+    picture("pngs/a.png", 96, 128);
+    picture("pngs/b.png", 96, 128);
+    picture("mixed/a.png", 96, 128);
+    picture("mixed/b.BMP", 96, 128);
+    folder("empty");
+    folder("tiles.png");   // a folder with a picture's name
+    fs::copy_file(picture("tiles/for.png", 96, 128), path("tiles/a.png"));
+    ASSERT_EQ(run({"convert", "-q", "-o", path("tiles/a.tst").string(), path("tiles/a.png").string()}).status, 0);
+    const fs::path good = picture("good.png", 96, 128);
+    const fs::path sheet = picture("sheet.png", 256, 64);
+    RunOptions here;
+    here.workingDirectory = root();
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;   // exactly
+    };
+    const std::string out = path("out").string();
+    const Case cases[] = {
+        {{"convert", "--output-dir", out, "pngs"}, "pngs: is a folder; give its pictures (pngs/*.png)\n"},
+        {{"convert", "--output-dir", out, "pngs/"}, "pngs/: is a folder; give its pictures (pngs/*.png)\n"},
+        {{"convert", "--output-dir", out, "mixed"}, "mixed: is a folder; give its pictures (mixed/*.png mixed/*.BMP)\n"},
+        {{"convert", "--output-dir", out, "empty"}, "empty: is a folder; give its pictures (empty/*.png)\n"},
+        {{"convert", "--output-dir", out, "tiles.png"}, "tiles.png: is a folder; give its pictures (tiles.png/*.png)\n"},
+        {{"convert", "--output-dir", out, "."}, ".: is a folder; give its pictures (./*.png)\n"},
+        {{"convert", "--output-dir", out, ".."}, "..: is a folder; give its pictures (../*.png)\n"},
+        {{"tiles", "--output-dir", out, "pngs"}, "pngs: is a folder; give its pictures (pngs/*.png)\n"},
+        {{"convert", "--output-dir", out, "--", "-"},
+         "-: the converter reads files, not standard input; give the file's name\n"},
+        {{"preview", "pngs", "-o", path("p.png").string()}, "pngs: is a folder; give one of its pictures (pngs/*.png)\n"},
+        {{"render", "tiles", "-o", path("p.png").string()}, "tiles: is a folder; give one of its tilesets (tiles/*.tst)\n"},
+        {{"inspect", "tiles"}, "tiles: is a folder; give its files (tiles/*.tst)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        std::vector<std::string> args = c.args;
+        // The inputs after it are still converted.
+        const bool batch = args[0] == "convert" || args[0] == "tiles";
+        if (batch)
+            args.push_back((args[0] == "tiles" ? sheet : good).string());
+        const Outcome outcome = run(args, here);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, c.err);
+        if (batch) {
+            EXPECT_EQ(lines(outcome.out).size(), 1u) << outcome.out;
+            fs::remove_all(out);
+        } else {
+            EXPECT_EQ(outcome.out, "");
+        }
+    }
+    EXPECT_FALSE(fs::exists(path("p.png")));
 }
 
 TEST_F(CliTest, InputsStandAnywhereAmongTheOptions)
@@ -205,7 +292,8 @@ TEST_F(CliTest, SetAndOutputChooseOneFile)
         {{"--set", "0", "--output-dir", out.string(), input.string()}, 64, {}, 0, "sets are counted from 1"},
         {{"-o", one, input.string()}, 64, {}, 0, "-o names one file"},
         {{"-o", one, input.string(), other.string()}, 64, {}, 0, "-o names one file"},
-        {{"-o", one, "--output-dir", out.string(), input.string()}, 64, {}, 0, "excludes"},
+        {{"-o", one, "--output-dir", out.string(), input.string()}, 64, {}, 0,
+         "tessaroll-cli: -o names the file itself; it cannot take --output-dir\n"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args{"convert"};
@@ -291,7 +379,7 @@ TEST_F(CliTest, UnwritableTargetIsReported)
     const std::string target = path("no-such-folder/x.tst").string();
     const Outcome outcome = run({"convert", "-o", target, input.string()});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, input.string() + ": Cannot create file " + target + " (No such file or directory)\n");
+    EXPECT_EQ(outcome.err, input.string() + ": cannot create " + target + " (No such file or directory)\n");
     EXPECT_EQ(outcome.out, "");
 }
 
@@ -321,29 +409,34 @@ TEST_F(CliTest, InspectTellsGoodTilesetsFromBadOnes)
         {textFile("long.tst", good + "x"), 2, "not a tk3 tileset: "},
         {textFile("header.tst", wrongHeader), 2, "not a tk3 tileset: "},
         {textFile("count.tst", wrongCount), 2, "not a tk3 tileset: "},
-        {path("missing.tst"), 2, "not a tk3 tileset: "},
+        {path("missing.tst"), 2, "cannot open (No such file or directory)"},
     };
+    // The good files' reports on standard output, the failures on standard error.
     std::vector<std::string> all{"inspect"};
     std::vector<std::string> reports;
+    std::vector<std::string> failures;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.string());
         const Outcome outcome = run({"inspect", c.file.string()});
         EXPECT_EQ(outcome.status, c.status);
-        const std::vector<std::string> report = lines(outcome.out);
-        ASSERT_EQ(report.size(), 1u) << outcome.out;
+        const std::vector<std::string> report = lines(c.status == 0 ? outcome.out : outcome.err);
+        EXPECT_EQ(c.status == 0 ? outcome.err : outcome.out, "");
+        ASSERT_EQ(report.size(), 1u) << outcome.out << outcome.err;
         EXPECT_EQ(report[0].rfind(c.file.string() + ": " + c.report, 0), 0u) << report[0];
-        if (c.status == 0) {
-            EXPECT_EQ(report[0], c.file.string() + ": " + c.report);
-        } else {
+        if (c.report.ends_with(": ")) {
             EXPECT_GT(report[0].size(), c.file.string().size() + 2 + c.report.size()) << "says what is wrong";
+        } else {
+            EXPECT_EQ(report[0], c.file.string() + ": " + c.report);
         }
+        expectNoWindowText(report[0]);
         all.push_back(c.file.string());
-        reports.push_back(report[0]);
+        (c.status == 0 ? reports : failures).push_back(report[0]);
     }
     // Several files at once: one line each, status 2 because some are bad.
     const Outcome outcome = run(all);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(lines(outcome.out), reports);
+    EXPECT_EQ(lines(outcome.err), failures);
     EXPECT_EQ(run({"inspect", (out / "auto.tst").string(), (out / "block.tst").string()}).status, 0);
 }
 
@@ -393,11 +486,15 @@ TEST_F(CliTest, RenderDrawsTheSheetBack)
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err.rfind(path("bad.tst").string() + ": not a tk3 tileset: ", 0), 0u) << outcome.err;
     EXPECT_FALSE(fs::exists(path("bad.png")));
+    outcome = run({"render", path("missing.tst").string(), "-o", path("bad.png").string()});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, path("missing.tst").string() + ": cannot open (No such file or directory)\n");
+    EXPECT_FALSE(fs::exists(path("bad.png")));
 
     const std::string unwritable = path("no-such-folder/sheet.png").string();
     outcome = run({"render", tileset.string(), "-o", unwritable});
     EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err, tileset.string() + ": Cannot create file " + unwritable + " (No such file or directory)\n");
+    EXPECT_EQ(outcome.err, tileset.string() + ": cannot create " + unwritable + " (No such file or directory)\n");
 }
 
 TEST_F(CliTest, PreviewIsTheWindowsPreviewOfTheSet)
@@ -446,9 +543,8 @@ TEST_F(CliTest, PreviewTakesTheFormatGiven)
     const Case cases[] = {
         {"xp", 0, ""},
         {"auto", 0, ""},
-        {"2k", 1, std::string(RightFormatText) + " (the picture is 384x128; RPG Maker 2k/2k3 takes exactly 480x256)"},
-        {"other", 1, std::string(FormatSelectedText) + " (the picture is 384x128; Other / Image takes 256 wide and at "
-                                                       "least 192 high)"},
+        {"2k", 1, "a 384x128 picture does not fit RPG Maker 2k/2k3, which takes exactly 480x256"},
+        {"other", 1, "a 384x128 picture does not fit Other / Image, which takes 256 wide and at least 192 high"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format);
@@ -538,6 +634,143 @@ TEST_F(CliTest, CommandLineUsage)
             EXPECT_NE(help.find(said), std::string::npos) << said;
         }
     }
+}
+
+// Every refusal of the command line is ours, followed by where the usage is told; none is the
+// parser's own wording.
+TEST_F(CliTest, UsageErrorsAreToldInOurWords)
+{
+    const auto help = [](const std::string &command) {
+        return "\nRun 'tessaroll-cli " + command + (command.empty() ? "" : " ") + "--help' for "
+               + (command.empty() ? "the commands" : "its options") + ".\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;   // after "tessaroll-cli: ", before the line of help
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-q"}, "unknown option '-q'"},
+        {{"-o", "x.png"}, "unknown option '-o'"},
+        {{"-x", "convert", "a.png"}, "unknown option '-x'"},
+        {{"convert", "--bogus", "a.png"}, "convert has no option '--bogus'"},
+        {{"convert", "-x", "a.png"}, "convert has no option '-x'"},
+        {{"inspect", "--bogus=1", "a.tst"}, "inspect has no option '--bogus=1'"},
+        {{"render", "a.tst", "b.tst", "-o", "c.png"}, "render takes one FILE; 'b.tst' is one too many"},
+        {{"preview", "a.png", "b.png", "-o", "c.png"}, "preview takes one INPUT; 'b.png' is one too many"},
+        {{"convert"}, "convert needs INPUT: pictures to convert"},
+        {{"tiles", "--quiet"}, "tiles needs INPUT: tile sheets"},
+        {{"inspect"}, "inspect needs FILE: tilesets (.tst) and animated tiles (.tan)"},
+        {{"render", "-o", "x.png"}, "render needs FILE: tileset file (.tst)"},
+        {{"render", "a.tst"}, "render needs -o SHEET.png: the PNG to write, - for standard output"},
+        {{"preview", "a.png"}, "preview needs -o PREVIEW.png: the PNG to write, - for standard output"},
+        {{"convert", "a.png", "--set"}, "--set needs a value"},
+        {{"render", "a.tst", "-o"}, "-o needs a value"},
+        {{"convert", "a.png", "--format"}, "--format needs a value"},
+        {{"inspect", "a.tan", "--tiles"}, "--tiles needs a value"},
+        {{"convert", "--force=0", "a.png"}, "--force takes no value"},
+        {{"convert", "--quiet=false", "a.png"}, "--quiet takes no value"},
+        {{"convert", "--keep-blank=1", "a.png"}, "--keep-blank takes no value"},
+        {{"convert", "--animate=1", "a.png"}, "--animate takes no value"},
+        {{"render", "a.tst", "-o", "b.png", "--force=no"}, "--force takes no value"},
+        {{"preview", "a.png", "-o", "b.png", "--force=0"}, "--force takes no value"},
+        {{"convert", "--format", "ace", "a.png"}, "--format: 'ace' is no layout; give xp, 2k, sim, other, vx, mv or auto"},
+        {{"preview", "--format=Xp", "a.png", "-o", "b.png"}, "--format: 'Xp' is no layout; give xp, 2k, sim, other, vx, mv or auto"},
+        {{"tiles", "--format", "sim", "a.png"}, "--format: 'sim' is no layout of tile sheets; give xp, 2k, vx, mv or auto"},
+        {{"convert", "--sheet", "a5", "a.png"}, "--sheet: 'a5' is no kind of sheet; give a1, a2, a3 or a4"},
+        {{"convert", "--scale", "soft", "a.png"}, "--scale: 'soft' is no way of scaling; give smooth or sharp"},
+        {{"convert", "--animate", "--cycle", "b\x1b[2J", "a.png"}, "--cycle: 'b\\x1b[2J' is no cycle; give loop or pingpong"},
+        {{"convert", "--speed", "3", "a.png"}, "--speed is for the animated tiles that --animate writes; give --animate too"},
+        {{"convert", "--frame-ms", "200", "a.png"},
+         "--frame-ms is for the animated tiles that --animate writes; give --animate too"},
+        {{"convert", "--cycle", "loop", "a.png"}, "--cycle is for the animated tiles that --animate writes; give --animate too"},
+        {{"convert", "--animate", "--set", "1", "a.png"},
+         "--animate writes every set under its proposed name; it cannot take --set or -o"},
+        {{"convert", "--animate", "-o", "x.tst", "a.png"},
+         "--animate writes every set under its proposed name; it cannot take --set or -o"},
+        {{"convert", "--animate", "--speed", "3", "--frame-ms", "4", "a.png"},
+         "--speed and --frame-ms both give the time of a frame; give one of them"},
+        {{"tiles", "--speed", "3", "--frame-ms", "4", "a.png"},
+         "--speed and --frame-ms both give the time of a frame; give one of them"},
+        {{"convert", "-o", "x.tst", "a.png", "b.png"}, "-o names one file; it cannot take 2 inputs (use --output-dir)"},
+        {{"convert", "-o", "x.tst", "--output-dir", "d", "a.png"}, "-o names the file itself; it cannot take --output-dir"},
+        {{"convert", "--set", "0", "a.png"}, "--set: sets are counted from 1; 0 is no set number"},
+        {{"convert", "-o", "", "a.png"}, "--output: an empty name names no file"},
+        {{"tiles", "--set", "1", "a.png"}, "tiles takes no --set: every tile of a picture is written"},
+    };
+    // The parser's own words, as CLI11 words its errors.
+    const char *const parserWords[] = {"disallowed flag override", "not expected", "is required", "excludes",
+                                       "requires", "not in {", "At Most", "required", "missing", "Run with --help",
+                                       "Could not convert", "allowed value", "A subcommand"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, 64);
+        const bool ofCommand = c.args[0][0] != '-';
+        EXPECT_EQ(outcome.err, "tessaroll-cli: " + c.err + help(ofCommand ? c.args[0] : ""));
+        EXPECT_EQ(outcome.out, "");
+        for (const char *words : parserWords)
+            EXPECT_EQ(outcome.err.find(words), std::string::npos) << words;
+    }
+}
+
+// Without a command, with help or with a word that is no command, the commands are listed: asked
+// for on standard output, as a usage error on standard error. --version answers after a command too.
+TEST_F(CliTest, TheCommandsAreListedWhereNoneIsGiven)
+{
+    const std::string help = run({"--help"}).out;
+    ASSERT_NE(help.find("Subcommands:"), std::string::npos) << help;
+    ASSERT_NE(help.find("  render "), std::string::npos) << help;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{}, 64, "", help},
+        {{"help"}, 0, help, ""},
+        {{"help", "render"}, 0, run({"render", "--help"}).out, ""},
+        {{"help", "render", "more"}, 0, run({"render", "--help"}).out, ""},
+        {{"help", "help"}, 0, help, ""},
+        {{"frobnicate"}, 64, "", "tessaroll-cli: unknown command 'frobnicate'\n" + help},
+        {{"frobnicate", "convert"}, 64, "", "tessaroll-cli: unknown command 'frobnicate'\n" + help},
+        {{"help", "frobnicate"}, 64, "", "tessaroll-cli: unknown command 'frobnicate'\n" + help},
+        {{"\x1b[2J"}, 64, "", "tessaroll-cli: unknown command '\\x1b[2J'\n" + help},
+        {{"--version"}, 0, "Tessaroll v1.0.0\n", ""},
+        {{"convert", "--version"}, 0, "Tessaroll v1.0.0\n", ""},
+        {{"render", "a.tst", "--version"}, 0, "Tessaroll v1.0.0\n", ""},
+        {{"inspect", "--version"}, 0, "Tessaroll v1.0.0\n", ""},
+        {{"tiles", "--quiet", "--version"}, 0, "Tessaroll v1.0.0\n", ""},
+        {{"preview", "--version", "-o", "x.png"}, 0, "Tessaroll v1.0.0\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+    // A command's --help lists no --version of its own: the program's help names it once.
+    EXPECT_EQ(run({"convert", "--help"}).out.find("--version"), std::string::npos);
+}
+
+// -q is --quiet for the commands that list their files; the last of an option given twice counts.
+TEST_F(CliTest, ShortQuietAndTheLastOfTwiceGivenOptions)
+{
+    const fs::path input = picture("grass.png", 384, 128);
+    Outcome outcome = run({"convert", "-q", "--output-dir", folder("out").string(), input.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(entries(path("out")).size(), 4u);
+    outcome = run({"tiles", "-q", "--output-dir", folder("tiles").string(), picture("sheet.png", 256, 64).string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(entries(path("tiles")), std::vector<std::string>{"tiles_sheet.tst"});
+
+    outcome = run({"convert", "--set", "4", "--set", "2", "-o", path("one.tst").string(), input.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(fileBytes(path("one.tst")), libraryTileset(input, sfRpgMakerXP, 1));
 }
 
 } // namespace

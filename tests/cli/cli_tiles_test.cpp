@@ -244,20 +244,25 @@ TEST_F(CliTiles, RefusalsAndUsageErrors)
          sheet.string() + ": a 256x64 picture is no RPG Maker 2k/2k3 tile sheet, which is 480x256 (an RPG Maker "
                           "2000/2003 chipset)\n"},
         {{"tiles", "--key", "index:0", sheet.string()}, 1, sheet.string() + ": --key index:0 needs a picture with a palette\n"},
-        {{"tiles", "-o", "x.tst", sheet.string()}, 64, "tessaroll-cli: tiles takes no -o: ..."},
+        {{"tiles", "-o", "x.tst", sheet.string()}, 64,
+         "tessaroll-cli: tiles takes no -o: each picture gives its tilesets under their proposed names; use "
+         "--output-dir\nRun 'tessaroll-cli tiles --help' for its options.\n"},
         {{"tiles", "--output", "x.tst", sheet.string()}, 64, "tessaroll-cli: tiles takes no -o: ..."},
         {{"tiles", "--set", "1", sheet.string()}, 64, "tessaroll-cli: tiles takes no --set: ..."},
         {{"tiles", "--animate", sheet.string()}, 64, "tessaroll-cli: tiles takes no --animate: ..."},
         {{"tiles", "--sheet", "a2", sheet.string()}, 64, "tessaroll-cli: tiles takes no --sheet: ..."},
-        {{"tiles", "--speed", "5", "--frame-ms", "200", sheet.string()}, 64, "tessaroll-cli: --speed excludes --frame-ms\n..."},
+        {{"tiles", "--speed", "5", "--frame-ms", "200", sheet.string()}, 64,
+         "tessaroll-cli: --speed and --frame-ms both give the time of a frame; give one of them\n..."},
         {{"tiles", "--frame-ms", "0", sheet.string()}, 64, "tessaroll-cli: --frame-ms: the time a frame is shown is a whole number of milliseconds from 1, not 0\n..."},
         {{"tiles", "--frame-ms", "1.5", sheet.string()}, 64, "tessaroll-cli: --frame-ms: the time a frame is shown is a whole number of milliseconds from 1, not 1.5\n..."},
         {{"tiles", "--speed", "201", sheet.string()}, 64, "tessaroll-cli: --speed: the speed is a whole number from 1 to 200, not 201\n..."},
-        {{"tiles", "--format", "sim", sheet.string()}, 64, "tessaroll-cli: --format: sim not in {xp,2k,vx,mv,auto}\n..."},
-        {{"tiles"}, 64, "tessaroll-cli: INPUT is required\n..."},
-        {{"convert", "--frame-ms", "200", sheet.string()}, 64, "tessaroll-cli: --frame-ms requires --animate\n..."},
+        {{"tiles", "--format", "sim", sheet.string()}, 64,
+         "tessaroll-cli: --format: 'sim' is no layout of tile sheets; give xp, 2k, vx, mv or auto\n..."},
+        {{"tiles"}, 64, "tessaroll-cli: tiles needs INPUT: tile sheets\n..."},
+        {{"convert", "--frame-ms", "200", sheet.string()}, 64,
+         "tessaroll-cli: --frame-ms is for the animated tiles that --animate writes; give --animate too\n..."},
         {{"convert", "--animate", "--speed", "5", "--frame-ms", "200", sheet.string()}, 64,
-         "tessaroll-cli: --speed excludes --frame-ms\n..."},
+         "tessaroll-cli: --speed and --frame-ms both give the time of a frame; give one of them\n..."},
     };
     for (const Case &c : cases) {
         std::vector<std::string> args = c.args;
@@ -328,9 +333,12 @@ TEST_F(CliTiles, FrameTimesAndSheetsThatDoNotAnimate)
     const fs::path second = picture("second.png", 480, 256);
     const Outcome warned = run({"tiles", "--quiet", "--frame-ms", "123", first.string(), second.string()});
     EXPECT_EQ(warned.status, 0);
-    EXPECT_EQ(warned.err, "--frame-ms 123: each frame is shown for 125 ms\n");
+    EXPECT_EQ(warned.err, "tessaroll-cli: --frame-ms 123: each frame is shown for 125 ms\n");
     const Outcome fast = run({"tiles", "--quiet", "--force", "--frame-ms", "7", first.string()});
-    EXPECT_EQ(fast.err, "--frame-ms 7: each frame is shown for 6.99 ms\n");
+    EXPECT_EQ(fast.err, "tessaroll-cli: --frame-ms 7: each frame is shown for 6.99 ms\n");
+    // Speed 6: 166.666... ms, rounded to the nearest hundredth, not cut.
+    const Outcome rounded = run({"tiles", "--quiet", "--force", "--frame-ms", "167", first.string()});
+    EXPECT_EQ(rounded.err, "tessaroll-cli: --frame-ms 167: each frame is shown for 166.67 ms\n");
 
     const fs::path sheet = picture("sheet.png", 256, 64);
     const Outcome plain = run({"tiles", sheet.string()});

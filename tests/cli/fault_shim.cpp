@@ -17,6 +17,7 @@
 //   pread         pread answers EIO, as a failing disk would
 //   signal-N      fdatasync, sync_file_range and syncfs raise signal N first, while files are being written
 //   put-signal-N  the first link or rename raises signal N first, while a group is put in place
+//   kill-at-put-K the K-th link or rename (counted from 1) is never made: SIGKILL ends the program first
 // TESSAROLL_CALL_LOG names a file that every file creation, sync and link or rename is appended to,
 // by the inodes it concerns ("create 12", "sync 12", "syncfs", "put 12 name"), so that a test can
 // check that no name is given before its file was made durable; the start of a file's write-back,
@@ -98,13 +99,17 @@ bool putFails(const char *path)
     return false;
 }
 
-// Raises the signal of put-signal-N at the first link or rename.
+// Raises the signal of put-signal-N at the first link or rename, and SIGKILL at the one of kill-at-put-K.
 void signalAtPut()
 {
     static std::atomic<bool> raised{false};
     const int signal = numberAfter("put-signal-");
     if (signal > 0 && !raised.exchange(true))
         raise(signal);
+    static std::atomic<int> puts{0};
+    const int killAt = numberAfter("kill-at-put-");
+    if (killAt > 0 && ++puts == killAt)
+        raise(SIGKILL);
 }
 
 // Whether this creation is one past create-after-N.

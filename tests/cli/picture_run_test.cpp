@@ -93,8 +93,8 @@ TEST_F(PictureRunTest, EachInputIsReportedInInputOrderWithTheLargestStatus)
             listed += written(std::string(input) + "-" + std::to_string(n) + ".txt") + "\n";
     EXPECT_EQ(outcome.out, listed);
     EXPECT_EQ(outcome.err, "refused:b: refused by the test\n"
-                           "unreadable:d: Cannot open file d (No such file or directory)\n"
-                           "fails:e: Cannot make e-2.txt\n");
+                           "unreadable:d: cannot open (No such file or directory)\n"
+                           "fails:e: cannot make e-2.txt\n");
     for (const char *file : {"a-1.txt", "c-2.txt", "f-3.txt"})
         EXPECT_EQ(test::fileText(written(file)), file);
     // Nothing of the input whose file failed.

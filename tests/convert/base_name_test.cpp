@@ -17,10 +17,11 @@ TEST(BaseName, IsTheFileNameCutBeforeItsFirstDot)
         {"/home/my.dir/grass.png", "grass"},
         {"my.dir/sub.d/water.big.bmp", "water"},
         {"/home/me/.hidden/.png", ""},
-        {"C:\\Art\\v1.2\\lava.png", "lava"},
-        {"C:lava.png", "lava"},
+        // Only '/' parts folders: a backslash and a colon are characters of the name.
+        {"C:\\Art\\v1.2\\lava.png", "C:\\Art\\v1"},
+        {"C:lava.png", "C:lava"},
         {"D:\\tiles.old/grass.PNG", "grass"},
-        {"folder\\name.with.dots.png", "name"},
+        {"folder\\name.with.dots.png", "folder\\name"},
         {"dir/", ""},
         {"", ""},
     };

@@ -176,5 +176,28 @@ TEST(TakeInPicture, TheSheetKindComesFromTheSizeTheNameOrTheRequest)
     }
 }
 
+// Asked to, the intake keeps the picture its sets are made of, flattened and reduced as they are: a
+// map port draws from the same pixels as the converted sets show.
+TEST(TakeInPicture, KeepsTheFlattenedPictureWhenAsked)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath("Outside_A2.png").toStdString();
+    ASSERT_TRUE(test::uniqueImage(768, 576).save(QString::fromStdString(path), "PNG"));
+
+    Intake kept;
+    takeInPicture(path, {.format = sfRpgMakerMV, .sheet = SheetKind::A2, .keepFlattened = true}, kept);
+    ASSERT_TRUE(kept.accepted());
+    EXPECT_EQ(kept.flattened.width(), 512);
+    EXPECT_EQ(kept.flattened.height(), 384);
+    EXPECT_EQ(kept.strip, buildSetStrip(sfRpgMakerMV, kept.flattened, SheetKind::A2));
+
+    Intake plain;
+    takeInPicture(path, {.format = sfRpgMakerMV, .sheet = SheetKind::A2}, plain);
+    ASSERT_TRUE(plain.accepted());
+    EXPECT_TRUE(plain.flattened.isEmpty());
+    EXPECT_EQ(plain.strip, kept.strip);
+}
+
 } // namespace
 } // namespace tessaroll

@@ -75,6 +75,13 @@ public:
         return *this;
     }
 
+    // Every counted call is answered by `instead`, after the other settings had their turn.
+    CallHook &always(std::function<Result(Args...)> instead)
+    {
+        m_always = std::move(instead);
+        return *this;
+    }
+
     // The calls counted so far.
     int calls() const { return m_calls.load(); }
 
@@ -93,6 +100,8 @@ private:
             errno = hook.m_error;
             return Result(-1);
         }
+        if (hook.m_always)
+            return hook.m_always(args...);
         return hook.m_passOn(args...);
     }
 
@@ -107,6 +116,7 @@ private:
     std::function<void()> m_action;
     int m_insteadAt = 0;
     std::function<Result(Args...)> m_instead;
+    std::function<Result(Args...)> m_always;
     std::atomic<int> m_calls{0};
 };
 

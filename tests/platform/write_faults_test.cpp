@@ -4,6 +4,7 @@
 // file is as it was, and no temporary is left.
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_group.h"
+#include "platform/files/leftover_groups.h"
 #include "platform/files/unfinished_files.h"
 #include "support/files.h"
 #include "system_call_hooks.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,6 +58,18 @@ Snapshot snapshotOf(const fs::path &folder)
     return entries;
 }
 
+// The names a reader of the folder sees (`entries`, or the folder as it is now), without the hidden
+// folders of temporaries.
+std::set<std::string> visibleNames(const fs::path &folder, const Snapshot &entries = {})
+{
+    std::set<std::string> names;
+    for (const auto &[name, content] : entries.empty() ? snapshotOf(folder) : entries) {
+        if (name.rfind(".tsr", 0) != 0)
+            names.insert(name);
+    }
+    return names;
+}
+
 // The descriptors this process has open.
 std::size_t openDescriptors()
 {
@@ -84,6 +98,8 @@ struct Failure {
     std::optional<WriteStep> step;   // none for a PlatformError that is no WriteError
     std::string path;
     std::string keptIn;
+    std::vector<std::string> left;
+    std::string leftReason;
 };
 
 // The hooks a case sets, alive while its files are written.
@@ -129,9 +145,10 @@ public:
                 group.add(*targets[i], bytesOf(files[i].bytes), replace);
             group.commit(AtomicFile::FolderSync::Now);
         } catch (const WriteError &error) {
-            return Failure{error.what(), error.reason(), error.step(), error.path(), error.keptIn()};
+            return Failure{error.what(), error.reason(), error.step(), error.path(), error.keptIn(), error.left(),
+                           error.leftReason()};
         } catch (const PlatformError &error) {
-            return Failure{error.what(), error.reason(), std::nullopt, "", ""};
+            return Failure{error.what(), error.reason(), std::nullopt, "", "", {}, ""};
         }
         return std::nullopt;
     }
@@ -144,7 +161,7 @@ public:
         try {
             target.write(bytesOf(file.bytes), Replace::Existing);
         } catch (const PlatformError &error) {
-            return Failure{error.what(), error.reason(), std::nullopt, "", ""};
+            return Failure{error.what(), error.reason(), std::nullopt, "", "", {}, ""};
         }
         return std::nullopt;
     }
@@ -242,16 +259,12 @@ std::shared_ptr<void> noNoReplace()
 
 using OpenFilter = std::function<bool(int, const char *, int, mode_t)>;
 
-// No O_TMPFILE, as above, and the `nth` of the other opens that `which` lets through fails; one hook,
-// since an entry has one at a time.
+// The `nth` of the opens of a group's hidden folder (where a group of several files has its
+// temporaries) that `which` lets through fails.
 std::shared_ptr<void> stagedOpenFailing(OpenFilter which, int nth, int error)
 {
     auto made = hook<&SystemCalls::openat>();
-    made->only([which](int folder, const char *path, int flags, mode_t mode) {
-            return isUnnamed(folder, path, flags, mode) || which(folder, path, flags, mode);
-        })
-        .replace(1, [](int, const char *, int, mode_t) { return errno = EOPNOTSUPP, -1; })
-        .fail(nth + 1, error);
+    made->only(std::move(which)).fail(nth, error);
     return made;
 }
 
@@ -268,13 +281,47 @@ std::shared_ptr<void> linkFailing(std::string name, int error)
     return made;
 }
 
+std::function<bool(int, const char *, int, const char *, unsigned)> renamingTo(std::string name)
+{
+    return [name](int, const char *, int, const char *to, unsigned) { return name == to; };
+}
+
 // The first rename (with or without a flag) to `name` fails.
 std::shared_ptr<void> renameFailing(std::string name, int error)
 {
     auto made = hook<&SystemCalls::renameat2>();
-    made->only([name](int, const char *, int, const char *to, unsigned) { return name == to; }).fail(1, error);
+    made->only(renamingTo(std::move(name))).fail(1, error);
     return made;
 }
+
+// The file system has neither RENAME_NOREPLACE nor links, as FAT through FUSE.
+std::shared_ptr<void> noLinks()
+{
+    auto made = hook<&SystemCalls::linkat>();
+    made->failAll(EPERM);
+    return made;
+}
+
+bool createsExclusively(std::string name, const char *path, int flags)
+{
+    return name == path && (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
+}
+
+// The group's recovery record, by its first bytes.
+bool isTheRecord(int file)
+{
+    char start[9] = {};
+    return ::pread(file, start, 8, 0) == 8 && std::string(start) == "tessarol";
+}
+
+// A write of one of the group's files, not of its record.
+bool writesAFile(int, const void *bytes, std::size_t count)
+{
+    return std::string_view(static_cast<const char *>(bytes), count).rfind("tessaroll group record", 0) != 0;
+}
+
+// The folder's lock, which a group without a lock wait takes blocking; a hidden folder's is tried.
+bool locksTheFolder(int, int operation) { return operation == LOCK_EX; }
 
 // The first look at `name` in a folder fails.
 std::shared_ptr<void> lookFailing(std::string name, int error)
@@ -306,13 +353,26 @@ TEST_F(WriteFaults, EachFailingStepOfAGroupLeavesTheFolderAsItWas)
 {
     using S = SystemCalls;
     const std::vector<StepCase> cases{
-        {"an unnamed temporary cannot be made",
+        {"the recovery record cannot be made",
          [] {
              auto open = hook<&S::openat>();
-             open->only(isUnnamed).fail(2, EACCES);
+             open->only([](int, const char *path, int flags, mode_t) { return createsExclusively("record", path, flags); })
+                 .fail(1, ENOSPC);
              return Hooks{open};
          },
-         WriteStep::Create, "b.tst", "Permission denied"},
+         WriteStep::Write, "a.tst", "No space left on device"},
+        {"the recovery record cannot be written",
+         [] {
+             // The three files' writes come first.
+             return Hooks{failing<&S::write>(4, EIO)};
+         },
+         WriteStep::Write, "a.tst", "Input/output error"},
+        {"the recovery record cannot be synced",
+         [] { return Hooks{fileSystemSyncsFailing(EIO), failing<&S::fdatasync>(4, EIO)}; },
+         WriteStep::Sync, "a.tst", "Input/output error"},
+        {"the hidden folder cannot be synced with the record's name",
+         [] { return Hooks{fileSystemSyncsFailing(EIO), failing<&S::fsync>(1, EIO)}; },
+         WriteStep::Sync, "a.tst", "Input/output error"},
         {"the hidden folder cannot be made",
          [] { return Hooks{noUnnamedFiles(), failing<&S::mkdirat>(1, ENOSPC)}; },
          WriteStep::Create, "a.tst", "No space left on device"},
@@ -352,10 +412,21 @@ TEST_F(WriteFaults, EachFailingStepOfAGroupLeavesTheFolderAsItWas)
         {"a staged temporary cannot be opened for its sync",
          [] { return Hooks{fileSystemSyncsFailing(EIO), stagedOpenFailing(reopensForSync, 1, EMFILE)}; },
          WriteStep::Sync, "a.tst", "Too many open files"},
-        {"a link fails", [] { return Hooks{linkFailing("c.tst", EIO)}; }, WriteStep::PutInPlace, "c.tst",
-         "Input/output error"},
-        {"an unnamed temporary cannot be named for its exchange", [] { return Hooks{linkFailing("0", EIO)}; },
-         WriteStep::PutInPlace, "b.tst", "Input/output error"},
+        {"without no-replace renames or links, the empty file that holds the name cannot be made",
+         [] {
+             auto open = hook<&S::openat>();
+             open->only([](int, const char *path, int flags, mode_t) { return createsExclusively("c.tst", path, flags); })
+                 .fail(1, EIO);
+             return Hooks{noNoReplace(), noLinks(), open};
+         },
+         WriteStep::PutInPlace, "c.tst", "Input/output error"},
+        {"without no-replace renames or links, the rename over the empty file fails",
+         [] {
+             auto rename = hook<&S::renameat>();
+             rename->only([](int, const char *, int, const char *to) { return std::string(to) == "c.tst"; }).fail(1, EIO);
+             return Hooks{noNoReplace(), noLinks(), rename};
+         },
+         WriteStep::PutInPlace, "c.tst", "Input/output error"},
         {"an exchange fails",
          [] { return Hooks{exchangeFailing(1, EIO)}; },
          WriteStep::PutInPlace, "b.tst", "Input/output error"},
@@ -450,7 +521,7 @@ TEST_F(WriteFaults, AFolderThatCannotBeSyncedFailsTheWriteWithTheFilesInPlace)
         return Hooks{failing<&SystemCalls::fsync>(1, EIO)};
     });
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->message, "Stream write error");
+    EXPECT_EQ(failure->message, "Cannot sync the folder " + group.folder().string());
     EXPECT_EQ(failure->reason, "Input/output error");
     EXPECT_EQ(group.snapshot(), written);
 
@@ -459,46 +530,69 @@ TEST_F(WriteFaults, AFolderThatCannotBeSyncedFailsTheWriteWithTheFilesInPlace)
         return Hooks{failing<&SystemCalls::fsync>(1, EIO)};
     });
     ASSERT_TRUE(single.has_value());
-    EXPECT_EQ(single->message, "Stream write error");
+    EXPECT_EQ(single->message, "Cannot sync the folder " + one.folder().string());
     EXPECT_EQ(test::fileText(one.path("b.tst")), "new b");
 }
 
-TEST_F(WriteFaults, AReplacedFileThatCannotBePutBackIsKeptInTheHiddenFolder)
+TEST_F(WriteFaults, AReplacedFileThatCannotBePutBackIsKeptInTheHiddenFolderUntilTheNextRunPutsItBack)
 {
     const Scene scene(root() / "out");
+    const Snapshot before = scene.snapshot();
     const std::optional<Failure> failure = scene.writeGroup(TheGroup, [] {
-        // The second exchange is the one that would put old b back.
-        return Hooks{exchangeFailing(2, EIO), linkFailing("c.tst", EIO)};
+        // The renames of the group: b's exchange, c's rename, then the exchange that would put old b
+        // back; the last two fail.
+        auto rename = hook<&SystemCalls::renameat2>();
+        rename->only([](int, const char *, int, const char *to, unsigned flags) {
+                  return (flags & RENAME_EXCHANGE) || std::string(to) == "c.tst";
+              })
+            .fail(2, EIO, true);
+        return Hooks{rename};
     });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->step, WriteStep::PutInPlace);
     EXPECT_EQ(failure->path, scene.path("c.tst"));
     ASSERT_NE(failure->keptIn, "");
+    EXPECT_EQ(failure->left, std::vector<std::string>{scene.path("b.tst")});
+    EXPECT_EQ(failure->leftReason, "Input/output error");
     const fs::path kept = failure->keptIn;
     EXPECT_EQ(kept.parent_path(), scene.folder());
     EXPECT_EQ(kept.filename().string().rfind(".tsr", 0), 0u);
     const std::string keptName = kept.filename().string();
-    EXPECT_EQ(scene.snapshot(), (Snapshot{{"b.tst", "0640 new b"},
-                                          {"kept.txt", scene.snapshot().at("kept.txt")},
-                                          {keptName, "/"},
-                                          {keptName + "/0", "0640 old b"}}))
-        << "a is taken back; b could not be, and old b waits in the kept folder";
+    Snapshot expected = before;
+    expected["b.tst"] = "0640 new b";
+    expected[keptName] = "/";
+    expected[keptName + "/1"] = "0640 old b";
+    expected[keptName + "/2"] = scene.written(TheGroup).at("c.tst");
+    Snapshot left = scene.snapshot();
+    left.erase(keptName + "/record");
+    EXPECT_EQ(left, expected) << "a is taken back; b could not be, and old b waits in the kept folder";
+
+    const FolderRecovery recovery = recoverFolder(OutputFolder(scene.folder().string()));
+    EXPECT_EQ(recovery.failed, std::vector<std::string>{});
+    EXPECT_EQ(scene.snapshot(), before) << "the next run puts old b back and removes the kept folder";
 }
 
-TEST_F(WriteFaults, ALinkedFileThatCannotBeRemovedStaysAndTheFirstFailureIsReported)
+TEST_F(WriteFaults, ALinkedFileThatCannotBeRemovedStaysUntilTheNextRunTakesItBack)
 {
     const Scene scene(root() / "out");
-    Snapshot expected = scene.snapshot();
-    expected["a.tst"] = scene.written(TheGroup).at("a.tst");
+    const Snapshot before = scene.snapshot();
     const std::optional<Failure> failure = scene.writeGroup(TheGroup, [] {
         auto unlink = hook<&SystemCalls::unlinkat>();
         unlink->only([](int, const char *path, int) { return std::string(path) == "a.tst"; }).fail(1, EBUSY);
-        return Hooks{unlink, linkFailing("c.tst", EIO)};
+        return Hooks{unlink, renameFailing("c.tst", EIO)};
     });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->step, WriteStep::PutInPlace);
     EXPECT_EQ(failure->path, scene.path("c.tst"));
-    EXPECT_EQ(scene.snapshot(), expected) << "b is back, the hidden folder gone; only a stays";
+    EXPECT_EQ(failure->left, std::vector<std::string>{scene.path("a.tst")});
+    EXPECT_EQ(failure->leftReason, "Device or resource busy");
+    Snapshot shown = scene.snapshot();
+    EXPECT_EQ(shown.at("a.tst"), scene.written(TheGroup).at("a.tst"));
+    EXPECT_EQ(shown.at("b.tst"), before.at("b.tst")) << "b is back";
+
+    const FolderRecovery recovery = recoverFolder(OutputFolder(scene.folder().string()));
+    EXPECT_EQ(recovery.failed, std::vector<std::string>{});
+    EXPECT_EQ(scene.snapshot(), before) << "the next run removes a and the kept folder";
 }
 
 TEST_F(WriteFaults, ANameTakenWhileTheGroupGoesInPlaceIsReplacedOnlyWhenAllowed)
@@ -512,9 +606,9 @@ TEST_F(WriteFaults, ANameTakenWhileTheGroupGoesInPlaceIsReplacedOnlyWhenAllowed)
         const std::optional<Failure> failure = scene.writeGroup(
             files,
             [&] {
-                auto link = hook<&SystemCalls::linkat>();
-                link->only(linkingTo("c.tst")).before(1, [&] { test::writeText(lateFile, "came first"); });
-                return Hooks{link};
+                auto rename = hook<&SystemCalls::renameat2>();
+                rename->only(renamingTo("c.tst")).before(1, [&] { test::writeText(lateFile, "came first"); });
+                return Hooks{rename};
             },
             replace);
         if (replace == Replace::Never) {
@@ -545,25 +639,28 @@ TEST_F(WriteFaults, AGroupWritesWholeWhereACallIsInterruptedShortOrMissing)
     const std::vector<Case> cases{
         {"a write is interrupted",
          [] {
-             auto write = failing<&S::write>(2, EINTR);
+             auto write = hook<&S::write>();
+             write->only(writesAFile).fail(2, EINTR);
              return std::pair{Hooks{write}, std::function<void()>([write] { EXPECT_EQ(write->calls(), 4); })};
          }},
         {"a write writes part",
          [] {
              auto write = hook<&S::write>();
-             write->replace(1, [](int file, const void *bytes, std::size_t count) {
+             write->only(writesAFile).replace(1, [](int file, const void *bytes, std::size_t count) {
                  return realSystemCalls.write(file, bytes, count / 2);
              });
              return std::pair{Hooks{write}, std::function<void()>([write] { EXPECT_EQ(write->calls(), 4); })};
          }},
         {"the lock is interrupted",
          [] {
-             auto lock = failing<&S::flock>(1, EINTR);
+             auto lock = hook<&S::flock>();
+             lock->only(locksTheFolder).fail(1, EINTR);
              return std::pair{Hooks{lock}, std::function<void()>([lock] { EXPECT_EQ(lock->calls(), 2); })};
          }},
         {"the file system's sync fails: each file is synced",
          [] {
              auto each = hook<&S::fdatasync>();
+             each->only([](int file) { return !isTheRecord(file); });
              return std::pair{Hooks{fileSystemSyncsFailing(EIO), each}, std::function<void()>([each] { EXPECT_EQ(each->calls(), 3); })};
          }},
         {"no unnamed files: a hidden folder",
@@ -619,7 +716,7 @@ TEST_F(WriteFaults, NoFileAppearsWhileAnotherHoldsALockOnTheFolder)
     std::thread writer([&] {
         failure = scene.writeGroup(TheGroup, [&] {
             auto lock = hook<&SystemCalls::flock>();
-            lock->before(1, [&] { waiting = true; });
+            lock->only(locksTheFolder).before(1, [&] { waiting = true; });
             return Hooks{lock};
         });
     });
@@ -627,7 +724,7 @@ TEST_F(WriteFaults, NoFileAppearsWhileAnotherHoldsALockOnTheFolder)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(waiting) << "the group never asked for the lock";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(scene.snapshot(), before) << "a file appeared under another's lock";
+    EXPECT_EQ(visibleNames(scene.folder()), visibleNames(scene.folder(), before)) << "a file appeared under another's lock";
 
     ::flock(held, LOCK_UN);
     writer.join();
@@ -644,11 +741,11 @@ TEST_F(WriteFaults, TheGroupHoldsTheFolderExclusivelyWhileItGoesInPlace)
     ASSERT_GE(other, 0);
     int sharedAnswer = 0;
     const std::optional<Failure> failure = scene.writeGroup(TheGroup, [&] {
-        auto link = hook<&SystemCalls::linkat>();
-        link->only(linkingTo("c.tst")).before(1, [&] {
+        auto rename = hook<&SystemCalls::renameat2>();
+        rename->only(renamingTo("c.tst")).before(1, [&] {
             sharedAnswer = ::flock(other, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
         });
-        return Hooks{link};
+        return Hooks{rename};
     });
     EXPECT_FALSE(failure.has_value());
     EXPECT_EQ(sharedAnswer, EWOULDBLOCK);
@@ -671,9 +768,9 @@ TEST_F(WriteFaults, ASignalWhileTheGroupGoesInPlaceEndsTheProgramOnceItIsWhole)
         {
             std::signal(SIGTERM, stopHandler);
             scene.writeGroup(TheGroup, [] {
-                auto link = hook<&SystemCalls::linkat>();
-                link->before(1, [] { std::raise(SIGTERM); });
-                return Hooks{link};
+                auto rename = hook<&SystemCalls::renameat2>();
+                rename->before(1, [] { std::raise(SIGTERM); });
+                return Hooks{rename};
             });
         },
         ::testing::ExitedWithCode(128 + SIGTERM), "");

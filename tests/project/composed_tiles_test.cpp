@@ -94,6 +94,33 @@ TEST(ComposedTiles, EachPictureAndEachAnimationIsStoredOnce)
     EXPECT_THROW(composed.add({a, uniquePicture(16, 16)}), std::invalid_argument);
 }
 
+// XP's steps of 400 ms play at speed 5, each record twice; the same frames at another timing are
+// another animation of the same records, and a still cell is a record at any timing.
+TEST(ComposedTiles, AnAnimationShowsEachStepForItsTiming)
+{
+    ComposedTiles composed;
+    const Raster a = frame(1), b = frame(2), c = frame(3);
+    const FrameTiming xp = frameTiming(400);
+    ASSERT_EQ(xp, (FrameTiming{5, 2, true}));
+    EXPECT_EQ(composed.add({a, b, c, a, b, c}, xp), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.animations()[0], (ComposedAnimation{5, {0, 0, 1, 1, 2, 2}}));
+    EXPECT_EQ(composed.add({a, b, c}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.animations()[1], (ComposedAnimation{2, {0, 1, 2}}));
+    EXPECT_EQ(composed.add({b, c, a}, xp), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, b, c}, xp), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({c, c}, xp), (ComposedTile{Kind::Record, 2}));
+    EXPECT_EQ(composed.records().size(), 3u);
+
+    const ComposedTiles::Mark mark = composed.mark();
+    composed.add({c, a}, xp);
+    composed.rollBack(mark);
+    EXPECT_EQ(composed.animations().size(), 3u);
+    EXPECT_EQ(composed.add({c, a}, xp), (ComposedTile{Kind::Animation, 3}));
+
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{0, 1, true}), std::invalid_argument);
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{5, 0, true}), std::invalid_argument);
+}
+
 // What was added after a mark goes, and the same pictures come back as new ones.
 TEST(ComposedTiles, RollingBackForgetsWhatCameAfterTheMark)
 {
@@ -110,6 +137,66 @@ TEST(ComposedTiles, RollingBackForgetsWhatCameAfterTheMark)
     EXPECT_EQ(composed.add({c}), (ComposedTile{Kind::Record, 2}));
     EXPECT_EQ(composed.add({a, b}), (ComposedTile{Kind::Animation, 0}));
     EXPECT_EQ(composed.records().size(), 3u);
+}
+
+// The same frames at another speed are another animation of the same records; rolling one back
+// leaves the other.
+TEST(ComposedTiles, AnAnimationIsKeptWithItsSpeed)
+{
+    ComposedTiles composed;
+    const Raster a = frame(1), b = frame(2), c = frame(3);
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 0}));
+    const ComposedTiles::Mark mark = composed.mark();
+    EXPECT_EQ(composed.add({a, b, c, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.add({a, b, c, b}), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(composed.add({c, c}, FrameTiming{5, 1}), (ComposedTile{Kind::Record, 2}));   // a still cell has no speed
+    EXPECT_EQ(composed.records().size(), 3u);
+    ASSERT_EQ(composed.animations().size(), 3u);
+    EXPECT_EQ(composed.animations()[0], (ComposedAnimation{5, {0, 0, 1, 1, 2, 2, 1, 1}}));
+    EXPECT_EQ(composed.animations()[1], (ComposedAnimation{5, {0, 1, 2, 1}}));
+    EXPECT_EQ(composed.animations()[2], (ComposedAnimation{2, {0, 1, 2, 1}}));
+
+    composed.rollBack(mark);
+    EXPECT_EQ(composed.animations().size(), 1u);
+    EXPECT_EQ(composed.add({a, b, c, b}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_EQ(composed.add({a, b, c, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 2}));
+    EXPECT_EQ(composed.add({a, a, b, b, c, c, b, b}, FrameTiming{5, 1}), (ComposedTile{Kind::Animation, 0}));
+
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{0, 1}), std::invalid_argument);
+    EXPECT_THROW(composed.add({a, b}, FrameTiming{201, 1}), std::invalid_argument);
+}
+
+// The tiles of maps ported apart join in the maps' order: each record and animation once, an
+// animation's records renumbered; frozen tiles find what they hold and refuse what they do not.
+TEST(ComposedTiles, TilesComposedApartJoinInOrderAndFrozenTilesOnlyFind)
+{
+    const Raster a = frame(1), b = frame(2), c = frame(3);
+    ComposedTiles first, second;
+    EXPECT_EQ(first.add({a}), (ComposedTile{Kind::Record, 0}));
+    EXPECT_EQ(first.add({b, c}), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(second.add({c}), (ComposedTile{Kind::Record, 0}));
+    EXPECT_EQ(second.add({c, a}), (ComposedTile{Kind::Animation, 0}));
+    EXPECT_EQ(second.add({b, c}), (ComposedTile{Kind::Animation, 1}));
+
+    ComposedTiles project;
+    project.merge(first);
+    project.merge(second);
+    ASSERT_EQ(project.records().size(), 3u);
+    EXPECT_EQ(project.records()[0], a);
+    EXPECT_EQ(project.records()[1], b);
+    EXPECT_EQ(project.records()[2], c);
+    ASSERT_EQ(project.animations().size(), 2u);
+    EXPECT_EQ(project.animations()[0].records, (std::vector<int>{1, 2}));
+    EXPECT_EQ(project.animations()[1].records, (std::vector<int>{2, 0}));
+
+    project.freeze();
+    EXPECT_EQ(project.add({c}), (ComposedTile{Kind::Record, 2}));
+    EXPECT_EQ(project.add({c, a, c, a}), (ComposedTile{Kind::Animation, 1}));
+    EXPECT_THROW(project.add({frame(4)}), std::logic_error);
+    EXPECT_THROW(project.add({a, b}), std::logic_error);
+    EXPECT_EQ(project.records().size(), 3u);
+    EXPECT_EQ(project.animations().size(), 2u);
 }
 
 TEST(ComposedTiles, AnAnimationPlaysItsRecordsByTheirNames)

@@ -320,6 +320,12 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         folder = scratch.path().toStdString();
     }
+    // Names that are not UTF-8 are beyond QTemporaryDir; std::filesystem takes them as bytes.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
 
     QTemporaryDir scratch;
     fs::path folder;
@@ -387,6 +393,19 @@ TEST_F(LcfGameFolder, ChipsetPictures)
     chipset.pictureName = "Caf\xE9";
     EXPECT_EQ(findChipsetPicture(folder, chipset).path, folder / "chipset" / "Caf\xC3\xA9.bmp");
 
+    // So does a Japanese game's Shift-JIS name ("\u57FA\u672C", which is not Windows-1252), and one whose
+    // character ends in 0x5C ("\u8868", 0x95 0x5C), the byte of '\\' that would refuse the name as it is.
+    writeText((folder / "chipset" / "\xE5\x9F\xBA\xE6\x9C\xAC.png").string(), "png");
+    writeText((folder / "chipset" / "\xE8\xA1\xA8.png").string(), "png");
+    chipset.pictureName = "\x8A\xEE\x96\x7B";
+    EXPECT_EQ(findChipsetPicture(folder, chipset).path, folder / "chipset" / "\xE5\x9F\xBA\xE6\x9C\xAC.png");
+    chipset.pictureName = "\x95\x5C";
+    EXPECT_EQ(findChipsetPicture(folder, chipset).path, folder / "chipset" / "\xE8\xA1\xA8.png");
+    // The bytes as they are come first: a folder unpacked as the game's bytes holds the picture so.
+    writeText((folder / "chipset" / "\x8A\xEE\x96\x7B.png").string(), "png");
+    chipset.pictureName = "\x8A\xEE\x96\x7B";
+    EXPECT_EQ(findChipsetPicture(folder, chipset).path, folder / "chipset" / "\x8A\xEE\x96\x7B.png");
+
     const std::vector<std::pair<std::string, std::string>> refused{
         {"Old", "ChipSet/Old.xyz: the picture of chipset 2 (Town) is an XYZ picture, which the port does not read; save "
                 "it as PNG"},
@@ -394,6 +413,7 @@ TEST_F(LcfGameFolder, ChipsetPictures)
                   "chipset of the runtime package must be copied into it)"},
         {"", "RPG_RT.ldb: chipset 2 (Town) names no picture"},
         {"../Town", "ChipSet/../Town: the picture that chipset 2 (Town) names is not a plain file name"},
+        {"..\\Town", "ChipSet/..\\Town: the picture that chipset 2 (Town) names is not a plain file name"},
     };
     for (const auto &[name, message] : refused) {
         chipset.pictureName = name;

@@ -100,7 +100,8 @@ std::string edgesText(const Edges &edges)
 {
     std::string text;
     for (const BlockedEdge &edge : edges)
-        text += "(" + std::to_string(edge.x) + ", " + std::to_string(edge.y) + (edge.neighbour == V ? ", V) " : ", H) ");
+        text.append("(").append(std::to_string(edge.x)).append(", ").append(std::to_string(edge.y))
+            .append(edge.neighbour == V ? ", V) " : ", H) ");
     return text;
 }
 

@@ -104,26 +104,6 @@ struct Ported {
     }
 };
 
-// The board cell's layers: "L<layer> <entry>", the composed tiles as "composed" or "composed animation".
-std::string described(const ReadBoard &board, const FixtureNames &names, int x, int y)
-{
-    std::string text;
-    for (int layer = 1; layer <= board.layerCount; ++layer) {
-        const int index = board.cell(x, y, layer);
-        if (index == 0)
-            continue;
-        const std::string &entry = board.lookUp.at(std::size_t(index));
-        const std::optional<NamedTile> named = names.named(entry);
-        std::string shown = entry;
-        if (named && named->kind == NamedTile::Kind::ComposedRecord)
-            shown = "composed";
-        else if (named && named->kind == NamedTile::Kind::ComposedAnimation)
-            shown = "composed animation";
-        text += (text.empty() ? "L" : ", L") + std::to_string(layer) + " " + shown;
-    }
-    return text;
-}
-
 // Every cell of the board, drawn from the converted and composed tiles its entries name as the
 // engine draws its layers, shows what the runtime draws, at every step of a round of all animations.
 TEST(MapPort, TheBoardLooksAsTheEditorDrawsTheMap)
@@ -141,7 +121,7 @@ TEST(MapPort, TheBoardLooksAsTheEditorDrawsTheMap)
             for (int x = 0; x < map.width; ++x)
                 EXPECT_TRUE(pictures.cell(ported.board, x, y, step) == editor.shownCell(map, x, y))
                     << "cell (" << x << ", " << y << ") at step " << step << ": "
-                    << described(ported.board, ported.names, x, y);
+                    << describedCell(ported.board, ported.names, x, y);
     }
 }
 
@@ -199,7 +179,8 @@ TEST(MapPort, EachTileIsOnItsLayerAndNamesItsTile)
         {7, 5, "L1 composed, L5 tiles_World_B.tst10"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(described(ported.board, ported.names, c.x, c.y), c.layers) << "cell (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(describedCell(ported.board, ported.names, c.x, c.y), c.layers)
+            << "cell (" << c.x << ", " << c.y << ")";
     // The same composed tile wherever the same thing is drawn.
     EXPECT_EQ(ported.board.cell(0, 4, 2), ported.board.cell(5, 4, 1));
     EXPECT_EQ(ported.board.cell(0, 4, 2), ported.board.cell(4, 5, 2));

@@ -151,7 +151,7 @@ TEST(RgssDataTest, WrongDataSaysWhatAndWhere)
         {"MapInfos for a map", test::mapInfosFile(Maker::Xp, {{1, "A", 0, 1}}), RgssGeneration::Xp, "byte 2: the map is a Hash, not an RPG::Map"},
         {"System for a map", test::systemFile(Maker::Xp, 1, 0, 0), RgssGeneration::Xp, "byte 2: the map is an RPG::System, not an RPG::Map"},
         {"a wrong Table length", shortMap, RgssGeneration::Xp,
-         "byte " + std::to_string(firstTable(shortMap)) + ": RPG::Map's @data is a Table of 3 x 2 x 3 cells says it holds 17"},
+         "byte " + std::to_string(firstTable(shortMap)) + ": RPG::Map's @data: a Table of 3 x 2 x 3 cells says it holds 17"},
         {"a Table not of the map's size", claims.bytes(), RgssGeneration::Xp,
          "byte " + std::to_string(firstTable(claims.bytes())) + ": RPG::Map's @data is a Table of 2 x 2 x 3, not of the map's 3 x 2 x 3 layers"},
         {"XP's map read as VX Ace's", xpMap, RgssGeneration::VxAce,

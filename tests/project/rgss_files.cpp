@@ -164,15 +164,18 @@ void writeXpTilesets(MarshalWriter &out, const std::vector<XpTilesetSpec> &tiles
         out.symbol("@tileset_name").string(tileset.tilesetName);
         out.symbol("@autotile_names");
         tilesetNames(out, Maker::Xp, tileset.autotileNames.data(), tileset.autotileNames.size());
-        out.symbol("@panorama_name").string("");
-        out.symbol("@fog_name").string("");
+        out.symbol("@panorama_name").string(tileset.panoramaName);
+        out.symbol("@fog_name").string(tileset.fogName);
         out.symbol("@fog_opacity").integer(64);
         out.symbol("@passages");
         table(out, int(tileset.passages.size()), 1, 1, tileset.passages);
         out.symbol("@priorities");
         table(out, int(tileset.priorities.size()), 1, 1, tileset.priorities);
         out.symbol("@terrain_tags");
-        table(out, int(tileset.passages.size()), 1, 1, std::vector<std::uint16_t>(tileset.passages.size()));
+        const std::vector<std::uint16_t> tags = tileset.terrainTags.empty()
+                                                    ? std::vector<std::uint16_t>(tileset.passages.size())
+                                                    : tileset.terrainTags;
+        table(out, int(tags.size()), 1, 1, tags);
     }
 }
 

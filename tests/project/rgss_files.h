@@ -38,6 +38,9 @@ struct XpTilesetSpec {
     std::array<std::string, 7> autotileNames{"Water", "", "", "", "", "", ""};
     std::vector<std::uint16_t> passages = std::vector<std::uint16_t>(384 + 8);
     std::vector<std::uint16_t> priorities = editorPriorities();
+    std::vector<std::uint16_t> terrainTags;   // empty: as many as the passages, all 0
+    std::string panoramaName;
+    std::string fogName;
 
     // As the editor makes them: tile 0 of priority 5.
     static std::vector<std::uint16_t> editorPriorities()

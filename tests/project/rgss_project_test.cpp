@@ -64,6 +64,7 @@ TEST_F(RgssProjectTest, TellsTheGenerationFromTheProjectFileOrTheData)
         const RgssGenerationGuess guess = detectRgssGeneration(project.path().toStdString());
         EXPECT_EQ(guess.generation, row.generation) << row.name;
         EXPECT_EQ(guess.problem, row.problem) << row.name;
+        EXPECT_EQ(guess.ambiguous, row.problem.ends_with("say which generation it is")) << row.name;
     }
 }
 

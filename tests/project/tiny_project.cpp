@@ -141,7 +141,9 @@ std::string TinyProject::tilesetsText(const std::map<int, int> &flags)
     const int last = flags.empty() ? -1 : flags.rbegin()->first;
     for (int id = 0; id <= last; ++id) {
         const auto found = flags.find(id);
-        list += (id == 0 ? "" : ",") + std::to_string(found == flags.end() ? 0 : found->second);
+        if (id > 0)
+            list += ',';
+        list += std::to_string(found == flags.end() ? 0 : found->second);
     }
     return "[\nnull,\n"
            R"({"id":1,"name":"Field","mode":0,"note":"",)"

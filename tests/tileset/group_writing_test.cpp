@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -129,6 +133,39 @@ TEST_F(GroupWritingTest, EveryFileIsWrittenOnceWithItsOwnBytesBySeveralThreads)
     EXPECT_EQ(entries().size(), 200);
     for (int n = 0; n < 200; ++n)
         EXPECT_EQ(fileText(dir.filePath(QString("f%1.txt").arg(n)).toStdString()), "file " + std::to_string(n));
+}
+
+// Short of address space for the helpers' stacks and buffers (the window's export under ulimit -v),
+// the files are written by the threads that could be started, down to the caller alone.
+TEST_F(GroupWritingTest, WithoutRoomForItsHelpersTheGroupIsWrittenByThoseThatStart)
+{
+#ifdef TESSAROLL_SANITIZE
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    plan(64);
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    const auto writeUnderTheLimit = [this] {
+        FileGroup group(files.size());
+        GroupWriting writing(group, targets, files, never);
+        OutputBuffer buffer;
+        // Room for a few more stacks of 8 MiB, not for 48.
+        std::size_t used = 0;
+        if (std::FILE *status = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(status, "%lu", &pages) == 1)
+                used = pages * std::size_t(::sysconf(_SC_PAGESIZE));
+            std::fclose(status);
+        }
+        rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = used + (std::size_t(40) << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        writeOnThreads(writing, buffer, 48);
+        const bool written = writing.done() == files.size() && failureOf(writing) == "nothing";
+        group.commit(AtomicFile::FolderSync::Now);
+        ::_exit(written ? 0 : 1);
+    };
+    EXPECT_EXIT(writeUnderTheLimit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(entries().size(), 64);
 }
 
 // File 2 fails only after file 5 has failed on another thread: the failure kept is file 2's, the

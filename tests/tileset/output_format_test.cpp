@@ -1,6 +1,8 @@
 // The output formats: which files a set and a group give, in which order, and what they hold.
 #include "tileset/animated_tile.h"
 #include "tileset/animated_tile_output.h"
+#include "tileset/board_file.h"
+#include "tileset/board_output.h"
 #include "tileset/picture_outputs.h"
 #include "tileset/tileset_output.h"
 
@@ -117,6 +119,31 @@ TEST(OutputFormats, PicturesArePngsOfThePreviewAndOfTheSheet)
     EXPECT_EQ(test::readPictureBytes(preview, "png").colour, composePreview(sfOtherImage, strip, 1));
     const std::vector<std::uint8_t> sheet = outputBytes(sheets[0]);
     EXPECT_EQ(test::readPictureBytes(sheet, "png").colour, librarySheet(sfOtherImage, strip, 1));
+}
+
+// A board is a file of the board format, whose bytes are the board's file made once; it is no file of
+// the tiles an export writes.
+TEST(OutputFormats, ABoardIsAFileOfItsOwnFormat)
+{
+    Board board(2, 1, 4);
+    board.setTile(1, 0, 1, "tiles_a.tst3");
+    board.setStart(BoardStart{0, 0, 4});
+    const OutputFile file = Boards.fileOf(board, "Map007.brd");
+    EXPECT_EQ(file.format, &Boards);
+    EXPECT_EQ(file.name, "Map007.brd");
+    OutputBuffer buffer;
+    const std::span<const std::uint8_t> bytes = file.write(buffer);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), encodeBoard(board));
+    EXPECT_EQ(outputFormatNamed("board"), &Boards);
+    const std::vector<const OutputFormat *> boards = outputFormats(OutputUse::Boards);
+    EXPECT_EQ(std::count(boards.begin(), boards.end(), &Boards), 1);
+    for (const OutputFormat *format : outputFormats(OutputUse::Tiles))
+        EXPECT_NE(format, &Boards);
+
+    // A board the engine could not read is refused before any file is made.
+    Board outside(1, 1, 4);
+    outside.setStart(BoardStart{5, 5, 4});
+    EXPECT_THROW(Boards.fileOf(outside, "Map008.brd"), std::invalid_argument);
 }
 
 } // namespace

@@ -64,4 +64,21 @@ TEST(OutputNames, PlainTilesAreNamedAfterTheSheetAndThePartTheyHold)
     EXPECT_EQ(plainAnimatedTileFileName("chips", "animated", 3), "tiles_chips-animated-3.tan");
 }
 
+TEST(OutputNames, ABoardIsNamedAfterItsMapAsTheEditorNamesTheMapsFile)
+{
+    struct Case {
+        int id;
+        int digits;
+        const char *name;
+    };
+    const Case cases[] = {
+        {1, 3, "Map001.brd"}, {42, 3, "Map042.brd"}, {999, 3, "Map999.brd"}, {1000, 3, "Map1000.brd"},
+        {1, 4, "Map0001.brd"}, {12345, 4, "Map12345.brd"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(boardFileName(c.id, c.digits), c.name) << c.id;
+    EXPECT_EQ(plainTilesetFileName("Game", ComposedTilesPart), "tiles_Game-composed.tst");
+    EXPECT_EQ(plainAnimatedTileFileName("Game", ComposedTilesPart, 3), "tiles_Game-composed-3.tan");
+}
+
 } // namespace

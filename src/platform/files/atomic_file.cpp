@@ -64,7 +64,7 @@ OutputFolder::~OutputFolder()
 void OutputFolder::sync() const
 {
     if (m_syncable && systemCalls.fsync(m_descriptor) != 0)
-        streamWriteError(errno);
+        throw PlatformError::fromSystem("Cannot sync the folder " + (m_path.empty() ? std::string(".") : m_path), errno);
 }
 
 AtomicFile::AtomicFile(const std::string &path, const FileIdentities &inputs) : m_path(path)

@@ -29,7 +29,7 @@ public:
     int openError() const { return m_error; }
     FileIdentity identity() const { return m_identity; }
 
-    // Makes the names linked into the folder durable; throws PlatformError "Stream write error".
+    // Makes the names linked into the folder durable; throws PlatformError "Cannot sync the folder <path>".
     void sync() const;
 
 private:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 namespace tessaroll {
 
@@ -96,20 +97,37 @@ void FileGroup::makeDurable(std::span<FileGroup *const> groups)
 {
     std::vector<std::unique_lock<std::mutex>> locks;
     std::vector<GroupEntry *> unsynced;
+    // The groups with records, and whether a sync of their file system may make them durable.
+    std::vector<std::pair<FileGroup *, bool>> recorded;
     for (FileGroup *group : groups) {
         locks.emplace_back(group->m_mutex);
         if (group->m_durable)
             continue;
         group->m_durable = true;
+        // The records are written before the sync, which makes them durable with the files.
+        const std::size_t before = unsynced.size();
         collectUnsynced(group->m_entries, unsynced);
+        try {
+            group->m_temporaries->writeRecords(group->m_entries);
+            recorded.emplace_back(group, unsynced.size() > before);
+        } catch (WriteError &error) {
+            group->m_syncFailure.note(std::move(error), 0);
+        }
     }
     syncFileSystems(unsynced);
     // What one sync of the file system did not make durable (it could not, or it failed: the files
-    // are then synced one by one, so that the one that cannot be is named).
-    for (FileGroup *group : groups) {
+    // are then synced one by one, so that the one that cannot be is named), and the records with them.
+    for (const auto &[group, syncedWithFiles] : recorded) {
         std::vector<GroupEntry *> left;
         collectUnsynced(group->m_entries, left);
+        if (left.empty() && syncedWithFiles)
+            continue;
         syncEach(left, group->m_syncFailure);
+        try {
+            group->m_temporaries->syncRecords(group->m_entries);
+        } catch (WriteError &error) {
+            group->m_syncFailure.note(std::move(error), 0);
+        }
     }
 }
 
@@ -124,10 +142,11 @@ void FileGroup::commit(AtomicFile::FolderSync sync)
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const GroupEntry &a, const GroupEntry &b) { return a.order < b.order; });
     putAllInPlace();
-    // What is left in the hidden folders now are the replaced files.
-    m_temporaries->remove(m_entries, m_committed);
-    if (sync == AtomicFile::FolderSync::Now)
+    if (sync == AtomicFile::FolderSync::Now) {
         syncFolders();
+        // What is left in the hidden folders now are the records and the replaced files.
+        m_temporaries->remove(m_entries, m_committed);
+    }
 }
 
 // Every file under its name, or, when one cannot be, none: the group is taken back.
@@ -137,16 +156,27 @@ void FileGroup::putAllInPlace()
     for (const GroupEntry &entry : m_entries)
         folders.push_back(entry.folder);
     // The locks first: a signal while another run holds one still ends this run at once.
-    const FolderLocks locks(folders);
+    const FolderLocks locks(folders, m_lockWaits);
     const unfinished_files::CommitSection section;
     std::size_t done = 0;
     try {
         for (; done < m_entries.size(); ++done)
             putInPlace(m_entries[done], *m_temporaries);
     } catch (WriteError &error) {
-        takeBack(std::span(m_entries).first(done));
-        if (std::string kept = m_temporaries->keptIn(); !kept.empty())
-            error.setKeptIn(std::move(kept));
+        std::vector<LeftInPlace> left = takeBack(std::span(m_entries).first(done));
+        // A replaced file set aside that could not be put back leaves its name empty.
+        const GroupEntry &failed = m_entries[done];
+        if (failed.hidden && failed.hidden->keep)
+            left.push_back({failed.path, error.code()});
+        if (!left.empty()) {
+            // The record stays, with every file it names, for the next run to take the group back.
+            m_temporaries->keepAll();
+            std::vector<std::string> paths;
+            for (const LeftInPlace &file : left)
+                paths.push_back(file.path);
+            error.setLeft(std::move(paths), std::generic_category().message(left.front().error));
+            error.setKeptIn(m_temporaries->keptIn());
+        }
         throw;
     }
     m_committed = true;

@@ -2,6 +2,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/lock_waits.h"
 #include "platform/files/write_error.h"
 
 #include <cstddef>
@@ -22,8 +23,15 @@ class Temporaries;
 // one in place under an advisory lock (flock) of each target folder, so that two groups into one
 // folder never mix, even when both replace. When any step fails, what the group put in place is taken
 // away again and every file it replaced is back under its name, unchanged: a replaced file is kept
-// (exchanged into the hidden folder, or set aside there) until the whole group is in place. A file
-// that was there before and not replaced is never touched. The targets must outlive the group.
+// (exchanged into the hidden folder, or set aside there) until the whole group is in place and its
+// folders synced. A file that was there before and not replaced is never touched. The targets must
+// outlive the group.
+//
+// A group in a hidden folder (every group of more than one file) first records there, durably, what
+// it is about to name (recovery_record.h), and drops the record once its names are durable (its
+// folders synced: by commit, or by the caller before the group goes). A run killed or a machine
+// stopped in between leaves the record, by which the next run into the folder takes the group back
+// whole (leftover_groups.h); so does a group whose take-back failed.
 //
 // A group of one file syncs it as it is written. A larger group only starts each file's write-back,
 // and makes all of them durable at once when it is committed: one sync of each file system they are
@@ -60,10 +68,16 @@ public:
     // its group's commit. Failures wait for the commit, so this does not throw.
     static void makeDurable(std::span<FileGroup *const> groups);
 
+    // How commit() waits for a folder's lock that another run holds; by default as long as it takes.
+    // `waits` must outlive the group.
+    void setLockWaits(LockWaits *waits) { m_lockWaits = waits; }
+
     // Makes the files durable (unless makeDurable did), puts every one in place, then, with
-    // FolderSync::Now, syncs their folders (PlatformError "Stream write error" when that fails: the
-    // files are then in place). Throws WriteError naming the file and step that failed, once the group
-    // is taken back; a name taken meanwhile under Replace::Never is refused as Create (File exists).
+    // FolderSync::Now, syncs their folders (PlatformError "Cannot sync the folder <path>" when that
+    // fails: the files are then in place). With FolderSync::ByCaller the caller syncs them before the
+    // group goes. Throws WriteError naming the file and step that failed, once the group is taken
+    // back (where that failed, the error names what is left); a name taken meanwhile under
+    // Replace::Never is refused as Create (File exists).
     void commit(AtomicFile::FolderSync sync);
 
 private:
@@ -77,6 +91,7 @@ private:
     bool m_durable = false;
     FirstWriteError m_syncFailure;   // of the files that could not be synced
     bool m_committed = false;
+    LockWaits *m_lockWaits = nullptr;
 };
 
 } // namespace tessaroll

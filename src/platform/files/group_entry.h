@@ -8,6 +8,7 @@
 #include "platform/files/unfinished_files.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tessaroll {
@@ -20,7 +21,8 @@ struct HiddenFolder {
     int descriptor = -1;
     int slot = -1;       // where unfinished_files records it
     int entries = 0;
-    bool keep = false;   // it holds a file that could not be put back: never removed
+    bool recorded = false;   // it holds the group's recovery record (recovery_record.h)
+    bool keep = false;   // it holds what a group that could not be taken back needs: never removed
 };
 
 // One file of a group, from its temporary to its name.
@@ -35,6 +37,8 @@ struct GroupEntry {
     int index = -1;
     std::size_t order = 0;
     bool synced = false;
+    std::uint64_t size = 0;         // the count and hash of its bytes, for its recovery record
+    std::uint64_t hash = 0;
     FileIdentity identity;          // of a file in the hidden folder; an unnamed one's descriptor tells
     enum class Done { Nothing, Linked, Exchanged, SetAside } done = Done::Nothing;
 };

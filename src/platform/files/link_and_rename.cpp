@@ -36,12 +36,28 @@ int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *
 {
     if (systemCalls.renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
         return 0;
-    const int error = errno;
+    int error = errno;
     if (!unsupported(error))
         return error;
-    if (systemCalls.linkat(fromFolder, from, toFolder, to, 0) != 0)
+    if (systemCalls.linkat(fromFolder, from, toFolder, to, 0) == 0) {
+        systemCalls.unlinkat(fromFolder, from, 0);
+        return 0;
+    }
+    error = errno;
+    // FAT and exFAT (through FUSE, or vfat before Linux 3.15) have neither: the name is taken by an
+    // empty file made exclusively, then the file renamed over it. A run killed between the two leaves
+    // the empty file, which the group's recovery record tells as its own.
+    if (error != EPERM && !unsupported(error))
+        return error;
+    const int placeholder = systemCalls.openat(toFolder, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (placeholder < 0)
         return errno;
-    systemCalls.unlinkat(fromFolder, from, 0);
+    systemCalls.close(placeholder);
+    if (systemCalls.renameat(fromFolder, from, toFolder, to) != 0) {
+        error = errno;
+        systemCalls.unlinkat(toFolder, to, 0);
+        return error;
+    }
     return 0;
 }
 

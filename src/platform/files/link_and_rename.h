@@ -11,7 +11,8 @@ bool unsupported(int error);
 int linkUnnamed(int file, int folder, const char *name);
 
 // Renames without replacing (EEXIST when the name is taken). Where the file system has no
-// RENAME_NOREPLACE, a hard link is just as exclusive.
+// RENAME_NOREPLACE, a hard link is just as exclusive; where it has no links either, an empty file
+// created exclusively holds the name for the rename that replaces it.
 int renameNoReplace(int fromFolder, const char *from, int toFolder, const char *to);
 
 // Exchanges two names (RENAME_EXCHANGE).

@@ -81,8 +81,8 @@ int placeUnderFreeName(const GroupEntry &entry)
     return renameNoReplace(entry.hidden->descriptor, temporaryName(entry).text, folder, name);
 }
 
-// Removes the file this group linked in, if it is still the one under the name; false when that fails.
-bool unlinkOwnFile(const GroupEntry &entry)
+// Removes the file this group linked in, if it is still the one under the name; 0 or the errno value.
+int unlinkOwnFile(const GroupEntry &entry)
 {
     const int folder = entry.folder->descriptor();
     const char *name = entry.name.c_str();
@@ -91,21 +91,21 @@ bool unlinkOwnFile(const GroupEntry &entry)
     if (entry.descriptor >= 0 && systemCalls.fstat(entry.descriptor, &made) == 0)
         identity = identityOf(made);
     struct stat status {};
-    return !(systemCalls.fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == identity
-             && systemCalls.unlinkat(folder, name, 0) != 0);
+    if (systemCalls.fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && identityOf(status) == identity
+        && systemCalls.unlinkat(folder, name, 0) != 0)
+        return errno;
+    return 0;
 }
 
-// Puts the replaced file back under its name; false (and the hidden folder kept) when that fails.
-bool putBack(GroupEntry &entry)
+// Puts the replaced file back under its name; 0 or the errno value.
+int putBack(GroupEntry &entry)
 {
     const int folder = entry.folder->descriptor();
     const char *name = entry.name.c_str();
     const bool back = entry.done == GroupEntry::Done::Exchanged
                           ? exchange(entry.hidden->descriptor, temporaryName(entry).text, folder, name) == 0
                           : systemCalls.renameat(entry.hidden->descriptor, setAsideName(entry).text, folder, name) == 0;
-    if (!back)
-        entry.hidden->keep = true;
-    return back;
+    return back ? 0 : errno;
 }
 
 } // namespace
@@ -128,18 +128,21 @@ void putInPlace(GroupEntry &entry, Temporaries &temporaries)
     entry.done = GroupEntry::Done::Linked;
 }
 
-bool takeBack(std::span<GroupEntry> entries)
+std::vector<LeftInPlace> takeBack(std::span<GroupEntry> entries)
 {
-    bool whole = true;
+    std::vector<LeftInPlace> left;
     for (std::size_t i = entries.size(); i-- > 0;) {
         GroupEntry &entry = entries[i];
+        int error = 0;
         if (entry.done == GroupEntry::Done::Linked)
-            whole = unlinkOwnFile(entry) && whole;
+            error = unlinkOwnFile(entry);
         else if (entry.done != GroupEntry::Done::Nothing)
-            whole = putBack(entry) && whole;
+            error = putBack(entry);
+        if (error != 0)
+            left.insert(left.begin(), {entry.path, error});
         entry.done = GroupEntry::Done::Nothing;
     }
-    return whole;
+    return left;
 }
 
 } // namespace tessaroll

@@ -6,6 +6,8 @@
 #include "platform/files/temporaries.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace tessaroll {
 
@@ -16,9 +18,15 @@ namespace tessaroll {
 // holds what is not a regular file; PutInPlace otherwise.
 void putInPlace(GroupEntry &entry, Temporaries &temporaries);
 
+// A file of a group that could not be taken back, and the errno value why.
+struct LeftInPlace {
+    std::string path;
+    int error = 0;
+};
+
 // Takes `entries` back out of place, the last first: a file linked in goes (only the one this group
-// made: whatever took the name since is left alone), a replaced one is back under its name. False
-// when one could not be taken back; a hidden folder that keeps a file then is marked to stay.
-bool takeBack(std::span<GroupEntry> entries);
+// made: whatever took the name since is left alone), a replaced one is back under its name. Returns
+// those that could not be, in their order.
+std::vector<LeftInPlace> takeBack(std::span<GroupEntry> entries);
 
 } // namespace tessaroll

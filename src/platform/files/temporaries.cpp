@@ -1,6 +1,7 @@
 #include "temporaries.h"
 
 #include "platform/files/link_and_rename.h"
+#include "platform/files/recovery_record.h"
 #include "platform/files/system_calls.h"
 #include "platform/files/write_error.h"
 
@@ -10,15 +11,13 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace tessaroll {
 
 namespace {
-
-// A group of more files than this stages them in its hidden folder from the start.
-constexpr std::size_t MostUnnamedInAGroup = 64;
 
 // Unnamed temporaries hold a descriptor each until they are linked in; all groups of the process
 // together hold at most a quarter of the descriptors it may open, and stage the rest.
@@ -38,7 +37,7 @@ long unnamedBudget()
 
 long reserveUnnamed(std::size_t expected)
 {
-    if (expected > MostUnnamedInAGroup)
+    if (expected > 1)
         return 0;
     const long wanted = long(expected);
     if (unnamedReserved.fetch_add(wanted) + wanted <= unnamedBudget())
@@ -59,8 +58,8 @@ std::string hiddenName()
 }
 
 // Makes the folder under a fresh name, recorded before it exists so that a signal between the two
-// removes it too. Throws WriteError (Create).
-void createHiddenFolder(HiddenFolder &hidden, const std::string &pathForErrors)
+// removes it too. 0 or the errno value.
+int createHiddenFolder(HiddenFolder &hidden)
 {
     const int folder = hidden.folder->descriptor();
     int error = EEXIST;
@@ -74,30 +73,64 @@ void createHiddenFolder(HiddenFolder &hidden, const std::string &pathForErrors)
             hidden.slot = -1;
         }
     }
-    if (error != 0)
-        throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+    return error;
+}
+
+// Opens the new folder and takes its lock, which says that a running process owns it. Another run
+// that cleans up the folder takes the lock of each hidden folder it finds before it removes one, so
+// that one it took first is given up here (EAGAIN: made again under another name). A file system
+// without locks leaves the folder unlocked. 0 or the errno value.
+int openAndLock(HiddenFolder &hidden)
+{
+    const int folder = hidden.folder->descriptor();
+    hidden.descriptor =
+        systemCalls.openat(folder, hidden.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (hidden.descriptor < 0)
+        return errno == ENOENT ? EAGAIN : errno;
+    int locked = 0;
+    while ((locked = systemCalls.flock(hidden.descriptor, LOCK_EX | LOCK_NB) == 0 ? 0 : errno) == EINTR) {
+    }
+    // Still the folder under that name: a cleaner may have removed it before the lock was ours.
+    struct stat opened {};
+    struct stat named {};
+    if (locked == EWOULDBLOCK || systemCalls.fstat(hidden.descriptor, &opened) != 0
+        || systemCalls.fstatat(folder, hidden.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || identityOf(opened) != identityOf(named)) {
+        systemCalls.close(hidden.descriptor);
+        hidden.descriptor = -1;
+        return EAGAIN;
+    }
+    return 0;
 }
 
 std::unique_ptr<HiddenFolder> makeHiddenFolder(const OutputFolder &folder, const std::string &pathForErrors)
 {
     auto hidden = std::make_unique<HiddenFolder>();
     hidden->folder = &folder;
-    createHiddenFolder(*hidden, pathForErrors);
-    hidden->descriptor = systemCalls.openat(folder.descriptor(), hidden->name.c_str(),
-                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (hidden->descriptor < 0) {
-        const int error = errno;
-        systemCalls.unlinkat(folder.descriptor(), hidden->name.c_str(), AT_REMOVEDIR);
+    for (int attempt = 0;; ++attempt) {
+        if (const int error = createHiddenFolder(*hidden))
+            throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+        const int error = openAndLock(*hidden);
+        if (error == 0)
+            return hidden;
+        // One that another run took for a leftover (EAGAIN) is that run's to remove; after any other
+        // failure it goes here.
+        if (error != EAGAIN)
+            systemCalls.unlinkat(folder.descriptor(), hidden->name.c_str(), AT_REMOVEDIR);
         unfinished_files::forget(hidden->slot);
-        throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
+        hidden->slot = -1;
+        if (error != EAGAIN || attempt == 100)
+            throw WriteError::fromSystem(pathForErrors, WriteStep::Create, error);
     }
-    return hidden;
 }
 
 // Removes what is left in a hidden folder. Once the group is in place, each entry tells what it left
 // behind: nothing where its file was linked, the replaced file under its number or its set-aside name.
 void emptyHiddenFolder(const HiddenFolder &hidden, std::span<const GroupEntry> entries, bool committed)
 {
+    // The record first: without it what is left is only a leftover.
+    if (hidden.recorded)
+        systemCalls.unlinkat(hidden.descriptor, unfinished_files::RecordName, 0);
     if (!committed) {
         for (int i = 0; i < hidden.entries; ++i) {
             systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i).text, 0);
@@ -138,7 +171,8 @@ struct Outcome {
 
 Outcome fill(int file, std::span<const std::uint8_t> bytes, std::optional<mode_t> keptMode, bool syncNow)
 {
-    if (keptMode && systemCalls.fchmod(file, *keptMode) != 0)
+    // A file system without permissions (FAT through FUSE) has none to keep.
+    if (keptMode && systemCalls.fchmod(file, *keptMode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP)
         return {errno};
     if (const int error = writeAll(file, bytes))
         return {error};
@@ -165,7 +199,8 @@ int closeNamed(GroupEntry &entry, int file, int error)
 
 } // namespace
 
-Temporaries::Temporaries(std::size_t expected) : m_reserved(reserveUnnamed(expected)), m_unnamedLeft(m_reserved)
+Temporaries::Temporaries(std::size_t expected)
+    : m_reserved(reserveUnnamed(expected)), m_unnamedLeft(m_reserved), m_tryUnnamed(expected <= 1)
 {
 }
 
@@ -264,6 +299,53 @@ void Temporaries::remove(std::span<GroupEntry> entries, bool committed)
     }
 }
 
+void Temporaries::writeRecords(std::span<const GroupEntry> entries)
+{
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
+        std::vector<recovery_record::Entry> recorded;
+        const GroupEntry *first = nullptr;
+        for (const GroupEntry &entry : entries) {
+            if (entry.hidden != hidden.get())
+                continue;
+            first = first ? first : &entry;
+            recorded.push_back({entry.index, entry.replacing, entry.size, entry.hash, entry.name});
+        }
+        if (!first || hidden->recorded)
+            continue;
+        // Marked first: a part of a record that failed is removed with the folder. Made as a recorded
+        // name is, so that a stopping signal waits for it and removes it with the folder.
+        hidden->recorded = true;
+        const unfinished_files::NamingSection naming;
+        if (const int error = recovery_record::write(hidden->descriptor, recorded))
+            throw WriteError::fromSystem(first->path, WriteStep::Write, error);
+    }
+}
+
+void Temporaries::syncRecords(std::span<const GroupEntry> entries)
+{
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
+        if (!hidden->recorded)
+            continue;
+        const auto first = std::find_if(entries.begin(), entries.end(),
+                                        [&](const GroupEntry &entry) { return entry.hidden == hidden.get(); });
+        int error = recovery_record::sync(hidden->descriptor);
+        // The record's name in the hidden folder, and the hidden folder's in its own.
+        if (error == 0 && systemCalls.fsync(hidden->descriptor) != 0)
+            error = errno;
+        if (error == 0 && systemCalls.fsync(hidden->folder->descriptor()) != 0 && errno != EBADF)
+            error = errno;
+        if (error != 0)
+            throw WriteError::fromSystem(first == entries.end() ? hidden->folder->path() : first->path,
+                                         WriteStep::Sync, error);
+    }
+}
+
+void Temporaries::keepAll()
+{
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders)
+        hidden->keep = true;
+}
+
 std::size_t Temporaries::folderCount() const
 {
     const std::lock_guard lock(m_mutex);
@@ -287,6 +369,8 @@ void writeTemporary(GroupEntry &entry, int file, std::span<const std::uint8_t> b
 {
     Outcome outcome = fill(file, bytes, keptMode, syncNow);
     entry.synced = syncNow;
+    entry.size = bytes.size();
+    entry.hash = recovery_record::hashOf(bytes);
     if (entry.hidden) {
         outcome.error = closeNamed(entry, file, outcome.error);
         file = -1;

@@ -17,10 +17,13 @@
 
 namespace tessaroll {
 
-// A group's temporaries: unnamed files (O_TMPFILE) beside their targets while the process has
-// descriptors to spare for them and the file system has them, else entries of a short hidden folder
-// of the group's own in each target folder, recorded with unfinished_files so that a stopping signal
-// removes them. Several threads may open temporaries at once.
+// A group's temporaries: for a group of one file an unnamed file (O_TMPFILE) beside its target while
+// the process has descriptors to spare and the file system has them, else entries of a short hidden
+// folder of the group's own in each target folder, recorded with unfinished_files so that a stopping
+// signal removes them. A larger group keeps its files in the hidden folder, named, with the record of
+// what they become (recovery_record.h), so that the next run can take back a group that a killed one
+// left half in place. The process holds a lock (flock) of each hidden folder while it lives, by which
+// another run tells it from one left by a run that ended. Several threads may open temporaries at once.
 class Temporaries {
 public:
     // Reserves descriptors for `expected` unnamed temporaries, when the process has them to spare.
@@ -35,13 +38,20 @@ public:
     // Gives an unnamed temporary its entry in the hidden folder, for a rename over its target, and
     // closes it. Throws WriteError (PutInPlace).
     void name(GroupEntry &entry);
-    // Closes what `entries` hold open and removes every hidden folder but one that keeps a file that
-    // could not be put back. Once the group is `committed`, what is left in them are the files it
-    // replaced; before, everything in them goes.
+    // Writes the recovery record of `entries` into each hidden folder, not synced yet; throws WriteError
+    // (Write).
+    void writeRecords(std::span<const GroupEntry> entries);
+    // Makes the records durable, with the hidden folders' names; throws WriteError (Sync).
+    void syncRecords(std::span<const GroupEntry> entries);
+    // Keeps every hidden folder, with its record and files, for the next run to take the group back.
+    void keepAll();
+    // Closes what `entries` hold open and removes every hidden folder but one kept. Once the group is
+    // `committed`, what is left in them are the record and the files it replaced; before, everything
+    // in them goes.
     void remove(std::span<GroupEntry> entries, bool committed);
 
     std::size_t folderCount() const;
-    // The path of a hidden folder kept with a file that could not be put back; empty when none is.
+    // The path of a hidden folder kept for a group that could not be taken back; empty when none is.
     std::string keptIn() const;
 
 private:

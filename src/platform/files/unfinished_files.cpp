@@ -53,6 +53,7 @@ void removeFolder(const Slot &slot)
 {
     const int folder = systemCalls.openat(slot.folder, slot.name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (folder >= 0) {
+        systemCalls.unlinkat(folder, RecordName, 0);
         const int entries = slot.entries.load();
         for (int i = 0; i < entries; ++i) {
             systemCalls.unlinkat(folder, entryName(i).text, 0);
@@ -60,6 +61,7 @@ void removeFolder(const Slot &slot)
         }
         systemCalls.close(folder);
     }
+    systemCalls.fsync(slot.folder);
     systemCalls.unlinkat(slot.folder, slot.name, AT_REMOVEDIR);
 }
 

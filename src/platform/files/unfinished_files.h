@@ -25,7 +25,12 @@ struct EntryName {
 };
 EntryName entryName(int index, bool setAside = false);
 
-// Removes every recorded name, and every recorded folder with its entries. Async-signal-safe.
+// The name of a folder's recovery record (recovery_record.h), which no entry has.
+inline constexpr const char *RecordName = "record";
+
+// Removes every recorded name, and every recorded folder with its entries and record, once the folder
+// that holds it is synced: a group in place keeps its record until its names are durable.
+// Async-signal-safe.
 void removeAll();
 
 // What a signal handler calls to end the program with 128 + `signal` once the temporaries are

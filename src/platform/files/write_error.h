@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaroll {
 
@@ -34,11 +35,23 @@ public:
     // when nothing of the group is left.
     const std::string &keptIn() const { return m_keptIn; }
     void setKeptIn(std::string folder) { m_keptIn = std::move(folder); }
+    // The files of the group left in place, or gone from their names, because taking the group back
+    // failed, and the system's reason for the first; the kept folder holds the record by which the next
+    // run into the folder takes them back.
+    const std::vector<std::string> &left() const { return m_left; }
+    const std::string &leftReason() const { return m_leftReason; }
+    void setLeft(std::vector<std::string> paths, std::string reason)
+    {
+        m_left = std::move(paths);
+        m_leftReason = std::move(reason);
+    }
 
 private:
     std::string m_path;
     WriteStep m_step;
     std::string m_keptIn;
+    std::vector<std::string> m_left;
+    std::string m_leftReason;
 };
 
 // The failure of the first file, in the order files are put in place, of those that failed.

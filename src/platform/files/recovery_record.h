@@ -1,0 +1,50 @@
+#pragma once
+
+// The record a group keeps in its hidden folder while its files go in place, so that a run that
+// ended in the middle (killed, or the power gone) can be taken back whole by the next. Internal to
+// platform/files.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tessaroll::recovery_record {
+
+// One file of the group: its entry in the hidden folder, its name in the target folder, whether a
+// file was there to replace when the group looked, and what its bytes are (their count and hash), by
+// which the file is known again on any file system, whatever its inode numbers do.
+struct Entry {
+    int index = 0;
+    bool replacing = false;
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    std::string name;
+};
+
+// The 64-bit FNV-1a hash of `bytes`, going on from `hash`.
+inline constexpr std::uint64_t HashStart = 0xcbf29ce484222325ull;
+std::uint64_t hashOf(std::span<const std::uint8_t> bytes, std::uint64_t hash = HashStart);
+
+// Writes the record of `entries` into the open hidden folder `folder`, not synced yet; 0 or the
+// errno value.
+int write(int folder, std::span<const Entry> entries);
+
+// The record in the open hidden folder `folder`; none when it has none, or only part of one (a record
+// is made durable before the first name is given, so a part means that no name was).
+std::optional<std::vector<Entry>> read(int folder);
+
+// Makes the record in `folder` durable; 0 or the errno value.
+int sync(int folder);
+
+// The count and hash of the bytes of `name` in the open folder `folder`; none when it cannot be read.
+struct Content {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    friend bool operator==(const Content &, const Content &) = default;
+};
+std::optional<Content> contentOf(int folder, const char *name);
+
+} // namespace tessaroll::recovery_record
