@@ -29,6 +29,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -49,6 +50,18 @@ constexpr Qt::WindowFlags WindowFrame = Qt::Window | Qt::CustomizeWindowHint | Q
                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                         | Qt::MSWindowsFixedSizeDialogHint;
 
+// The face the window's style sheet gives it, given before the controls are built: they inherit it as
+// they are built, and the status bar measures its font then, which would otherwise load a font engine
+// for the application's face, one the window never draws in.
+QFont styleSheetFace()
+{
+    QFont face;
+    face.setFamilies({QStringLiteral("Tahoma")});
+    face.setPixelSize(11);
+    face.setWeight(QFont::Normal);
+    return face;
+}
+
 } // namespace
 
 ImportWindow::ImportWindow(QWidget *parent)
@@ -64,6 +77,7 @@ ImportWindow::ImportWindow(QWidget *parent)
     initWindowPictures();
     // The style before the controls, which are then polished in it once.
     installWindowStyle(HintPause, HintHidePause);
+    setFont(styleSheetFace());
     m_ui->setupUi(this);
     m_status = std::make_unique<StatusLine>(*m_ui->statusBar);
     m_readyInstruction = m_ui->instructions->text();
@@ -75,12 +89,13 @@ ImportWindow::ImportWindow(QWidget *parent)
     keepDialogsOnScreen();
     setAcceptDrops(true);
 
-    // The pictures stored with the window: the hidden guide picture (the importer's, read once), the
-    // icons drawn transparent, the speed buttons' two-image glyphs, and the platform's OK and Cancel
-    // glyphs.
+    // The pictures stored with the window: the program's icon, the hidden guide picture (the importer's,
+    // read once), the icons drawn transparent, the speed buttons' two-image glyphs, and the platform's OK
+    // and Cancel glyphs.
+    setWindowIcon(QIcon(QPixmap::fromImage(programIcon())));
     m_ui->guidePictureLabel->setPixmap(QPixmap::fromImage(imageFromRaster(m_importer.guidePicture())));
-    m_ui->aboutIcon->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->aboutIcon->pixmap().toImage())));
-    m_ui->importIcon->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(m_ui->importIcon->pixmap().toImage())));
+    m_ui->aboutIcon->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(questionPicture())));
+    m_ui->importIcon->setPixmap(QPixmap::fromImage(withBottomLeftTransparent(importPicture())));
     m_ui->openButton->setIcon(glyphIcon(openGlyph()));
     m_ui->importButton->setIcon(glyphIcon(importGlyph()));
     m_ui->okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));

@@ -7,7 +7,8 @@ namespace tessaroll {
 
 QImage guidePicture()
 {
-    const QImage image(QStringLiteral(":/pictures/guide"));
+    // Named as PNG, so that Qt does not load every image format plugin to find the reader.
+    const QImage image(QStringLiteral(":/pictures/guide"), "PNG");
     if (image.isNull())
         throw PlatformError("Missing picture :/pictures/guide");
     return image;

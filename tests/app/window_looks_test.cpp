@@ -2,6 +2,8 @@
 // are drawn bold, bevels that a dark palette keeps visible, the place on the screen.
 #include "window_fixture.h"
 
+#include "app/pictures/window_pictures.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -92,6 +94,49 @@ TEST_F(WindowTest, BoldTextsAreDrawnBold)
         regular.setStyleStrategy(QFont::PreferDefault);
         // Strokes of the bold face are about twice as wide as the regular face's.
         EXPECT_GT(inkOf(row.text, font), inkOf(row.text, regular) * 14 / 10) << row.name;
+    }
+}
+
+// The controls are built in the face the style sheet gives the window, so that none measures its texts
+// in a face the window never draws in (the status bar measures its font as it is built).
+TEST_F(WindowTest, ControlsAreBuiltInTheFaceTheStyleSheetGives)
+{
+    tessaroll::ImportWindow window;
+    QStatusBar *bar = window.findChild<QStatusBar *>("statusBar");
+    ASSERT_NE(bar, nullptr);
+    const QString built = window.font().key();
+    const QString barBuilt = bar->font().key();
+    window.ensurePolished();
+    bar->ensurePolished();
+    EXPECT_EQ(window.font().key(), built);
+    EXPECT_EQ(bar->font().key(), barBuilt);
+    EXPECT_EQ(bar->font().family(), "Tahoma");
+    EXPECT_EQ(bar->font().pixelSize(), 11);
+}
+
+TEST_F(WindowTest, ShowsTheProgramIconAndTheHeadingsPictures)
+{
+    const QImage icon = form->windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(icon, tessaroll::programIcon().convertToFormat(QImage::Format_ARGB32));
+    struct Row {
+        const char *name;
+        QImage picture;
+    };
+    const Row rows[] = {{"aboutIcon", tessaroll::questionPicture()}, {"importIcon", tessaroll::importPicture()}};
+    for (const Row &row : rows) {
+        const QImage shown = form->findChild<QLabel *>(row.name)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown.size(), QSize(16, 16)) << row.name;
+        // The picture's own colours, its background (the bottom-left pixel's colour) see-through.
+        EXPECT_EQ(qAlpha(shown.pixel(0, 15)), 0) << row.name;
+        bool same = shown.size() == row.picture.size();
+        for (int y = 0; same && y < 16; ++y) {
+            for (int x = 0; same && x < 16; ++x) {
+                const QRgb pixel = row.picture.pixel(x, y);
+                same = (pixel & RGB_MASK) == (row.picture.pixel(0, 15) & RGB_MASK) ? qAlpha(shown.pixel(x, y)) == 0
+                                                                                  : shown.pixel(x, y) == pixel;
+            }
+        }
+        EXPECT_TRUE(same) << row.name;
     }
 }
 

@@ -19,7 +19,9 @@ QImage loadResource(const char *name)
 {
     initWindowPictures();
     const QString path = QStringLiteral(":/pictures/") + QString::fromLatin1(name);
-    QImage image(path);
+    // Named as PNG: a resource name without a suffix would have Qt load every image format plugin to
+    // ask each whether it reads the data.
+    QImage image(path, "PNG");
     if (image.isNull())
         throw PlatformError("Missing window picture " + path.toStdString());
     return image;
