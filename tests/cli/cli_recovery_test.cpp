@@ -192,8 +192,13 @@ TEST_F(CliRecovery, UnderATightMemoryLimitABatchRunsWithTheWorkersThatFit)
     GTEST_SKIP() << "the sanitizers' shadow memory does not start under an address-space limit";
 #endif
     std::vector<std::string> args{"convert", "--quiet", "--output-dir", folder("out").string()};
-    for (int i = 0; i < 60; ++i)
-        args.push_back(picture("p" + std::to_string(i) + ".png", 96, 128, i).string());
+    for (int i = 0; i < 60; ++i) {
+        // Appended piece by piece: GCC 12 misreads `"literal" + std::string` as an overlapping copy.
+        std::string name = "p";
+        name += std::to_string(i);
+        name += ".png";
+        args.push_back(picture(name, 96, 128, i).string());
+    }
     for (const std::uint64_t megabytes : {600, 250, 150}) {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
         fs::remove_all(path("out"));
