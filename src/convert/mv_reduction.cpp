@@ -3,10 +3,13 @@
 #include "convert/vx_autotiles.h"
 #include "platform/platform_error.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace tessaroll {
 
@@ -94,24 +97,142 @@ inline void blendPixel(const Inputs &in, std::uint8_t *target, std::uint8_t *tar
         *targetAlpha = std::uint8_t(alpha);
 }
 
-// One output row from its two input rows, weighted U and L, group of three by group of three.
-template <bool WithAlpha, int U, int L>
-void reduceSmoothRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t outWidth)
+// The channels of one output row from its two input rows, weighted V0 and V1, as the plain weighted
+// mean of each 2 x 2 inputs: what every output pixel whose inputs show at one opacity gets. For each
+// channel byte k of the input rows, a = V0 upper[k] + V1 lower[k] and b the same at k + 3 (the next
+// pixel's); the even output pixel of a group of three takes (2a + b + 4) div 9 at the group's first
+// pixel, the odd one (a + 2b + 4) div 9 at its second. Both are computed for every k, in loops the
+// compiler vectorises, into `even` and `odd`; then each group's two pixels are picked out of them.
+template <int V0, int V1>
+void meanRow(const std::uint8_t *upper, const std::uint8_t *lower, std::uint8_t *even, std::uint8_t *odd,
+             std::uint8_t *target, std::size_t groups)
 {
-    for (std::size_t i = 0; i < outWidth; i += 2) {
-        blendPixel<WithAlpha, 2 * U, U, 2 * L, L>(in, target, targetAlpha);
-        const Inputs next{in.upper + 3, in.lower + 3, WithAlpha ? in.upperAlpha + 1 : nullptr,
-                          WithAlpha ? in.lowerAlpha + 1 : nullptr};
-        blendPixel<WithAlpha, U, 2 * U, L, 2 * L>(next, target + 3, WithAlpha ? targetAlpha + 1 : nullptr);
+    const std::size_t bytes = 9 * groups - 3;
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t a = std::uint16_t(V0 * upper[k] + V1 * lower[k]);
+        const std::uint16_t b = std::uint16_t(V0 * upper[k + 3] + V1 * lower[k + 3]);
+        even[k] = std::uint8_t(std::uint16_t(2 * a + b + 4) / 9);
+        odd[k] = std::uint8_t(std::uint16_t(a + 2 * b + 4) / 9);
+    }
+    // Eight bytes at a time, each copy's last five overwritten by the next; the last group's exactly, so
+    // that nothing past the row is touched.
+    const std::size_t last = groups - 1;
+    for (std::size_t g = 0; g < last; ++g) {
+        std::memcpy(target + 6 * g, even + 9 * g, 8);
+        std::memcpy(target + 6 * g + 3, odd + 9 * g + 3, 8);
+    }
+    std::memcpy(target + 6 * last, even + 9 * last, 3);
+    std::memcpy(target + 6 * last + 3, odd + 9 * last + 3, 3);
+}
+
+// The opacity of one output pixel and, where its inputs do not all show at one opacity, its blend;
+// where they do, the plain mean stands, or (0, 0, 0) when they do not show at all.
+template <int UL, int UR, int LL, int LR>
+void blendByOpacity(const Inputs &in, std::uint8_t *target, std::uint8_t *targetAlpha)
+{
+    const std::uint8_t a = in.upperAlpha[0];
+    if (in.upperAlpha[1] != a || in.lowerAlpha[0] != a || in.lowerAlpha[1] != a) {
+        blendPixel<true, UL, UR, LL, LR>(in, target, targetAlpha);
+        return;
+    }
+    *targetAlpha = a;
+    if (a == 0)
+        std::memset(target, 0, 3);
+}
+
+// Whether the three opacities at `upper` and the three at `lower` are all one. On a little-endian
+// machine each three are read as four at once, so the fourth (of the next group) must be there.
+inline bool oneOpacityInGroup(const std::uint8_t *upper, const std::uint8_t *lower)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t u, l;
+        std::memcpy(&u, upper, 4);
+        std::memcpy(&l, lower, 4);
+        return ((u ^ l) & 0xffffff) == 0 && (u & 0xffffff) == (u & 0xff) * 0x010101u;
+    }
+    const std::uint8_t a = upper[0];
+    return upper[1] == a && upper[2] == a && lower[0] == a && lower[1] == a && lower[2] == a;
+}
+
+// The opacities of one output row, and the colours of its pixels whose inputs do not all show at one
+// opacity, or show not at all, over the plain means meanRow left there. A group of three inputs of one
+// opacity in both rows gives both of its output pixels that opacity.
+template <int U, int L>
+void opacityRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t groups)
+{
+    for (std::size_t g = 0; g < groups; ++g, target += 6, targetAlpha += 2) {
+        const std::uint8_t *ua = in.upperAlpha, *la = in.lowerAlpha;
+        const std::uint8_t a = ua[0];
+        const bool one = g + 1 < groups ? oneOpacityInGroup(ua, la)
+                                        : ua[1] == a && ua[2] == a && la[0] == a && la[1] == a && la[2] == a;
+        if (one) {
+            targetAlpha[0] = targetAlpha[1] = a;
+            if (a == 0)
+                std::memset(target, 0, 6);
+        } else {
+            blendByOpacity<2 * U, U, 2 * L, L>(in, target, targetAlpha);
+            blendByOpacity<U, 2 * U, L, 2 * L>({in.upper + 3, in.lower + 3, ua + 1, la + 1}, target + 3, targetAlpha + 1);
+        }
         in.upper += 3 * GroupOfThree;
         in.lower += 3 * GroupOfThree;
-        target += 6;
-        if constexpr (WithAlpha) {
-            in.upperAlpha += GroupOfThree;
-            in.lowerAlpha += GroupOfThree;
-            targetAlpha += 2;
+        in.upperAlpha += GroupOfThree;
+        in.lowerAlpha += GroupOfThree;
+    }
+}
+
+// Whether any of the 24 bytes at p (8 pixels) is 0, which BlankColour's red is.
+inline bool anyZeroIn8Pixels(const std::uint8_t *p)
+{
+    static_assert(BlankColour.r == 0);
+    std::uint64_t words[3];
+    std::memcpy(words, p, sizeof words);
+    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+    std::uint64_t zero = 0;
+    for (const std::uint64_t w : words)
+        zero |= (w - Ones) & ~w & Highs;
+    return zero != 0;
+}
+
+// Output pixels that came out BlankColour while showing, from inputs that were not all BlankColour,
+// become Unblanked (as in blendPixel). Eight pixels without a 0 byte are passed over at once.
+template <bool WithAlpha>
+void unblankRow(const Inputs &in, std::uint8_t *target, const std::uint8_t *targetAlpha, std::size_t outWidth)
+{
+    auto unblank = [&](std::size_t i) {
+        std::uint8_t *p = target + 3 * i;
+        if (p[0] != BlankColour.r || !isBlank(p) || (WithAlpha && targetAlpha[i] == 0))
+            return;
+        const std::size_t x = 3 * (i / 2) + i % 2;
+        const Inputs at{in.upper + 3 * x, in.lower + 3 * x, WithAlpha ? in.upperAlpha + x : nullptr,
+                        WithAlpha ? in.lowerAlpha + x : nullptr};
+        if (!allShownBlank<WithAlpha>(at)) {
+            p[0] = Unblanked.r;
+            p[1] = Unblanked.g;
+            p[2] = Unblanked.b;
+        }
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= outWidth; i += 8) {
+        if (anyZeroIn8Pixels(target + 3 * i)) {
+            for (std::size_t k = i; k < i + 8; ++k)
+                unblank(k);
         }
     }
+    for (; i < outWidth; ++i)
+        unblank(i);
+}
+
+// One output row from its two input rows, weighted U and L: the plain means first, then, with an
+// alpha plane, the opacities and the blends of mixed opacity, then the blank colour kept for blank art.
+template <bool WithAlpha, int U, int L>
+void reduceSmoothRow(const Inputs &in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t outWidth,
+                     std::uint8_t *even, std::uint8_t *odd)
+{
+    const std::size_t groups = outWidth / 2;
+    meanRow<U, L>(in.upper, in.lower, even, odd, target, groups);
+    if constexpr (WithAlpha)
+        opacityRow<U, L>(in, target, targetAlpha, groups);
+    unblankRow<WithAlpha>(in, target, targetAlpha, outWidth);
 }
 
 LoadedPicture reduced(int width, int height, bool withAlpha)
@@ -141,10 +262,18 @@ void reduceSmooth(const LoadedPicture &in, LoadedPicture &out)
                       WithAlpha ? in.alpha.data() + std::size_t(y + 1) * inWidth : nullptr};
     };
     auto alphaRow = [&](int j) { return WithAlpha ? out.alpha.data() + std::size_t(j) * outWidth : nullptr; };
+    if (outWidth == 0)
+        return;
+    // meanRow's means for every channel byte of a row, for the even and the odd output pixels, and room
+    // for its eight-byte copies to read past the last.
+    std::vector<std::uint8_t> means(2 * (3 * GroupOfThree * (outWidth / 2) + 8));
+    std::uint8_t *even = means.data();
+    std::uint8_t *odd = even + means.size() / 2;
     for (int j = 0; j < out.height(); j += 2) {
         const int y = GroupOfThree * (j / 2);
-        reduceSmoothRow<WithAlpha, 2, 1>(inputsAt(y), out.colour.scanLine(j), alphaRow(j), outWidth);
-        reduceSmoothRow<WithAlpha, 1, 2>(inputsAt(y + 1), out.colour.scanLine(j + 1), alphaRow(j + 1), outWidth);
+        reduceSmoothRow<WithAlpha, 2, 1>(inputsAt(y), out.colour.scanLine(j), alphaRow(j), outWidth, even, odd);
+        reduceSmoothRow<WithAlpha, 1, 2>(inputsAt(y + 1), out.colour.scanLine(j + 1), alphaRow(j + 1), outWidth, even,
+                                         odd);
     }
 }
 
