@@ -1,5 +1,6 @@
 #include "mv_reduction.h"
 
+#include "convert/pixel_words.h"
 #include "convert/vx_autotiles.h"
 #include "platform/platform_error.h"
 
@@ -178,19 +179,6 @@ void opacityRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std:
         in.upperAlpha += GroupOfThree;
         in.lowerAlpha += GroupOfThree;
     }
-}
-
-// Whether any of the 24 bytes at p (8 pixels) is 0, which BlankColour's red is.
-inline bool anyZeroIn8Pixels(const std::uint8_t *p)
-{
-    static_assert(BlankColour.r == 0);
-    std::uint64_t words[3];
-    std::memcpy(words, p, sizeof words);
-    constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
-    std::uint64_t zero = 0;
-    for (const std::uint64_t w : words)
-        zero |= (w - Ones) & ~w & Highs;
-    return zero != 0;
 }
 
 // Output pixels that came out BlankColour while showing, from inputs that were not all BlankColour,
