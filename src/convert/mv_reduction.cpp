@@ -155,14 +155,63 @@ inline bool oneOpacityInGroup(const std::uint8_t *upper, const std::uint8_t *low
     return upper[1] == a && upper[2] == a && lower[0] == a && lower[1] == a && lower[2] == a;
 }
 
+// The bytes of three little-endian words of 24 inputs that are not the last of their group of three.
+constexpr std::uint64_t notLastOfGroup(int word)
+{
+    std::uint64_t mask = 0;
+    for (int byte = 0; byte < 8; ++byte) {
+        if ((8 * word + byte) % GroupOfThree != GroupOfThree - 1)
+            mask |= std::uint64_t{0xff} << (8 * byte);
+    }
+    return mask;
+}
+constexpr std::uint64_t NotLastOfGroup[3] = {notLastOfGroup(0), notLastOfGroup(1), notLastOfGroup(2)};
+
+// Whether each of eight groups of three at `upper` and `lower` shows at one opacity in both rows, read
+// as words: the rows equal, and in the upper one each input but a group's last equal to the next. The
+// input after the eight groups must be there. Always false on a big-endian machine.
+inline bool oneOpacityIn8Groups(const std::uint8_t *upper, const std::uint8_t *lower)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t u[3], l[3], next[3];
+        std::memcpy(u, upper, sizeof u);
+        std::memcpy(l, lower, sizeof l);
+        std::memcpy(next, upper + 1, sizeof next);
+        std::uint64_t differ = 0;
+        for (int w = 0; w < 3; ++w)
+            differ |= (u[w] ^ l[w]) | ((u[w] ^ next[w]) & NotLastOfGroup[w]);
+        return differ == 0;
+    }
+    return false;
+}
+
 // The opacities of one output row, and the colours of its pixels whose inputs do not all show at one
 // opacity, or show not at all, over the plain means meanRow left there. A group of three inputs of one
-// opacity in both rows gives both of its output pixels that opacity.
+// opacity in both rows gives both of its output pixels that opacity; eight such groups are found at once.
 template <int U, int L>
 void opacityRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t groups)
 {
-    for (std::size_t g = 0; g < groups; ++g, target += 6, targetAlpha += 2) {
+    auto next = [&](std::size_t count) {
+        in.upper += 3 * GroupOfThree * count;
+        in.lower += 3 * GroupOfThree * count;
+        in.upperAlpha += GroupOfThree * count;
+        in.lowerAlpha += GroupOfThree * count;
+        target += 6 * count;
+        targetAlpha += 2 * count;
+    };
+    for (std::size_t g = 0; g < groups;) {
         const std::uint8_t *ua = in.upperAlpha, *la = in.lowerAlpha;
+        if (g + 8 < groups && oneOpacityIn8Groups(ua, la)) {
+            for (int k = 0; k < 8; ++k) {
+                const std::uint8_t a = ua[GroupOfThree * k];
+                targetAlpha[2 * k] = targetAlpha[2 * k + 1] = a;
+                if (a == 0)
+                    std::memset(target + 6 * k, 0, 6);
+            }
+            next(8);
+            g += 8;
+            continue;
+        }
         const std::uint8_t a = ua[0];
         const bool one = g + 1 < groups ? oneOpacityInGroup(ua, la)
                                         : ua[1] == a && ua[2] == a && la[0] == a && la[1] == a && la[2] == a;
@@ -174,10 +223,8 @@ void opacityRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std:
             blendByOpacity<2 * U, U, 2 * L, L>(in, target, targetAlpha);
             blendByOpacity<U, 2 * U, L, 2 * L>({in.upper + 3, in.lower + 3, ua + 1, la + 1}, target + 3, targetAlpha + 1);
         }
-        in.upper += 3 * GroupOfThree;
-        in.lower += 3 * GroupOfThree;
-        in.upperAlpha += GroupOfThree;
-        in.lowerAlpha += GroupOfThree;
+        next(1);
+        ++g;
     }
 }
 
