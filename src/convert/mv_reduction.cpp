@@ -102,28 +102,30 @@ inline void blendPixel(const Inputs &in, std::uint8_t *target, std::uint8_t *tar
 // mean of each 2 x 2 inputs: what every output pixel whose inputs show at one opacity gets. For each
 // channel byte k of the input rows, a = V0 upper[k] + V1 lower[k] and b the same at k + 3 (the next
 // pixel's); the even output pixel of a group of three takes (2a + b + 4) div 9 at the group's first
-// pixel, the odd one (a + 2b + 4) div 9 at its second. Both are computed for every k, in loops the
-// compiler vectorises, into `even` and `odd`; then each group's two pixels are picked out of them.
+// pixel, the odd one (a + 2b + 4) div 9 at its second. `heavierFirst` says which k are of a group's
+// first pixel, so that one loop the compiler vectorises leaves each group's two output pixels in
+// `means`, side by side; then they are picked out. Returns whether any byte it made is 0.
 template <int V0, int V1>
-void meanRow(const std::uint8_t *upper, const std::uint8_t *lower, std::uint8_t *even, std::uint8_t *odd,
-             std::uint8_t *target, std::size_t groups)
+bool meanRow(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
+             std::uint8_t *means, std::uint8_t *target, std::size_t groups)
 {
     const std::size_t bytes = 9 * groups - 3;
+    std::uint8_t zero = 0;
     for (std::size_t k = 0; k < bytes; ++k) {
         const std::uint16_t a = std::uint16_t(V0 * upper[k] + V1 * lower[k]);
         const std::uint16_t b = std::uint16_t(V0 * upper[k + 3] + V1 * lower[k + 3]);
-        even[k] = std::uint8_t(std::uint16_t(2 * a + b + 4) / 9);
-        odd[k] = std::uint8_t(std::uint16_t(a + 2 * b + 4) / 9);
+        const std::uint16_t heavier = heavierFirst[k] ? a : b;
+        const std::uint8_t mean = std::uint8_t(std::uint16_t(a + b + heavier + 4) / 9);
+        means[k] = mean;
+        zero |= std::uint8_t(mean == 0);
     }
-    // Eight bytes at a time, each copy's last five overwritten by the next; the last group's exactly, so
+    // Eight bytes at a time, each copy's last two overwritten by the next; the last group's exactly, so
     // that nothing past the row is touched.
     const std::size_t last = groups - 1;
-    for (std::size_t g = 0; g < last; ++g) {
-        std::memcpy(target + 6 * g, even + 9 * g, 8);
-        std::memcpy(target + 6 * g + 3, odd + 9 * g + 3, 8);
-    }
-    std::memcpy(target + 6 * last, even + 9 * last, 3);
-    std::memcpy(target + 6 * last + 3, odd + 9 * last + 3, 3);
+    for (std::size_t g = 0; g < last; ++g)
+        std::memcpy(target + 6 * g, means + 9 * g, 8);
+    std::memcpy(target + 6 * last, means + 9 * last, 6);
+    return zero != 0;
 }
 
 // The opacity of one output pixel and, where its inputs do not all show at one opacity, its blend;
@@ -229,7 +231,7 @@ void opacityRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std:
 }
 
 // Output pixels that came out BlankColour while showing, from inputs that were not all BlankColour,
-// become Unblanked (as in blendPixel). Eight pixels without a 0 byte are passed over at once.
+// become Unblanked (as in blendPixel). Sixteen pixels none of which is BlankColour are passed over at once.
 template <bool WithAlpha>
 void unblankRow(const Inputs &in, std::uint8_t *target, const std::uint8_t *targetAlpha, std::size_t outWidth)
 {
@@ -247,9 +249,9 @@ void unblankRow(const Inputs &in, std::uint8_t *target, const std::uint8_t *targ
         }
     };
     std::size_t i = 0;
-    for (; i + 8 <= outWidth; i += 8) {
-        if (anyZeroIn8Pixels(target + 3 * i)) {
-            for (std::size_t k = i; k < i + 8; ++k)
+    for (; i + BlankSearchPixels <= outWidth; i += BlankSearchPixels) {
+        if (anyBlankIn16Pixels(target + 3 * i)) {
+            for (std::size_t k = i; k < i + BlankSearchPixels; ++k)
                 unblank(k);
         }
     }
@@ -261,13 +263,16 @@ void unblankRow(const Inputs &in, std::uint8_t *target, const std::uint8_t *targ
 // alpha plane, the opacities and the blends of mixed opacity, then the blank colour kept for blank art.
 template <bool WithAlpha, int U, int L>
 void reduceSmoothRow(const Inputs &in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t outWidth,
-                     std::uint8_t *even, std::uint8_t *odd)
+                     const std::uint8_t *heavierFirst, std::uint8_t *means)
 {
     const std::size_t groups = outWidth / 2;
-    meanRow<U, L>(in.upper, in.lower, even, odd, target, groups);
+    const bool zero = meanRow<U, L>(in.upper, in.lower, heavierFirst, means, target, groups);
     if constexpr (WithAlpha)
         opacityRow<U, L>(in, target, targetAlpha, groups);
-    unblankRow<WithAlpha>(in, target, targetAlpha, outWidth);
+    // Without a 0 among the means, only pixels that do not show, or that blendPixel blended, can be
+    // BlankColour, and those need nothing more.
+    if (zero)
+        unblankRow<WithAlpha>(in, target, targetAlpha, outWidth);
 }
 
 LoadedPicture reduced(int width, int height, bool withAlpha)
@@ -299,16 +304,19 @@ void reduceSmooth(const LoadedPicture &in, LoadedPicture &out)
     auto alphaRow = [&](int j) { return WithAlpha ? out.alpha.data() + std::size_t(j) * outWidth : nullptr; };
     if (outWidth == 0)
         return;
-    // meanRow's means for every channel byte of a row, for the even and the odd output pixels, and room
-    // for its eight-byte copies to read past the last.
-    std::vector<std::uint8_t> means(2 * (3 * GroupOfThree * (outWidth / 2) + 8));
-    std::uint8_t *even = means.data();
-    std::uint8_t *odd = even + means.size() / 2;
+    // Which channel bytes of a row are of a group's first pixel, and meanRow's means for every channel
+    // byte of a row, with room for its eight-byte copies to read past the last.
+    const std::size_t bytes = 3 * GroupOfThree * (outWidth / 2);
+    std::vector<std::uint8_t> heavierFirst(bytes);
+    for (std::size_t k = 0; k < bytes; ++k)
+        heavierFirst[k] = k % (3 * GroupOfThree) < 3;
+    std::vector<std::uint8_t> means(bytes + 8);
     for (int j = 0; j < out.height(); j += 2) {
         const int y = GroupOfThree * (j / 2);
-        reduceSmoothRow<WithAlpha, 2, 1>(inputsAt(y), out.colour.scanLine(j), alphaRow(j), outWidth, even, odd);
-        reduceSmoothRow<WithAlpha, 1, 2>(inputsAt(y + 1), out.colour.scanLine(j + 1), alphaRow(j + 1), outWidth, even,
-                                         odd);
+        reduceSmoothRow<WithAlpha, 2, 1>(inputsAt(y), out.colour.scanLine(j), alphaRow(j), outWidth,
+                                         heavierFirst.data(), means.data());
+        reduceSmoothRow<WithAlpha, 1, 2>(inputsAt(y + 1), out.colour.scanLine(j + 1), alphaRow(j + 1), outWidth,
+                                         heavierFirst.data(), means.data());
     }
 }
 

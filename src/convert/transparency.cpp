@@ -150,9 +150,9 @@ std::int64_t forEachOpaqueBlank(PictureRaster &colour, const std::vector<std::ui
             }
         };
         int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            if (anyZeroIn8Pixels(row + 3 * x)) {
-                for (int k = x; k < x + 8; ++k)
+        for (; x + BlankSearchPixels <= width; x += BlankSearchPixels) {
+            if (anyBlankIn16Pixels(row + 3 * x)) {
+                for (int k = x; k < x + BlankSearchPixels; ++k)
                     look(k);
             }
         }
@@ -314,13 +314,14 @@ std::int64_t finishInOnePass(std::uint8_t *pixels, std::size_t count, const std:
                 ++opaqueBlank;
         }
     };
-    // Without colour keys, eight opaque pixels without a 0 byte need nothing.
+    // Without colour keys, opaque pixels none of which is BlankColour need nothing.
     const bool passOver = matcher.colours().empty();
+    constexpr std::size_t Step = BlankSearchPixels;
     std::size_t at = 0;
-    for (; at + 8 <= count; at += 8) {
-        if (passOver && (!WithAlpha || allOpaque8(alpha + at)) && !anyZeroIn8Pixels(pixels + 3 * at))
+    for (; at + Step <= count; at += Step) {
+        if (passOver && (!WithAlpha || allOpaque16(alpha + at)) && !anyBlankIn16Pixels(pixels + 3 * at))
             continue;
-        for (std::size_t k = at; k < at + 8; ++k)
+        for (std::size_t k = at; k < at + Step; ++k)
             finish(k);
     }
     for (; at < count; ++at)
