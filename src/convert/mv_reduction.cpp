@@ -106,10 +106,10 @@ inline void blendPixel(const Inputs &in, std::uint8_t *target, std::uint8_t *tar
 // first pixel, so that one loop the compiler vectorises leaves each group's two output pixels in
 // `means`, side by side; then they are picked out. Returns whether any byte it made is 0.
 template <int V0, int V1>
-bool meanRow(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
-             std::uint8_t *means, std::uint8_t *target, std::size_t groups)
+[[gnu::always_inline]] inline std::uint8_t meanBytes(const std::uint8_t *upper, const std::uint8_t *lower,
+                                                     const std::uint8_t *heavierFirst, std::uint8_t *means,
+                                                     std::size_t bytes)
 {
-    const std::size_t bytes = 9 * groups - 3;
     std::uint8_t zero = 0;
     for (std::size_t k = 0; k < bytes; ++k) {
         const std::uint16_t a = std::uint16_t(V0 * upper[k] + V1 * lower[k]);
@@ -119,6 +119,45 @@ bool meanRow(const std::uint8_t *upper, const std::uint8_t *lower, const std::ui
         means[k] = mean;
         zero |= std::uint8_t(mean == 0);
     }
+    return zero;
+}
+
+// meanBytes as the program is built, and on x86-64 once more for AVX2, which does it in half the
+// instructions on a processor that has it.
+template <int V0, int V1>
+std::uint8_t meanBytesAsBuilt(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
+                              std::uint8_t *means, std::size_t bytes)
+{
+    return meanBytes<V0, V1>(upper, lower, heavierFirst, means, bytes);
+}
+
+#if defined(__x86_64__)
+template <int V0, int V1>
+[[gnu::target("avx2")]] std::uint8_t meanBytesAvx2(const std::uint8_t *upper, const std::uint8_t *lower,
+                                                   const std::uint8_t *heavierFirst, std::uint8_t *means,
+                                                   std::size_t bytes)
+{
+    return meanBytes<V0, V1>(upper, lower, heavierFirst, means, bytes);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+template <int V0, int V1>
+bool meanRow(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
+             std::uint8_t *means, std::uint8_t *target, std::size_t groups)
+{
+    const std::size_t bytes = 9 * groups - 3;
+#if defined(__x86_64__)
+    const std::uint8_t zero = hasAvx2() ? meanBytesAvx2<V0, V1>(upper, lower, heavierFirst, means, bytes)
+                                        : meanBytesAsBuilt<V0, V1>(upper, lower, heavierFirst, means, bytes);
+#else
+    const std::uint8_t zero = meanBytesAsBuilt<V0, V1>(upper, lower, heavierFirst, means, bytes);
+#endif
     // Eight bytes at a time, each copy's last two overwritten by the next; the last group's exactly, so
     // that nothing past the row is touched.
     const std::size_t last = groups - 1;
