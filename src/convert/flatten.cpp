@@ -24,11 +24,11 @@ Raster flattenOntoBlank(LoadedPicture picture, AlphaRule rule)
     for (int y = 0; y < flattened.height(); ++y, a += width) {
         std::uint8_t *p = flattened.scanLine(y);
         int x = 0;
-        // Sixteen opaque pixels at once are left as they are.
-        for (; x + 16 <= width; x += 16) {
-            if (allOpaque16(a + x))
+        // Eight opaque pixels at once are left as they are.
+        for (; x + 8 <= width; x += 8) {
+            if (allOpaque8(a + x))
                 continue;
-            for (int k = x; k < x + 16; ++k) {
+            for (int k = x; k < x + 8; ++k) {
                 if (a[k] < least)
                     flattenPixel(p + 3 * k, a[k], rule.mode);
             }

@@ -51,7 +51,15 @@ inline bool anyBlankIn16Pixels(const std::uint8_t *p)
 #endif
 }
 
-// Whether the 16 opacities at a are all 255 (fully opaque).
+// Whether the 8 opacities at a are all 255 (fully opaque).
+inline bool allOpaque8(const std::uint8_t *a)
+{
+    std::uint64_t word;
+    std::memcpy(&word, a, sizeof word);
+    return word == ~std::uint64_t{0};
+}
+
+// Whether the 16 opacities at a are all 255.
 inline bool allOpaque16(const std::uint8_t *a)
 {
     std::uint64_t words[2];
