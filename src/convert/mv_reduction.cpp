@@ -98,13 +98,7 @@ inline void blendPixel(const Inputs &in, std::uint8_t *target, std::uint8_t *tar
         *targetAlpha = std::uint8_t(alpha);
 }
 
-// The channels of one output row from its two input rows, weighted V0 and V1, as the plain weighted
-// mean of each 2 x 2 inputs: what every output pixel whose inputs show at one opacity gets. For each
-// channel byte k of the input rows, a = V0 upper[k] + V1 lower[k] and b the same at k + 3 (the next
-// pixel's); the even output pixel of a group of three takes (2a + b + 4) div 9 at the group's first
-// pixel, the odd one (a + 2b + 4) div 9 at its second. `heavierFirst` says which k are of a group's
-// first pixel, so that one loop the compiler vectorises leaves each group's two output pixels in
-// `means`, side by side; then they are picked out. Returns whether any byte it made is 0.
+// meanRow's means for `bytes` channel bytes; nonzero when any of them is 0.
 template <int V0, int V1>
 [[gnu::always_inline]] inline std::uint8_t meanBytes(const std::uint8_t *upper, const std::uint8_t *lower,
                                                      const std::uint8_t *heavierFirst, std::uint8_t *means,
@@ -147,6 +141,13 @@ bool hasAvx2()
 }
 #endif
 
+// The channels of one output row from its two input rows, weighted V0 and V1, as the plain weighted
+// mean of each 2 x 2 inputs: what every output pixel whose inputs show at one opacity gets. For each
+// channel byte k of the input rows, a = V0 upper[k] + V1 lower[k] and b the same at k + 3 (the next
+// pixel's); the even output pixel of a group of three takes (2a + b + 4) div 9 at the group's first
+// pixel, the odd one (a + 2b + 4) div 9 at its second. `heavierFirst` says which k are of a group's
+// first pixel, so that one loop the compiler vectorises leaves each group's two output pixels in
+// `means`, side by side; then they are picked out. Returns whether any byte it made is 0.
 template <int V0, int V1>
 bool meanRow(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
              std::uint8_t *means, std::uint8_t *target, std::size_t groups)
