@@ -1,5 +1,7 @@
 #include "flatten.h"
 
+#include "convert/pixel_words.h"
+
 #include <utility>
 #include <vector>
 
@@ -19,11 +21,21 @@ Raster flattenOntoBlank(LoadedPicture picture, AlphaRule rule)
     const int width = flattened.width();
     const int least = rule.leastKeptAlpha();
     const std::uint8_t *a = alpha.data();
-    for (int y = 0; y < flattened.height(); ++y) {
+    for (int y = 0; y < flattened.height(); ++y, a += width) {
         std::uint8_t *p = flattened.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 3, ++a) {
-            if (*a < least)
-                flattenPixel(p, *a, rule.mode);
+        int x = 0;
+        // Eight opaque pixels at once are left as they are.
+        for (; x + 8 <= width; x += 8) {
+            if (allOpaque8(a + x))
+                continue;
+            for (int k = x; k < x + 8; ++k) {
+                if (a[k] < least)
+                    flattenPixel(p + 3 * k, a[k], rule.mode);
+            }
+        }
+        for (; x < width; ++x) {
+            if (a[x] < least)
+                flattenPixel(p + 3 * x, a[x], rule.mode);
         }
     }
     return flattened;

@@ -1,12 +1,16 @@
 #include "mv_reduction.h"
 
+#include "convert/pixel_words.h"
 #include "convert/vx_autotiles.h"
 #include "platform/platform_error.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace tessaroll {
 
@@ -94,24 +98,221 @@ inline void blendPixel(const Inputs &in, std::uint8_t *target, std::uint8_t *tar
         *targetAlpha = std::uint8_t(alpha);
 }
 
-// One output row from its two input rows, weighted U and L, group of three by group of three.
-template <bool WithAlpha, int U, int L>
-void reduceSmoothRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t outWidth)
+// meanRow's means for `bytes` channel bytes; nonzero when any of them is 0.
+template <int V0, int V1>
+[[gnu::always_inline]] inline std::uint8_t meanBytes(const std::uint8_t *upper, const std::uint8_t *lower,
+                                                     const std::uint8_t *heavierFirst, std::uint8_t *means,
+                                                     std::size_t bytes)
 {
-    for (std::size_t i = 0; i < outWidth; i += 2) {
-        blendPixel<WithAlpha, 2 * U, U, 2 * L, L>(in, target, targetAlpha);
-        const Inputs next{in.upper + 3, in.lower + 3, WithAlpha ? in.upperAlpha + 1 : nullptr,
-                          WithAlpha ? in.lowerAlpha + 1 : nullptr};
-        blendPixel<WithAlpha, U, 2 * U, L, 2 * L>(next, target + 3, WithAlpha ? targetAlpha + 1 : nullptr);
-        in.upper += 3 * GroupOfThree;
-        in.lower += 3 * GroupOfThree;
-        target += 6;
-        if constexpr (WithAlpha) {
-            in.upperAlpha += GroupOfThree;
-            in.lowerAlpha += GroupOfThree;
-            targetAlpha += 2;
+    std::uint8_t zero = 0;
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const std::uint16_t a = std::uint16_t(V0 * upper[k] + V1 * lower[k]);
+        const std::uint16_t b = std::uint16_t(V0 * upper[k + 3] + V1 * lower[k + 3]);
+        const std::uint16_t heavier = heavierFirst[k] ? a : b;
+        const std::uint8_t mean = std::uint8_t(std::uint16_t(a + b + heavier + 4) / 9);
+        means[k] = mean;
+        zero |= std::uint8_t(mean == 0);
+    }
+    return zero;
+}
+
+// meanBytes as the program is built, and on x86-64 once more for AVX2, which does it in half the
+// instructions on a processor that has it.
+template <int V0, int V1>
+std::uint8_t meanBytesAsBuilt(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
+                              std::uint8_t *means, std::size_t bytes)
+{
+    return meanBytes<V0, V1>(upper, lower, heavierFirst, means, bytes);
+}
+
+#if defined(__x86_64__)
+template <int V0, int V1>
+[[gnu::target("avx2")]] std::uint8_t meanBytesAvx2(const std::uint8_t *upper, const std::uint8_t *lower,
+                                                   const std::uint8_t *heavierFirst, std::uint8_t *means,
+                                                   std::size_t bytes)
+{
+    return meanBytes<V0, V1>(upper, lower, heavierFirst, means, bytes);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// The channels of one output row from its two input rows, weighted V0 and V1, as the plain weighted
+// mean of each 2 x 2 inputs: what every output pixel whose inputs show at one opacity gets. For each
+// channel byte k of the input rows, a = V0 upper[k] + V1 lower[k] and b the same at k + 3 (the next
+// pixel's); the even output pixel of a group of three takes (2a + b + 4) div 9 at the group's first
+// pixel, the odd one (a + 2b + 4) div 9 at its second. `heavierFirst` says which k are of a group's
+// first pixel, so that one loop the compiler vectorises leaves each group's two output pixels in
+// `means`, side by side; then they are picked out. Returns whether any byte it made is 0.
+template <int V0, int V1>
+bool meanRow(const std::uint8_t *upper, const std::uint8_t *lower, const std::uint8_t *heavierFirst,
+             std::uint8_t *means, std::uint8_t *target, std::size_t groups)
+{
+    const std::size_t bytes = 9 * groups - 3;
+#if defined(__x86_64__)
+    const std::uint8_t zero = hasAvx2() ? meanBytesAvx2<V0, V1>(upper, lower, heavierFirst, means, bytes)
+                                        : meanBytesAsBuilt<V0, V1>(upper, lower, heavierFirst, means, bytes);
+#else
+    const std::uint8_t zero = meanBytesAsBuilt<V0, V1>(upper, lower, heavierFirst, means, bytes);
+#endif
+    // Eight bytes at a time, each copy's last two overwritten by the next; the last group's exactly, so
+    // that nothing past the row is touched.
+    const std::size_t last = groups - 1;
+    for (std::size_t g = 0; g < last; ++g)
+        std::memcpy(target + 6 * g, means + 9 * g, 8);
+    std::memcpy(target + 6 * last, means + 9 * last, 6);
+    return zero != 0;
+}
+
+// The opacity of one output pixel and, where its inputs do not all show at one opacity, its blend;
+// where they do, the plain mean stands, or (0, 0, 0) when they do not show at all.
+template <int UL, int UR, int LL, int LR>
+void blendByOpacity(const Inputs &in, std::uint8_t *target, std::uint8_t *targetAlpha)
+{
+    const std::uint8_t a = in.upperAlpha[0];
+    if (in.upperAlpha[1] != a || in.lowerAlpha[0] != a || in.lowerAlpha[1] != a) {
+        blendPixel<true, UL, UR, LL, LR>(in, target, targetAlpha);
+        return;
+    }
+    *targetAlpha = a;
+    if (a == 0)
+        std::memset(target, 0, 3);
+}
+
+// Whether the three opacities at `upper` and the three at `lower` are all one. On a little-endian
+// machine each three are read as four at once, so the fourth (of the next group) must be there.
+inline bool oneOpacityInGroup(const std::uint8_t *upper, const std::uint8_t *lower)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t u, l;
+        std::memcpy(&u, upper, 4);
+        std::memcpy(&l, lower, 4);
+        return ((u ^ l) & 0xffffff) == 0 && (u & 0xffffff) == (u & 0xff) * 0x010101u;
+    }
+    const std::uint8_t a = upper[0];
+    return upper[1] == a && upper[2] == a && lower[0] == a && lower[1] == a && lower[2] == a;
+}
+
+// The bytes of three little-endian words of 24 inputs that are not the last of their group of three.
+constexpr std::uint64_t notLastOfGroup(int word)
+{
+    std::uint64_t mask = 0;
+    for (int byte = 0; byte < 8; ++byte) {
+        if ((8 * word + byte) % GroupOfThree != GroupOfThree - 1)
+            mask |= std::uint64_t{0xff} << (8 * byte);
+    }
+    return mask;
+}
+constexpr std::uint64_t NotLastOfGroup[3] = {notLastOfGroup(0), notLastOfGroup(1), notLastOfGroup(2)};
+
+// Whether each of eight groups of three at `upper` and `lower` shows at one opacity in both rows, read
+// as words: the rows equal, and in the upper one each input but a group's last equal to the next. The
+// input after the eight groups must be there. Always false on a big-endian machine.
+inline bool oneOpacityIn8Groups(const std::uint8_t *upper, const std::uint8_t *lower)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t u[3], l[3], next[3];
+        std::memcpy(u, upper, sizeof u);
+        std::memcpy(l, lower, sizeof l);
+        std::memcpy(next, upper + 1, sizeof next);
+        std::uint64_t differ = 0;
+        for (int w = 0; w < 3; ++w)
+            differ |= (u[w] ^ l[w]) | ((u[w] ^ next[w]) & NotLastOfGroup[w]);
+        return differ == 0;
+    }
+    return false;
+}
+
+// The opacities of one output row, and the colours of its pixels whose inputs do not all show at one
+// opacity, or show not at all, over the plain means meanRow left there. A group of three inputs of one
+// opacity in both rows gives both of its output pixels that opacity; eight such groups are found at once.
+template <int U, int L>
+void opacityRow(Inputs in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t groups)
+{
+    auto next = [&](std::size_t count) {
+        in.upper += 3 * GroupOfThree * count;
+        in.lower += 3 * GroupOfThree * count;
+        in.upperAlpha += GroupOfThree * count;
+        in.lowerAlpha += GroupOfThree * count;
+        target += 6 * count;
+        targetAlpha += 2 * count;
+    };
+    for (std::size_t g = 0; g < groups;) {
+        const std::uint8_t *ua = in.upperAlpha, *la = in.lowerAlpha;
+        if (g + 8 < groups && oneOpacityIn8Groups(ua, la)) {
+            for (int k = 0; k < 8; ++k) {
+                const std::uint8_t a = ua[GroupOfThree * k];
+                targetAlpha[2 * k] = targetAlpha[2 * k + 1] = a;
+                if (a == 0)
+                    std::memset(target + 6 * k, 0, 6);
+            }
+            next(8);
+            g += 8;
+            continue;
+        }
+        const std::uint8_t a = ua[0];
+        const bool one = g + 1 < groups ? oneOpacityInGroup(ua, la)
+                                        : ua[1] == a && ua[2] == a && la[0] == a && la[1] == a && la[2] == a;
+        if (one) {
+            targetAlpha[0] = targetAlpha[1] = a;
+            if (a == 0)
+                std::memset(target, 0, 6);
+        } else {
+            blendByOpacity<2 * U, U, 2 * L, L>(in, target, targetAlpha);
+            blendByOpacity<U, 2 * U, L, 2 * L>({in.upper + 3, in.lower + 3, ua + 1, la + 1}, target + 3, targetAlpha + 1);
+        }
+        next(1);
+        ++g;
+    }
+}
+
+// Output pixels that came out BlankColour while showing, from inputs that were not all BlankColour,
+// become Unblanked (as in blendPixel). Sixteen pixels none of which is BlankColour are passed over at once.
+template <bool WithAlpha>
+void unblankRow(const Inputs &in, std::uint8_t *target, const std::uint8_t *targetAlpha, std::size_t outWidth)
+{
+    auto unblank = [&](std::size_t i) {
+        std::uint8_t *p = target + 3 * i;
+        if (p[0] != BlankColour.r || !isBlank(p) || (WithAlpha && targetAlpha[i] == 0))
+            return;
+        const std::size_t x = 3 * (i / 2) + i % 2;
+        const Inputs at{in.upper + 3 * x, in.lower + 3 * x, WithAlpha ? in.upperAlpha + x : nullptr,
+                        WithAlpha ? in.lowerAlpha + x : nullptr};
+        if (!allShownBlank<WithAlpha>(at)) {
+            p[0] = Unblanked.r;
+            p[1] = Unblanked.g;
+            p[2] = Unblanked.b;
+        }
+    };
+    std::size_t i = 0;
+    for (; i + BlankSearchPixels <= outWidth; i += BlankSearchPixels) {
+        if (anyBlankIn16Pixels(target + 3 * i)) {
+            for (std::size_t k = i; k < i + BlankSearchPixels; ++k)
+                unblank(k);
         }
     }
+    for (; i < outWidth; ++i)
+        unblank(i);
+}
+
+// One output row from its two input rows, weighted U and L: the plain means first, then, with an
+// alpha plane, the opacities and the blends of mixed opacity, then the blank colour kept for blank art.
+template <bool WithAlpha, int U, int L>
+void reduceSmoothRow(const Inputs &in, std::uint8_t *target, std::uint8_t *targetAlpha, std::size_t outWidth,
+                     const std::uint8_t *heavierFirst, std::uint8_t *means)
+{
+    const std::size_t groups = outWidth / 2;
+    const bool zero = meanRow<U, L>(in.upper, in.lower, heavierFirst, means, target, groups);
+    if constexpr (WithAlpha)
+        opacityRow<U, L>(in, target, targetAlpha, groups);
+    // Without a 0 among the means, only pixels that do not show, or that blendPixel blended, can be
+    // BlankColour, and those need nothing more.
+    if (zero)
+        unblankRow<WithAlpha>(in, target, targetAlpha, outWidth);
 }
 
 LoadedPicture reduced(int width, int height, bool withAlpha)
@@ -141,10 +342,21 @@ void reduceSmooth(const LoadedPicture &in, LoadedPicture &out)
                       WithAlpha ? in.alpha.data() + std::size_t(y + 1) * inWidth : nullptr};
     };
     auto alphaRow = [&](int j) { return WithAlpha ? out.alpha.data() + std::size_t(j) * outWidth : nullptr; };
+    if (outWidth == 0)
+        return;
+    // Which channel bytes of a row are of a group's first pixel, and meanRow's means for every channel
+    // byte of a row, with room for its eight-byte copies to read past the last.
+    const std::size_t bytes = 3 * GroupOfThree * (outWidth / 2);
+    std::vector<std::uint8_t> heavierFirst(bytes);
+    for (std::size_t k = 0; k < bytes; ++k)
+        heavierFirst[k] = k % (3 * GroupOfThree) < 3;
+    std::vector<std::uint8_t> means(bytes + 8);
     for (int j = 0; j < out.height(); j += 2) {
         const int y = GroupOfThree * (j / 2);
-        reduceSmoothRow<WithAlpha, 2, 1>(inputsAt(y), out.colour.scanLine(j), alphaRow(j), outWidth);
-        reduceSmoothRow<WithAlpha, 1, 2>(inputsAt(y + 1), out.colour.scanLine(j + 1), alphaRow(j + 1), outWidth);
+        reduceSmoothRow<WithAlpha, 2, 1>(inputsAt(y), out.colour.scanLine(j), alphaRow(j), outWidth,
+                                         heavierFirst.data(), means.data());
+        reduceSmoothRow<WithAlpha, 1, 2>(inputsAt(y + 1), out.colour.scanLine(j + 1), alphaRow(j + 1), outWidth,
+                                         heavierFirst.data(), means.data());
     }
 }
 

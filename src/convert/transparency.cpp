@@ -1,5 +1,7 @@
 #include "transparency.h"
 
+#include "convert/pixel_words.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -139,13 +141,23 @@ std::int64_t forEachOpaqueBlank(PictureRaster &colour, const std::vector<std::ui
     const int width = colour.width();
     const std::uint8_t *a = alpha.empty() ? nullptr : alpha.data();
     for (int y = 0; y < colour.height(); ++y) {
-        auto *p = colour.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
+        auto *row = colour.scanLine(y);
+        auto look = [&](int x) {
+            auto *p = row + 3 * x;
             if (isBlank(p) && (!a || a[x] >= least)) {
                 visit(p);
                 ++count;
             }
+        };
+        int x = 0;
+        for (; x + BlankSearchPixels <= width; x += BlankSearchPixels) {
+            if (anyBlankIn16Pixels(row + 3 * x)) {
+                for (int k = x; k < x + BlankSearchPixels; ++k)
+                    look(k);
+            }
         }
+        for (; x < width; ++x)
+            look(x);
         if (a)
             a += width;
     }
@@ -281,18 +293,18 @@ std::int64_t finishInOnePass(std::uint8_t *pixels, std::size_t count, const std:
     const int least = options.alpha.leastKeptAlpha();
     const AlphaMode mode = options.alpha.mode;
     std::int64_t opaqueBlank = 0;
-    std::uint8_t *p = pixels;
-    for (std::size_t at = 0; at < count; ++at, p += 3) {
+    auto finish = [&](std::size_t at) {
+        std::uint8_t *p = pixels + 3 * at;
         const std::uint8_t a = WithAlpha ? alpha[at] : 255;
         if (!closerLook[p[0]] && a >= least)
-            continue;
+            return;
         if (matcher.matchesColour(p)) {
             setPixel(p, BlankColour);
-            continue;
+            return;
         }
         if (a < least) {
             flattenPixel(p, a, mode);
-            continue;
+            return;
         }
         // Pixels an index key took are BlankColour by now and stay so.
         if (isBlank(p) && !matcher.matchesIndex(index, at)) {
@@ -301,7 +313,19 @@ std::int64_t finishInOnePass(std::uint8_t *pixels, std::size_t count, const std:
             else
                 ++opaqueBlank;
         }
+    };
+    // Without colour keys, opaque pixels none of which is BlankColour need nothing.
+    const bool passOver = matcher.colours().empty();
+    constexpr std::size_t Step = BlankSearchPixels;
+    std::size_t at = 0;
+    for (; at + Step <= count; at += Step) {
+        if (passOver && (!WithAlpha || allOpaque16(alpha + at)) && !anyBlankIn16Pixels(pixels + 3 * at))
+            continue;
+        for (std::size_t k = at; k < at + Step; ++k)
+            finish(k);
     }
+    for (; at < count; ++at)
+        finish(at);
     return opaqueBlank;
 }
 

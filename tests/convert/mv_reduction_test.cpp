@@ -285,6 +285,57 @@ TEST(SmoothReduction, BlankArtBesideTransparentPixelsStaysBlank)
     EXPECT_EQ(alphaOf(out, 1, 0), 85);
 }
 
+// Pictures for the reduction's shortcuts: rows taken as a whole, groups of three of one opacity in
+// both rows, eight output pixels without a 0 byte passed over at once, and the last group of a row
+// read by itself. Each output pixel must be what it is alone by the rule.
+struct ShortcutCase {
+    const char *name;
+    int width, height;
+    ColourAt colourAt;
+    AlphaAt alphaAt;   // empty: no alpha plane
+};
+
+// Columns of (0, 1, 1) and (0, 1, 3) that average to BlankColour, in every output pixel of some rows
+// and a few of others, beside art that has no 0 byte.
+Rgb nearBlank(int x, int y)
+{
+    if (y % 6 < 3 || (x / 3) % 5 == 2)
+        return x % 3 == 1 ? Rgb{0, 1, 3} : Rgb{0, 1, 1};
+    return {std::uint8_t(90 + x % 7), 50, std::uint8_t(60 + y % 5)};
+}
+
+const ShortcutCase ShortcutCases[] = {
+    {"opaque, no plane", 99, 30, nineColours, {}},
+    {"opaque plane", 99, 30, nineColours, [](int, int) { return 255; }},
+    {"transparent plane", 99, 30, nineColours, [](int, int) { return 0; }},
+    {"one opacity a row", 99, 30, nineColours, [](int, int y) { return (y * 37) % 256; }},
+    {"opacities changing at every column", 99, 30, nineColours, [](int x, int) { return (x * 91) % 256; }},
+    {"opacities changing inside and between groups", 101, 32, nineColours,
+     [](int x, int y) { return ((x + 1) / 4 + y / 2) % 3 == 0 ? 0 : ((x + 1) / 4) % 2 == 0 ? 255 : 128; }},
+    {"one input of another opacity per group", 96, 24, nineColours,
+     [](int x, int y) { return (x % 3 == (y / 3) % 3 && y % 3 == 1) ? 17 : 200; }},
+    {"last group alone of another opacity", 48, 12, nineColours, [](int x, int) { return x >= 47 ? 0 : 255; }},
+    {"another opacity at each group's last input, all the way down", 99, 30, nineColours,
+     [](int x, int) { return x % 3 == 2 ? 17 : 200; }},
+    {"rows differing only in the last inputs of every 24", 99, 30, nineColours,
+     [](int x, int y) { return y % 2 == 1 && x % 24 >= 21 ? 17 : 200; }},
+    {"near-blank pairs, no plane", 120, 36, nearBlank, {}},
+    {"near-blank pairs, opaque plane", 120, 36, nearBlank, [](int, int) { return 255; }},
+    {"near-blank pairs, half hidden", 120, 36, nearBlank, [](int x, int y) { return (x + y) % 4 == 0 ? 0 : 160; }},
+    {"blank art among hidden magenta", 120, 36,
+     [](int x, int y) { return (x + 2 * y) % 5 == 0 ? Rgb{255, 0, 255} : BlankColour; },
+     [](int x, int y) { return (x + 2 * y) % 5 == 0 ? 0 : 255; }},
+    {"black art", 120, 36, [](int x, int) { return x % 2 == 0 ? Rgb{0, 0, 0} : Rgb{0, 3, 6}; }, {}},
+};
+
+TEST(SmoothReduction, ShortcutsGiveWhatEachPixelGetsAlone)
+{
+    for (const ShortcutCase &c : ShortcutCases) {
+        SCOPED_TRACE(c.name);
+        expectSmoothReduction(makePicture(c.width, c.height, c.colourAt, c.alphaAt));
+    }
+}
+
 TEST(SharpReduction, KeepsTheHeavierPixelOfEachAxisUnblended)
 {
     for (bool withAlpha : {true, false}) {

@@ -340,6 +340,57 @@ TEST_P(Transparency, AllInOnePass)
     expectRow(result.flattened, row);
 }
 
+// The row's picture repeated `times` across and on two lines, so that the scans' eight-pixel steps
+// meet every one of its pixels at every place in a step.
+LoadedPicture repeated(const LoadedPicture &row, int times)
+{
+    const int width = row.width() * times;
+    LoadedPicture wide;
+    wide.colour = Raster(width, 2);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int from = x % row.width();
+            wide.colour.setPixel(x, y, row.colour.pixel(from, 0));
+            if (row.hasTransparency())
+                wide.alpha.push_back(row.alpha[std::size_t(from)]);
+            if (row.hasPalette())
+                wide.index.push_back(row.index[std::size_t(from)]);
+        }
+    }
+    return wide;
+}
+
+// Both ways over a wide picture give the row's pixels wherever they are, and count each kept blank.
+TEST_P(Transparency, WidePicturesGiveEveryPixelAsAlone)
+{
+    const Row &row = GetParam();
+    if (row.refused)
+        GTEST_SKIP() << "a refused key leaves the picture as it is";
+    const TransparencyOptions options = optionsOf(row);
+    const LoadedPicture single = load(row.source);
+    ASSERT_EQ(single.height(), 1);
+    constexpr int Times = 9;   // 27 to 54 pixels a line
+    const auto expectWide = [&](const Raster &flat) {
+        ASSERT_EQ(flat.width(), Times * int(row.expected.size()));
+        ASSERT_EQ(flat.height(), 2);
+        int wrong = 0;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < flat.width(); ++x)
+                wrong += !(flat.pixel(x, y) == row.expected[std::size_t(x) % row.expected.size()]);
+        }
+        EXPECT_EQ(wrong, 0);
+    };
+
+    FlattenedPicture onePass = flattenWithOptions(repeated(single, Times), options);
+    EXPECT_EQ(onePass.outcome.opaqueBlank, 2 * Times * row.opaqueBlank);
+    expectWide(onePass.flattened);
+
+    LoadedPicture picture = repeated(single, Times);
+    const TransparencyOutcome outcome = prepareTransparency(picture, options);
+    EXPECT_EQ(outcome.opaqueBlank, 2 * Times * row.opaqueBlank);
+    expectWide(flattenOntoBlank(std::move(picture), options.alpha));
+}
+
 INSTANTIATE_TEST_SUITE_P(EverySourceKind, Transparency, ::testing::ValuesIn(Rows),
                          [](const ::testing::TestParamInfo<Row> &info) {
                              std::string name;
