@@ -5,12 +5,21 @@ namespace tessaroll {
 SetStream::SetStream(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureBands> bands, SourceFormat format,
                      int setCount, const IntakeOptions &options)
     : m_file(std::move(file)), m_bands(std::move(bands)), m_format(format), m_setRows(setHeight(format)),
-      m_options(options), m_strips(std::size_t(setCount)), m_ready(std::size_t(setCount), false),
-      m_uses(std::size_t(setCount), 1)
+      m_options(options), m_strips(std::size_t(setCount)), m_setChanged(std::size_t(setCount)), m_bands_(std::size_t(setCount)),
+      m_states(std::size_t(setCount), SetState::Waiting), m_uses(std::size_t(setCount), 1)
 {
 }
 
-SetStream::~SetStream() = default;
+SetStream::~SetStream()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_roomAhead.notify_all();
+    if (m_decoder.joinable())
+        m_decoder.join();
+}
 
 void SetStream::setUses(std::vector<int> uses)
 {
@@ -28,23 +37,33 @@ bool SetStream::failed() const
 void SetStream::acquire(int set)
 {
     std::unique_lock lock(m_mutex);
+    if (!m_decoder.joinable() && !m_failure)
+        m_decoder = std::thread([this] { decode(); });
     for (;;) {
         if (m_failure)
             std::rethrow_exception(m_failure);
-        if (m_ready[std::size_t(set)])
+        const SetState state = m_states[std::size_t(set)];
+        if (state == SetState::Ready)
             return;
-        if (!m_decoding && m_nextSet <= set)
-            decodeNext(lock);
+        if (state == SetState::Decoded)
+            build(set, lock);
         else
-            m_changed.wait(lock);
+            m_setChanged[std::size_t(set)].wait(lock);
     }
 }
 
 void SetStream::release(int set)
 {
     std::lock_guard lock(m_mutex);
-    if (--m_uses[std::size_t(set)] <= 0)
-        m_strips[std::size_t(set)] = Raster();
+    if (--m_uses[std::size_t(set)] > 0)
+        return;
+    m_strips[std::size_t(set)] = Raster();
+    m_states[std::size_t(set)] = SetState::Released;
+    const int before = m_lowestHeld;
+    while (m_lowestHeld < setCount() && m_states[std::size_t(m_lowestHeld)] == SetState::Released)
+        ++m_lowestHeld;
+    if (m_lowestHeld != before)
+        m_roomAhead.notify_one();
 }
 
 // The band flattened as the whole picture's rows are, and built into a strip when one is asked;
@@ -57,56 +76,81 @@ std::int64_t SetStream::flattenInto(LoadedPicture band, Raster *strip)
     return flat.outcome.opaqueBlank;
 }
 
-// Decodes the next set with the lock let go, so that the others go on with the sets they hold: its
-// rows are read under m_decoding, then it is flattened and built beside the next set's decode.
-void SetStream::decodeNext(std::unique_lock<std::mutex> &lock)
+void SetStream::fail(std::exception_ptr failure)
 {
-    m_decoding = true;
-    const int set = m_nextSet++;
-    const bool last = set + 1 == setCount();
+    if (!m_failure)
+        m_failure = std::move(failure);
+    for (std::condition_variable &changed : m_setChanged)
+        changed.notify_all();
+}
+
+// The stream's thread: the rows of each set in order, as far ahead as the sets held allow, then the
+// rest of the file. A top-left key takes the first set's top-left colour for every set.
+void SetStream::decode()
+{
+    try {
+        for (int set = 0; set < setCount(); ++set) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_roomAhead.wait(lock, [&] { return m_ending || set < m_lowestHeld + SetsAhead; });
+                if (m_ending || m_failure)
+                    return;
+            }
+            LoadedPicture band = m_bands->next(m_setRows);
+            if (set == 0 && !band.colour.isEmpty()) {
+                for (TransparencyKey &key : m_options.transparency.keys)
+                    if (key.kind == KeyKind::TopLeft)
+                        key = colourKey(band.colour.pixel(0, 0));
+            }
+            std::lock_guard lock(m_mutex);
+            m_bands_[std::size_t(set)] = std::move(band);
+            m_states[std::size_t(set)] = SetState::Decoded;
+            m_setChanged[std::size_t(set)].notify_all();
+        }
+        std::int64_t opaqueBlank = 0;
+        for (LoadedPicture rest = m_bands->next(m_setRows); !rest.colour.isEmpty(); rest = m_bands->next(m_setRows))
+            opaqueBlank += flattenInto(std::move(rest), nullptr);
+        m_bands->finish();
+        std::lock_guard lock(m_mutex);
+        m_opaqueBlank += opaqueBlank;
+        m_fileRead = true;
+        toldIfRead();
+    } catch (...) {
+        std::lock_guard lock(m_mutex);
+        fail(std::current_exception());
+    }
+}
+
+// Flattens a decoded set and builds its strip with the lock let go.
+void SetStream::build(int set, std::unique_lock<std::mutex> &lock)
+{
+    m_states[std::size_t(set)] = SetState::Building;
+    LoadedPicture band = std::move(m_bands_[std::size_t(set)]);
     lock.unlock();
-    LoadedPicture band;
+    Raster strip;
     std::int64_t opaqueBlank = 0;
     std::exception_ptr failure;
     try {
-        band = m_bands->next(m_setRows);
-        if (set == 0 && !band.colour.isEmpty()) {
-            for (TransparencyKey &key : m_options.transparency.keys)
-                if (key.kind == KeyKind::TopLeft)
-                    key = colourKey(band.colour.pixel(0, 0));
-        }
-        if (last) {
-            for (LoadedPicture rest = m_bands->next(m_setRows); !rest.colour.isEmpty(); rest = m_bands->next(m_setRows))
-                opaqueBlank += flattenInto(std::move(rest), nullptr);
-            m_bands->finish();
-        }
+        opaqueBlank = flattenInto(std::move(band), &strip);
     } catch (...) {
         failure = std::current_exception();
     }
     lock.lock();
-    m_decoding = false;
-    m_changed.notify_all();
     if (failure) {
-        m_failure = failure;
-        return;
-    }
-    lock.unlock();
-    Raster strip;
-    try {
-        opaqueBlank += flattenInto(std::move(band), &strip);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    lock.lock();
-    m_changed.notify_all();
-    if (failure) {
-        m_failure = failure;
+        fail(failure);
         return;
     }
     m_strips[std::size_t(set)] = std::move(strip);
-    m_ready[std::size_t(set)] = true;
+    m_states[std::size_t(set)] = SetState::Ready;
     m_opaqueBlank += opaqueBlank;
-    if (++m_readyCount == setCount() && m_whenRead)
+    ++m_readyCount;
+    toldIfRead();
+    m_setChanged[std::size_t(set)].notify_all();
+}
+
+void SetStream::toldIfRead()
+{
+    if (m_fileRead && m_readyCount == setCount() && !m_failure && m_whenRead)
         m_whenRead(m_opaqueBlank);
 }
 

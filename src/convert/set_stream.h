@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace tessaroll {
@@ -37,21 +38,30 @@ public:
     // Each set is held until it has been released `uses` times; once per set unless told otherwise.
     void setUses(std::vector<int> uses);
 
-    // Holds set `set`, decoding it first when it is not: a caller that finds the next set to decode at
-    // or before `set` decodes it (one caller at a time, in order; after the last set the rest of the
-    // file), the others wait. Throws what decoding threw, to every caller from then on.
+    // Holds set `set`, waiting until it is decoded. The first call starts a thread of the stream's
+    // own that decodes the sets in order (after the last, the rest of the file), at most SetsAhead
+    // beyond the lowest set still held; the first caller that finds a set decoded flattens it and
+    // builds its strip, beside the next decode. Throws what decoding threw, to every caller from then on.
     void acquire(int set);
     void release(int set);
 
-    // Called once, on the thread that finishes the last set, when every set is decoded and the rest of
-    // the file read: with the opaque BlankColour pixels left, as the whole picture would have them.
+    // Called once, on the stream's thread or a caller's, when every set is built and the rest of the
+    // file read: with the opaque BlankColour pixels left, as the whole picture would have them.
     void whenRead(std::function<void(std::int64_t opaqueBlank)> done) { m_whenRead = std::move(done); }
+
+    static constexpr int SetsAhead = 8;
 
     // Decoding failed.
     bool failed() const;
 
 private:
-    void decodeNext(std::unique_lock<std::mutex> &lock);
+    enum class SetState { Waiting, Decoded, Building, Ready, Released };
+
+    void decode();
+    void fail(std::exception_ptr failure);
+    void changed(int set);
+    void build(int set, std::unique_lock<std::mutex> &lock);
+    void toldIfRead();
     std::int64_t flattenInto(LoadedPicture band, Raster *strip);
 
     std::unique_ptr<PictureFile> m_file;
@@ -61,16 +71,20 @@ private:
     IntakeOptions m_options;
 
     mutable std::mutex m_mutex;   // guards everything below
-    std::condition_variable m_changed;
+    std::condition_variable m_roomAhead;     // a set released, or the stream ending
     std::vector<Raster> m_strips;
-    std::vector<bool> m_ready;
+    std::vector<std::condition_variable> m_setChanged;   // each set's: decoded or built, or a failure
+    std::vector<LoadedPicture> m_bands_;     // each set's rows, from its decode until it is built
+    std::vector<SetState> m_states;
     std::vector<int> m_uses;
-    int m_nextSet = 0;
+    int m_lowestHeld = 0;     // every set before it is released
     int m_readyCount = 0;
-    bool m_decoding = false;
+    bool m_fileRead = false;  // the rows below the sets and the end of the file, too
+    bool m_ending = false;
     std::int64_t m_opaqueBlank = 0;
     std::exception_ptr m_failure;
     std::function<void(std::int64_t)> m_whenRead;
+    std::thread m_decoder;
 };
 
 } // namespace tessaroll
