@@ -70,6 +70,25 @@ public:
         return pictureFailure(error, m_intake, unread ? ExitUnreadable : status);
     }
 
+    // A picture read as its files are written, whose files are not written, is read to its end: a
+    // fault in it is then all that is told of it, as when it was decoded before anything else, and
+    // otherwise its warnings come before what kept its files from being written.
+    void unwritten(InputReport &report) override
+    {
+        if (!m_intake.setStream || m_intake.setStream->failed())
+            return;
+        try {
+            m_intake.setStream->readRest();
+        } catch (...) {
+            const Failure failure = pictureFailure(std::current_exception(), m_intake, ExitUnreadable);
+            std::string told = std::move(report.err).str();
+            told.resize(m_toldAt);
+            report.err.str(told + m_input + ": " + failure.message + '\n');
+            report.err.seekp(0, std::ios::end);
+            report.status = std::max(m_statusAtPlan, failure.status);
+        }
+    }
+
 private:
     // The files of the sets of a picture taken in (none when it was refused), then those of its
     // animation groups.
@@ -104,10 +123,17 @@ private:
                 told.err << input << ": " << warning << '\n';
         }
         report.status = std::max(report.status, told.status);
-        stream.whenRead([&report, input, warnings = told.err.str()](std::int64_t opaqueBlank) {
-            if (opaqueBlank > 0)
-                report.err << input << ": " << opaqueBlankWarning(opaqueBlank) << '\n';
-            report.err << warnings;
+        m_input = input;
+        m_statusAtPlan = report.status;
+        m_toldAt = report.err.view().size();
+        // Told where they would have been, before anything the run tells after the plan.
+        stream.whenRead([&report, at = m_toldAt, input, warnings = told.err.str()](std::int64_t opaqueBlank) {
+            std::string text = opaqueBlank > 0 ? input + ": " + opaqueBlankWarning(opaqueBlank) + '\n' : std::string();
+            text += warnings;
+            std::string all = std::move(report.err).str();
+            all.insert(at, text);
+            report.err.str(all);
+            report.err.seekp(0, std::ios::end);
         });
         std::vector<OutputFile> files;
         std::vector<int> uses(std::size_t(intake.setCount), 0);
@@ -224,6 +250,11 @@ private:
     std::span<const OutputFormat *const> m_formats;
     Intake m_intake;
     std::optional<ConvertedPicture> m_picture;   // what the files of its sets are made of
+    // Of a picture read as its files are written: its name, its status and the length of its report
+    // once it was planned.
+    std::string m_input;
+    int m_statusAtPlan = ExitSuccess;
+    std::size_t m_toldAt = 0;
 };
 
 } // namespace

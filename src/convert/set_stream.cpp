@@ -5,8 +5,9 @@ namespace tessaroll {
 SetStream::SetStream(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureBands> bands, SourceFormat format,
                      int setCount, const IntakeOptions &options)
     : m_file(std::move(file)), m_bands(std::move(bands)), m_format(format), m_setRows(setHeight(format)),
-      m_options(options), m_strips(std::size_t(setCount)), m_setChanged(std::size_t(setCount)), m_bands_(std::size_t(setCount)),
-      m_states(std::size_t(setCount), SetState::Waiting), m_uses(std::size_t(setCount), 1)
+      m_options(options), m_strips(std::size_t(setCount)), m_setChanged(std::size_t(setCount)),
+      m_bands_(std::size_t(setCount)), m_states(std::size_t(setCount), SetState::Waiting),
+      m_uses(std::size_t(setCount), 1)
 {
 }
 
@@ -34,16 +35,22 @@ bool SetStream::failed() const
     return m_failure != nullptr;
 }
 
+void SetStream::startDecoding()
+{
+    if (!m_decoder.joinable() && !m_failure)
+        m_decoder = std::thread([this] { decode(); });
+}
+
 void SetStream::acquire(int set)
 {
     std::unique_lock lock(m_mutex);
-    if (!m_decoder.joinable() && !m_failure)
-        m_decoder = std::thread([this] { decode(); });
+    startDecoding();
+    const bool last = set + 1 == setCount();
     for (;;) {
         if (m_failure)
             std::rethrow_exception(m_failure);
         const SetState state = m_states[std::size_t(set)];
-        if (state == SetState::Ready)
+        if (state == SetState::Ready && (!last || m_fileRead))
             return;
         if (state == SetState::Decoded)
             build(set, lock);
@@ -66,6 +73,27 @@ void SetStream::release(int set)
         m_roomAhead.notify_one();
 }
 
+void SetStream::readRest()
+{
+    std::unique_lock lock(m_mutex);
+    m_readingRest = true;
+    startDecoding();
+    m_roomAhead.notify_all();
+    for (;;) {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if (m_fileRead && m_readyCount == setCount())
+            return;
+        int decoded = 0;
+        while (decoded < setCount() && m_states[std::size_t(decoded)] != SetState::Decoded)
+            ++decoded;
+        if (decoded < setCount())
+            count(decoded, std::move(m_bands_[std::size_t(decoded)]), lock);
+        else
+            m_progress.wait(lock);
+    }
+}
+
 // The band flattened as the whole picture's rows are, and built into a strip when one is asked;
 // the rows below the last whole set are flattened only to be counted.
 std::int64_t SetStream::flattenInto(LoadedPicture band, Raster *strip)
@@ -82,17 +110,19 @@ void SetStream::fail(std::exception_ptr failure)
         m_failure = std::move(failure);
     for (std::condition_variable &changed : m_setChanged)
         changed.notify_all();
+    m_progress.notify_all();
 }
 
 // The stream's thread: the rows of each set in order, as far ahead as the sets held allow, then the
-// rest of the file. A top-left key takes the first set's top-left colour for every set.
+// rest of the file. A top-left key takes the first set's top-left colour for every set. Once readRest
+// is called, the thread counts the sets it decodes itself.
 void SetStream::decode()
 {
     try {
         for (int set = 0; set < setCount(); ++set) {
             {
                 std::unique_lock lock(m_mutex);
-                m_roomAhead.wait(lock, [&] { return m_ending || set < m_lowestHeld + SetsAhead; });
+                m_roomAhead.wait(lock, [&] { return m_ending || m_readingRest || set < m_lowestHeld + SetsAhead; });
                 if (m_ending || m_failure)
                     return;
             }
@@ -102,10 +132,15 @@ void SetStream::decode()
                     if (key.kind == KeyKind::TopLeft)
                         key = colourKey(band.colour.pixel(0, 0));
             }
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            if (m_readingRest) {
+                count(set, std::move(band), lock);
+                continue;
+            }
             m_bands_[std::size_t(set)] = std::move(band);
             m_states[std::size_t(set)] = SetState::Decoded;
             m_setChanged[std::size_t(set)].notify_all();
+            m_progress.notify_all();
         }
         std::int64_t opaqueBlank = 0;
         for (LoadedPicture rest = m_bands->next(m_setRows); !rest.colour.isEmpty(); rest = m_bands->next(m_setRows))
@@ -115,6 +150,8 @@ void SetStream::decode()
         m_opaqueBlank += opaqueBlank;
         m_fileRead = true;
         toldIfRead();
+        m_setChanged.back().notify_all();
+        m_progress.notify_all();
     } catch (...) {
         std::lock_guard lock(m_mutex);
         fail(std::current_exception());
@@ -146,6 +183,31 @@ void SetStream::build(int set, std::unique_lock<std::mutex> &lock)
     ++m_readyCount;
     toldIfRead();
     m_setChanged[std::size_t(set)].notify_all();
+    m_progress.notify_all();
+}
+
+// A set that no caller will hold, flattened with the lock let go only to be counted.
+void SetStream::count(int set, LoadedPicture band, std::unique_lock<std::mutex> &lock)
+{
+    m_states[std::size_t(set)] = SetState::Building;
+    lock.unlock();
+    std::int64_t opaqueBlank = 0;
+    std::exception_ptr failure;
+    try {
+        opaqueBlank = flattenInto(std::move(band), nullptr);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure) {
+        fail(failure);
+        return;
+    }
+    m_states[std::size_t(set)] = SetState::Released;
+    m_opaqueBlank += opaqueBlank;
+    ++m_readyCount;
+    toldIfRead();
+    m_progress.notify_all();
 }
 
 void SetStream::toldIfRead()

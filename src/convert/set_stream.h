@@ -38,12 +38,18 @@ public:
     // Each set is held until it has been released `uses` times; once per set unless told otherwise.
     void setUses(std::vector<int> uses);
 
-    // Holds set `set`, waiting until it is decoded. The first call starts a thread of the stream's
-    // own that decodes the sets in order (after the last, the rest of the file), at most SetsAhead
-    // beyond the lowest set still held; the first caller that finds a set decoded flattens it and
-    // builds its strip, beside the next decode. Throws what decoding threw, to every caller from then on.
+    // Holds set `set`, waiting until it is decoded, and the last set until the rest of the file is
+    // read too. The first call starts a thread of the stream's own that decodes the sets in order, at
+    // most SetsAhead beyond the lowest set still held; the first caller that finds a set decoded
+    // flattens it and builds its strip, beside the next decode. Throws what decoding threw, to every
+    // caller from then on.
     void acquire(int set);
     void release(int set);
+
+    // For a picture whose sets will not all be asked for: reads the rest of it, every set not yet read
+    // flattened only to be counted, so that its faults and its opaque BlankColour pixels are found as
+    // the whole decode finds them. Throws what decoding threw.
+    void readRest();
 
     // Called once, on the stream's thread or a caller's, when every set is built and the rest of the
     // file read: with the opaque BlankColour pixels left, as the whole picture would have them.
@@ -58,6 +64,8 @@ private:
     enum class SetState { Waiting, Decoded, Building, Ready, Released };
 
     void decode();
+    void startDecoding();
+    void count(int set, LoadedPicture band, std::unique_lock<std::mutex> &lock);
     void fail(std::exception_ptr failure);
     void changed(int set);
     void build(int set, std::unique_lock<std::mutex> &lock);
@@ -71,7 +79,8 @@ private:
     IntakeOptions m_options;
 
     mutable std::mutex m_mutex;   // guards everything below
-    std::condition_variable m_roomAhead;     // a set released, or the stream ending
+    std::condition_variable m_roomAhead;     // a set released, or the stream ending or read whole
+    std::condition_variable m_progress;      // for readRest: a set decoded, the file read, or a failure
     std::vector<Raster> m_strips;
     std::vector<std::condition_variable> m_setChanged;   // each set's: decoded or built, or a failure
     std::vector<LoadedPicture> m_bands_;     // each set's rows, from its decode until it is built
@@ -81,6 +90,7 @@ private:
     int m_readyCount = 0;
     bool m_fileRead = false;  // the rows below the sets and the end of the file, too
     bool m_ending = false;
+    bool m_readingRest = false;   // readRest was called: no set is held any more
     std::int64_t m_opaqueBlank = 0;
     std::exception_ptr m_failure;
     std::function<void(std::int64_t)> m_whenRead;

@@ -190,5 +190,47 @@ TEST_F(CliStream, AStackBrokenPartwayWritesNothingOfIt)
     }
 }
 
+// A stack whose files the run refuses is still read to its end: a fault in it is all that is told, as
+// when it was decoded before its files were looked at, and otherwise its warning comes before the
+// refusal, as for a bitmap of the same pixels, which is decoded whole.
+TEST_F(CliStream, AStackWhoseFilesAreRefusedIsToldOfAsWhenDecodedWhole)
+{
+    Raster pixels(StackWidth, 192 * 12 + 20);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < StackWidth; ++x)
+            pixels.setPixel(x, y, blockColour(x, y));
+    for (const char *name : {"png", "bmp", "broken"})
+        folder(name);
+    const fs::path png = picture("png/stack.png", pixels);
+    const fs::path bmp = picture("bmp/stack.bmp", pixels);
+    const std::vector<std::uint8_t> sound = stackPng(2, 192 * 12);
+    const fs::path broken = textFile("broken/stack.png", std::string(sound.begin(), sound.begin() + std::ptrdiff_t(sound.size() / 2)));
+    const auto refusedRun = [&](const fs::path &input, const std::string &name) {
+        const fs::path out = folder("out-" + name);
+        writeText(out / "autotiles_stack-f1.tst", "taken");
+        return run({"convert", "--output-dir", out.string(), input.string()});
+    };
+    const auto replaced = [](std::string text, const std::string &from, const std::string &to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+
+    const Outcome whole = refusedRun(bmp, "bmp");
+    const Outcome streamed = refusedRun(png, "png");
+    EXPECT_NE(streamed.status, 0);
+    EXPECT_EQ(streamed.status, whole.status);
+    EXPECT_NE(streamed.err.find(" opaque pixels are (0, 1, 2)"), std::string::npos) << streamed.err;
+    EXPECT_EQ(streamed.err, replaced(replaced(whole.err, bmp.string(), png.string()), "out-bmp", "out-png"));
+
+    const Outcome decodedFirst = run({"convert", "--set", "1", "--output-dir", folder("out-set").string(), broken.string()});
+    const Outcome brokenRefused = refusedRun(broken, "broken");
+    EXPECT_NE(decodedFirst.err.find(": not a valid PNG picture: "), std::string::npos) << decodedFirst.err;
+    EXPECT_EQ(brokenRefused.status, decodedFirst.status);
+    EXPECT_EQ(brokenRefused.err, decodedFirst.err);
+    EXPECT_EQ(entries(path("out-broken")), std::vector<std::string>{"autotiles_stack-f1.tst"});
+    EXPECT_EQ(readText(path("out-broken") / "autotiles_stack-f1.tst"), "taken");
+}
+
 } // namespace
 } // namespace tessaroll::clitest
