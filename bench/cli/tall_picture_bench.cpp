@@ -1,7 +1,9 @@
 // A tall "Other / Image" picture converted by tessaroll-cli beside libpng's decode alone of the same
 // file, each a process of its own: wall time and peak resident memory (getrusage of the child), side
-// by side in one run. The pictures are 256 wide, 4000 sets of 192 rows (256 x 768000) and 500 sets;
-// TESSAROLL_TALL_SETS sets another height for the tall one. With TESSAROLL_BASELINE_CLI naming
+// by side in one run. The pictures are 256 wide: 4000 sets of 192 rows (256 x 768000) and 500 sets of
+// the benchmarks' pixel-art sample, which deflates to almost nothing and decodes quickly, and 4000
+// sets with a little noise in every pixel, which takes libpng about 2.5 times as long, nearer to
+// drawn art. TESSAROLL_TALL_SETS sets another height for the tall ones. With TESSAROLL_BASELINE_CLI naming
 // another build of tessaroll-cli, that build runs beside this one.
 #include "sample_pictures.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -41,6 +44,7 @@ struct Files {
     fs::path folder;
     std::string tall;
     std::string smaller;
+    std::string noisy;
 
     Files()
     {
@@ -50,8 +54,42 @@ struct Files {
         folder = pattern;
         tall = (folder / "tall.png").string();
         smaller = (folder / "smaller.png").string();
+        noisy = (folder / "noisy.png").string();
         tessaroll::bench::writeSample(tall, Width, SetRows * tallSets(), tessaroll::bench::SampleKind::Rgb);
         tessaroll::bench::writeSample(smaller, Width, SetRows * 500, tessaroll::bench::SampleKind::Rgb);
+        writeNoisy(noisy, Width, SetRows * tallSets());
+    }
+
+    // 8 x 8 blocks of colour, each pixel a little off its block's colour.
+    static void writeNoisy(const std::string &path, int width, int height)
+    {
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        if (!file)
+            throw std::runtime_error("cannot write " + path);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            std::fclose(file);
+            throw std::runtime_error("cannot write " + path);
+        }
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(std::size_t(width) * 3);
+        std::uint32_t noise = 1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                const int block = (x / 8) * 31 + (y / 8) * 17;
+                for (int c = 0; c < 3; ++c)
+                    row[std::size_t(3 * x + c)] = png_byte((block * (c + 3) + int(noise >> (8 + 4 * c)) % 6) & 0xff);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
     }
     ~Files()
     {
@@ -128,16 +166,17 @@ enum Runner { Decode, Cli, BaselineCli };
 
 void BM_TallPicture(benchmark::State &state)
 {
-    const bool tall = state.range(0) == 0;
+    const int which = int(state.range(0));
+    const bool tall = which != 1;
     const Runner runner = Runner(state.range(1));
-    const std::string &picture = tall ? files().tall : files().smaller;
+    const std::string &picture = which == 0 ? files().tall : which == 1 ? files().smaller : files().noisy;
     const char *baseline = std::getenv("TESSAROLL_BASELINE_CLI");
     if (runner == BaselineCli && !baseline) {
         state.SkipWithError("TESSAROLL_BASELINE_CLI names no other build");
         return;
     }
     const int sets = tall ? tallSets() : 500;
-    state.SetLabel(std::to_string(Width) + " x " + std::to_string(SetRows * sets) + ", "
+    state.SetLabel(std::to_string(Width) + " x " + std::to_string(SetRows * sets) + (which == 2 ? " noisy, " : ", ")
                    + (runner == Decode ? "libpng decode alone" : runner == Cli ? "tessaroll-cli" : "baseline tessaroll-cli"));
     double peak = 0;
     for (auto _ : state) {
@@ -162,7 +201,7 @@ void BM_TallPicture(benchmark::State &state)
     state.counters["set_MB"] = double(Width) * SetRows * 3 / 1e6;
 }
 BENCHMARK(BM_TallPicture)
-    ->ArgsProduct({{0, 1}, {Decode, Cli, BaselineCli}})
+    ->ArgsProduct({{0, 1, 2}, {Decode, Cli, BaselineCli}})
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
