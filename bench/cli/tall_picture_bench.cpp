@@ -3,8 +3,8 @@
 // by side in one run. The pictures are 256 wide: 4000 sets of 192 rows (256 x 768000) and 500 sets of
 // the benchmarks' pixel-art sample, which deflates to almost nothing and decodes quickly, and 4000
 // sets with a little noise in every pixel, which takes libpng about 2.5 times as long, nearer to
-// drawn art. TESSAROLL_TALL_SETS sets another height for the tall ones. With TESSAROLL_BASELINE_CLI naming
-// another build of tessaroll-cli, that build runs beside this one.
+// drawn art. TESSAROLL_TALL_SETS sets another height for the tall ones. With TESSAROLL_BASELINE_CLI
+// naming another build of tessaroll-cli, that build runs beside this one.
 #include "sample_pictures.h"
 
 #include <benchmark/benchmark.h>
