@@ -6,7 +6,7 @@ SetStream::SetStream(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureB
                      int setCount, const IntakeOptions &options)
     : m_file(std::move(file)), m_bands(std::move(bands)), m_format(format), m_setRows(setHeight(format)),
       m_options(options), m_strips(std::size_t(setCount)), m_setChanged(std::size_t(setCount)),
-      m_bands_(std::size_t(setCount)), m_states(std::size_t(setCount), SetState::Waiting),
+      m_decoded(std::size_t(setCount)), m_states(std::size_t(setCount), SetState::Waiting),
       m_uses(std::size_t(setCount), 1)
 {
 }
@@ -53,7 +53,7 @@ void SetStream::acquire(int set)
         if (state == SetState::Ready && (!last || m_fileRead))
             return;
         if (state == SetState::Decoded)
-            build(set, lock);
+            finishSet(set, std::move(m_decoded[std::size_t(set)]), true, lock);
         else
             m_setChanged[std::size_t(set)].wait(lock);
     }
@@ -88,7 +88,7 @@ void SetStream::readRest()
         while (decoded < setCount() && m_states[std::size_t(decoded)] != SetState::Decoded)
             ++decoded;
         if (decoded < setCount())
-            count(decoded, std::move(m_bands_[std::size_t(decoded)]), lock);
+            finishSet(decoded, std::move(m_decoded[std::size_t(decoded)]), false, lock);
         else
             m_progress.wait(lock);
     }
@@ -134,10 +134,10 @@ void SetStream::decode()
             }
             std::unique_lock lock(m_mutex);
             if (m_readingRest) {
-                count(set, std::move(band), lock);
+                finishSet(set, std::move(band), false, lock);
                 continue;
             }
-            m_bands_[std::size_t(set)] = std::move(band);
+            m_decoded[std::size_t(set)] = std::move(band);
             m_states[std::size_t(set)] = SetState::Decoded;
             m_setChanged[std::size_t(set)].notify_all();
             m_progress.notify_all();
@@ -158,17 +158,17 @@ void SetStream::decode()
     }
 }
 
-// Flattens a decoded set and builds its strip with the lock let go.
-void SetStream::build(int set, std::unique_lock<std::mutex> &lock)
+// Flattens a set with the lock let go: into the strip of a set that a caller will hold, or only to
+// be counted for one that none will.
+void SetStream::finishSet(int set, LoadedPicture band, bool held, std::unique_lock<std::mutex> &lock)
 {
     m_states[std::size_t(set)] = SetState::Building;
-    LoadedPicture band = std::move(m_bands_[std::size_t(set)]);
     lock.unlock();
     Raster strip;
     std::int64_t opaqueBlank = 0;
     std::exception_ptr failure;
     try {
-        opaqueBlank = flattenInto(std::move(band), &strip);
+        opaqueBlank = flattenInto(std::move(band), held ? &strip : nullptr);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -178,35 +178,11 @@ void SetStream::build(int set, std::unique_lock<std::mutex> &lock)
         return;
     }
     m_strips[std::size_t(set)] = std::move(strip);
-    m_states[std::size_t(set)] = SetState::Ready;
+    m_states[std::size_t(set)] = held ? SetState::Ready : SetState::Released;
     m_opaqueBlank += opaqueBlank;
     ++m_readyCount;
     toldIfRead();
     m_setChanged[std::size_t(set)].notify_all();
-    m_progress.notify_all();
-}
-
-// A set that no caller will hold, flattened with the lock let go only to be counted.
-void SetStream::count(int set, LoadedPicture band, std::unique_lock<std::mutex> &lock)
-{
-    m_states[std::size_t(set)] = SetState::Building;
-    lock.unlock();
-    std::int64_t opaqueBlank = 0;
-    std::exception_ptr failure;
-    try {
-        opaqueBlank = flattenInto(std::move(band), nullptr);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    lock.lock();
-    if (failure) {
-        fail(failure);
-        return;
-    }
-    m_states[std::size_t(set)] = SetState::Released;
-    m_opaqueBlank += opaqueBlank;
-    ++m_readyCount;
-    toldIfRead();
     m_progress.notify_all();
 }
 

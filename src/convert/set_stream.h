@@ -65,10 +65,9 @@ private:
 
     void decode();
     void startDecoding();
-    void count(int set, LoadedPicture band, std::unique_lock<std::mutex> &lock);
+    void finishSet(int set, LoadedPicture band, bool held, std::unique_lock<std::mutex> &lock);
     void fail(std::exception_ptr failure);
     void changed(int set);
-    void build(int set, std::unique_lock<std::mutex> &lock);
     void toldIfRead();
     std::int64_t flattenInto(LoadedPicture band, Raster *strip);
 
@@ -83,7 +82,7 @@ private:
     std::condition_variable m_progress;      // for readRest: a set decoded, the file read, or a failure
     std::vector<Raster> m_strips;
     std::vector<std::condition_variable> m_setChanged;   // each set's: decoded or built, or a failure
-    std::vector<LoadedPicture> m_bands_;     // each set's rows, from its decode until it is built
+    std::vector<LoadedPicture> m_decoded;    // each set's rows, from its decode until it is built
     std::vector<SetState> m_states;
     std::vector<int> m_uses;
     int m_lowestHeld = 0;     // every set before it is released

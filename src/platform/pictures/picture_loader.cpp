@@ -142,36 +142,7 @@ std::unique_ptr<PictureBands> PictureFile::bands()
     const QByteArray head = m_file.peek(29);
     if (m_kind != PictureKind::Png || m_width == 0 || head.size() < 29 || head[28] != 0)
         return nullptr;
-    return std::make_unique<PictureBands>(std::make_unique<detail::PngBands>(m_file));
-}
-
-PictureBands::PictureBands(std::unique_ptr<detail::PngBands> reader) : m_reader(std::move(reader)) {}
-
-PictureBands::~PictureBands() = default;
-
-int PictureBands::width() const
-{
-    return m_reader->width();
-}
-
-int PictureBands::height() const
-{
-    return m_reader->height();
-}
-
-bool PictureBands::hasPalette() const
-{
-    return m_reader->hasPalette();
-}
-
-LoadedPicture PictureBands::next(int rows)
-{
-    return m_reader->next(rows);
-}
-
-void PictureBands::finish()
-{
-    m_reader->finish();
+    return std::make_unique<PictureBands>(m_file);
 }
 
 LoadedPicture PictureFile::decode()

@@ -31,15 +31,14 @@ struct LoadedPicture {
 
 enum class PictureKind { None, Bitmap, Png };
 
-namespace detail {
-class PngBands;
-}
-
 // A picture decoded a band of rows at a time, top to bottom, so that a tall picture never lies whole
 // in memory. Its pixels, planes and failures are those of PictureFile::decode for the same file.
+// Made by PictureFile::bands: the reader of PNG files that are not interlaced.
 class PictureBands {
 public:
-    explicit PictureBands(std::unique_ptr<detail::PngBands> reader);
+    // Reads the header of the PNG file `device` holds, throwing what decode() throws for it, or
+    // "PNG image is interlaced".
+    explicit PictureBands(QIODevice &device);
     ~PictureBands();
     PictureBands(const PictureBands &) = delete;
     PictureBands &operator=(const PictureBands &) = delete;
@@ -53,7 +52,8 @@ public:
     void finish();
 
 private:
-    std::unique_ptr<detail::PngBands> m_reader;
+    struct Reader;
+    std::unique_ptr<Reader> m_reader;
 };
 
 // Which reader a file name selects: by what follows the last dot of the name (not of a folder),

@@ -373,45 +373,52 @@ LoadedPicture readPng(QIODevice &input)
     return std::move(job.picture);
 }
 
-struct PngBands::State {
+} // namespace tessaroll::detail
+
+namespace tessaroll {
+
+using namespace detail;
+
+struct PictureBands::Reader {
     PngJob job;
     PngHandles handles;
     int nextRow = 0;
 };
 
-PngBands::PngBands(QIODevice &input) : m_state(std::make_unique<State>())
+PictureBands::PictureBands(QIODevice &input) : m_reader(std::make_unique<Reader>())
 {
-    m_state->job.input = &input;
-    createReader(m_state->handles, m_state->job);
-    if (!startBands(m_state->handles, m_state->job))
-        throwFailure(m_state->job);
-    if (m_state->job.passes != 1)
+    PngJob &job = m_reader->job;
+    job.input = &input;
+    createReader(m_reader->handles, job);
+    if (!startBands(m_reader->handles, job))
+        throwFailure(job);
+    if (job.passes != 1)
         throw PlatformError("PNG image is interlaced");
-    if (m_state->job.hasAlpha && !m_state->job.palette)
-        m_state->job.rowBuffer.resize(std::size_t(m_state->job.width) * 4);
+    if (job.hasAlpha && !job.palette)
+        job.rowBuffer.resize(std::size_t(job.width) * 4);
 }
 
-PngBands::~PngBands() = default;
+PictureBands::~PictureBands() = default;
 
-int PngBands::width() const
+int PictureBands::width() const
 {
-    return m_state->job.width;
+    return m_reader->job.width;
 }
 
-int PngBands::height() const
+int PictureBands::height() const
 {
-    return m_state->job.height;
+    return m_reader->job.height;
 }
 
-bool PngBands::hasPalette() const
+bool PictureBands::hasPalette() const
 {
-    return m_state->job.palette;
+    return m_reader->job.palette;
 }
 
-LoadedPicture PngBands::next(int rows)
+LoadedPicture PictureBands::next(int rows)
 {
-    PngJob &job = m_state->job;
-    rows = std::clamp(rows, 0, job.height - m_state->nextRow);
+    PngJob &job = m_reader->job;
+    rows = std::clamp(rows, 0, job.height - m_reader->nextRow);
     LoadedPicture band;
     band.colour = Raster(job.width, rows);
     const std::size_t pixels = std::size_t(job.width) * std::size_t(rows);
@@ -419,18 +426,18 @@ LoadedPicture PngBands::next(int rows)
         band.alpha.resize(pixels);
     if (job.palette)
         band.index.resize(pixels);
-    if (!readBand(m_state->handles, job, band))
+    if (!readBand(m_reader->handles, job, band))
         throwFailure(job);
     if (job.palette)
         lookUpPalette(job, band, job.hasAlpha);
-    m_state->nextRow += rows;
+    m_reader->nextRow += rows;
     return band;
 }
 
-void PngBands::finish()
+void PictureBands::finish()
 {
-    if (!endBands(m_state->handles))
-        throwFailure(m_state->job);
+    if (!endBands(m_reader->handles))
+        throwFailure(m_reader->job);
 }
 
-} // namespace tessaroll::detail
+} // namespace tessaroll
