@@ -114,8 +114,8 @@ void SetStream::fail(std::exception_ptr failure)
 }
 
 // The stream's thread: the rows of each set in order, as far ahead as the sets held allow, then the
-// rest of the file. A top-left key takes the first set's top-left colour for every set. Once readRest
-// is called, the thread counts the sets it decodes itself.
+// rest of the file. A top-left key takes the first set's top-left colour for every set. A set that no
+// file uses, and every set once readRest is called, is counted here.
 void SetStream::decode()
 {
     try {
@@ -133,7 +133,7 @@ void SetStream::decode()
                         key = colourKey(band.colour.pixel(0, 0));
             }
             std::unique_lock lock(m_mutex);
-            if (m_readingRest) {
+            if (m_readingRest || m_uses[std::size_t(set)] == 0) {
                 finishSet(set, std::move(band), false, lock);
                 continue;
             }
