@@ -79,8 +79,8 @@ public:
     LoadedPicture decode();
 
     // The picture as bands, when its file can be read so: a PNG that is not interlaced (an interlaced
-    // one fills every row again in each of its passes, and a bitmap is stored bottom up). None
-    // otherwise, and decode() reads it whole. Throws what decode() throws for a header it cannot
+    // one fills every row again in each of its passes; bitmaps are decoded whole). None otherwise,
+    // and decode() reads it whole. Throws what decode() throws for a header it cannot
     // read. The bands read this file, which must outlive them.
     std::unique_ptr<PictureBands> bands();
 

@@ -14,7 +14,6 @@ namespace tessaroll::detail {
 LoadedPicture readPng(QIODevice &device);
 LoadedPicture readBmp(QIODevice &device);
 
-
 // Refuses a declared size over MaxRasterPixels or MaxRasterSide, before anything of that size is
 // allocated; the message gives the size.
 void checkPictureSize(std::int64_t width, std::int64_t height);
