@@ -1,5 +1,8 @@
 #include "set_stream.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace tessaroll {
 
 SetStream::SetStream(std::unique_ptr<PictureFile> file, std::unique_ptr<PictureBands> bands, SourceFormat format,
@@ -52,10 +55,18 @@ void SetStream::acquire(int set)
         const SetState state = m_states[std::size_t(set)];
         if (state == SetState::Ready && (!last || m_fileRead))
             return;
-        if (state == SetState::Decoded)
+        if (state == SetState::Released)
+            throw std::logic_error("set " + std::to_string(set) + " asked for more often than its uses");
+        if (state == SetState::Decoded) {
             finishSet(set, std::move(m_decoded[std::size_t(set)]), true, lock);
-        else
-            m_setChanged[std::size_t(set)].wait(lock);
+            continue;
+        }
+        // A caller that waits is never kept waiting by the sets others hold.
+        if (set > m_highestWanted) {
+            m_highestWanted = set;
+            m_roomAhead.notify_one();
+        }
+        m_setChanged[std::size_t(set)].wait(lock);
     }
 }
 
@@ -113,8 +124,8 @@ void SetStream::fail(std::exception_ptr failure)
     m_progress.notify_all();
 }
 
-// The stream's thread: the rows of each set in order, as far ahead as the sets held allow, then the
-// rest of the file. A top-left key takes the first set's top-left colour for every set. A set that no
+// The stream's thread: the rows of each set in order, as far ahead as the sets held allow or as far as
+// a caller waits for, then the rest of the file. A top-left key takes the first set's top-left colour for every set. A set that no
 // file uses, and every set once readRest is called, is counted here.
 void SetStream::decode()
 {
@@ -122,7 +133,9 @@ void SetStream::decode()
         for (int set = 0; set < setCount(); ++set) {
             {
                 std::unique_lock lock(m_mutex);
-                m_roomAhead.wait(lock, [&] { return m_ending || m_readingRest || set < m_lowestHeld + SetsAhead; });
+                m_roomAhead.wait(lock, [&] {
+                    return m_ending || m_readingRest || set < m_lowestHeld + SetsAhead || set <= m_highestWanted;
+                });
                 if (m_ending || m_failure)
                     return;
             }

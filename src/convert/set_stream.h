@@ -40,7 +40,8 @@ public:
 
     // Holds set `set`, waiting until it is decoded, and the last set until the rest of the file is
     // read too. The first call starts a thread of the stream's own that decodes the sets in order, at
-    // most SetsAhead beyond the lowest set still held; the first caller that finds a set decoded
+    // most SetsAhead beyond the lowest set still held, or up to the set a caller waits for (so that
+    // one holding many sets keeps none waiting for ever); the first caller that finds a set decoded
     // flattens it and builds its strip, beside the next decode. Throws what decoding threw, to every
     // caller from then on.
     void acquire(int set);
@@ -86,6 +87,7 @@ private:
     std::vector<SetState> m_states;
     std::vector<int> m_uses;
     int m_lowestHeld = 0;     // every set before it is released
+    int m_highestWanted = -1; // the furthest set a caller has waited for
     int m_readyCount = 0;
     bool m_fileRead = false;  // the rows below the sets and the end of the file, too
     bool m_ending = false;
