@@ -8,6 +8,7 @@
 #include "cli/picture_run.h"
 #include "convert/intake.h"
 #include "convert/plain_sheets.h"
+#include "convert/set_stream.h"
 #include "tileset/chipset_rest_output.h"
 #include "tileset/guide_picture.h"
 #include "tileset/output_names.h"
@@ -52,14 +53,40 @@ public:
                       {.format = m_options.format,
                        .options = m_options.intake,
                        .sheet = m_options.sheet,
-                       .purpose = m_options.plainTiles ? IntakePurpose::PlainTiles : IntakePurpose::Sets},
+                       .purpose = m_options.plainTiles ? IntakePurpose::PlainTiles : IntakePurpose::Sets,
+                       // Every set of a tall stack, written by the run, is read as it is written.
+                       .streamSets = m_options.set == 0 && m_options.output.empty()},
                       m_intake);
-        return m_options.plainTiles ? planPlainTiles(input, m_intake, report) : planSetFiles(input, m_intake, report);
+        if (m_options.plainTiles)
+            return planPlainTiles(input, m_intake, report);
+        return m_intake.setStream ? planStreamedSets(input, m_intake, report) : planSetFiles(input, m_intake, report);
     }
 
+    // A fault in the pixels of a picture read as its files are written fails it as a fault found
+    // before any file would have.
     Failure failure(const std::exception_ptr &error, int status) const override
     {
-        return pictureFailure(error, m_intake, status);
+        const bool unread = m_intake.setStream && m_intake.setStream->failed();
+        return pictureFailure(error, m_intake, unread ? ExitUnreadable : status);
+    }
+
+    // A picture read as its files are written, whose files are not written, is read to its end: a
+    // fault in it is then all that is told of it, as when it was decoded before anything else, and
+    // otherwise its warnings come before what kept its files from being written.
+    void unwritten(InputReport &report) override
+    {
+        if (!m_intake.setStream || m_intake.setStream->failed())
+            return;
+        try {
+            m_intake.setStream->readRest();
+        } catch (...) {
+            const Failure failure = pictureFailure(std::current_exception(), m_intake, ExitUnreadable);
+            std::string told = std::move(report.err).str();
+            told.resize(m_toldAt);
+            report.err.str(told + m_input + ": " + failure.message + '\n');
+            report.err.seekp(0, std::ios::end);
+            report.status = std::max(m_statusAtPlan, failure.status);
+        }
     }
 
 private:
@@ -80,6 +107,57 @@ private:
         return outputFiles(m_formats, *m_picture, sets, groups, [&](const AnimationGroup &group) {
             return playbackOf(*m_options.animate, intake, group);
         });
+    }
+
+    // The files of the sets of a picture taken in as a stream of its sets, each made of its set once
+    // the stream has read it. What planSetFiles would tell of the picture waits until every set is
+    // read, as the whole picture's reading comes before anything is told of it.
+    std::vector<OutputFile> planStreamedSets(const std::string &input, const Intake &intake, InputReport &report)
+    {
+        SetStream &stream = *intake.setStream;
+        InputReport told;
+        const std::vector<int> sets = planSets(input, intake, told);
+        const std::vector<AnimationGroup> groups = planGroups(input, intake, told, sets);
+        if (!sets.empty() && m_options.output.empty()) {
+            for (const std::string &warning : nameWarnings(input, intake.setCount, !groups.empty()))
+                told.err << input << ": " << warning << '\n';
+        }
+        report.status = std::max(report.status, told.status);
+        m_input = input;
+        m_statusAtPlan = report.status;
+        m_toldAt = report.err.view().size();
+        // Told where they would have been, before anything the run tells after the plan.
+        stream.whenRead([&report, at = m_toldAt, input, warnings = told.err.str()](std::int64_t opaqueBlank) {
+            std::string text = opaqueBlank > 0 ? input + ": " + opaqueBlankWarning(opaqueBlank) + '\n' : std::string();
+            text += warnings;
+            std::string all = std::move(report.err).str();
+            all.insert(at, text);
+            report.err.str(all);
+            report.err.seekp(0, std::ios::end);
+        });
+        std::vector<OutputFile> files;
+        std::vector<int> uses(std::size_t(intake.setCount), 0);
+        for (const OutputFormat *format : m_formats) {
+            for (const int set : sets) {
+                const ConvertedPicture picture{intake.format, intake.baseName, intake.setCount, stream.strip(set), m_guide,
+                                               set};
+                for (OutputFile &file : outputFiles(std::span(&format, 1), picture, std::span(&set, 1))) {
+                    ++uses[std::size_t(set)];
+                    file.write = [&stream, set, write = std::move(file.write)](OutputBuffer &buffer) {
+                        stream.acquire(set);
+                        struct Release {
+                            SetStream &stream;
+                            int set;
+                            ~Release() { stream.release(set); }
+                        } release{stream, set};
+                        return write(buffer);
+                    };
+                    files.push_back(std::move(file));
+                }
+            }
+        }
+        stream.setUses(std::move(uses));
+        return files;
     }
 
     // The files of a picture taken in for its plain tiles: one tileset of them, or of a chipset the
@@ -172,6 +250,11 @@ private:
     std::span<const OutputFormat *const> m_formats;
     Intake m_intake;
     std::optional<ConvertedPicture> m_picture;   // what the files of its sets are made of
+    // Of a picture read as its files are written: its name, its status and the length of its report
+    // once it was planned.
+    std::string m_input;
+    int m_statusAtPlan = ExitSuccess;
+    std::size_t m_toldAt = 0;
 };
 
 } // namespace

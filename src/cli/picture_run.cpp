@@ -406,8 +406,10 @@ private:
         }
         bool waits = false;
         claimed = true;
-        if (!claim(index, report, where.targets, waits))
+        if (!claim(index, report, where.targets, waits)) {
+            plan->unwritten(report);
             return std::nullopt;
+        }
 
         // Every file of the picture goes to a temporary first, and only then are all put in place:
         // a failure anywhere leaves nothing of the picture.
@@ -419,9 +421,11 @@ private:
             writeFiles(files, written, buffer);
         } catch (const WriteError &error) {
             reportFailure(report, error, input, written.targets);
+            plan->unwritten(report);
             return std::nullopt;
         } catch (...) {
             fail(report, input, plan->failure(std::current_exception(), ExitUnwritable));
+            plan->unwritten(report);
             return std::nullopt;
         }
         return written;

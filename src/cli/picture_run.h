@@ -46,6 +46,11 @@ public:
     // The message (after "<input>: ") and exit status of a failure while the input was planned or its
     // files were written: that of pictureFailure for a picture not yet read.
     virtual Failure failure(const std::exception_ptr &error, int status) const;
+
+    // The run will not write the input's files (its targets were refused, or writing them failed), and
+    // has told why in `report`. A plan that leaves part of taking the input in to the writing of its
+    // files does it now, so that the input is told of as if it had been taken in whole first.
+    virtual void unwritten(InputReport &) {}
 };
 
 // Where and how a run writes.

@@ -1,7 +1,9 @@
 #include "intake.h"
 
 #include "convert/base_name.h"
+#include "convert/set_stream.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tessaroll {
@@ -54,10 +56,10 @@ bool chooseLayout(Intake &intake, const IntakeRequest &request)
 
 // The options as they apply to this picture: under IndexKeyRule::Drop, without index keys when it
 // has no palette.
-IntakeOptions optionsFor(const LoadedPicture &picture, const IntakeRequest &request, Intake &intake)
+IntakeOptions optionsFor(bool hasPalette, const IntakeRequest &request, Intake &intake)
 {
     IntakeOptions options = request.options;
-    if (request.indexKeys == IndexKeyRule::Drop && !picture.hasPalette()) {
+    if (request.indexKeys == IndexKeyRule::Drop && !hasPalette) {
         intake.indexKeysDropped = std::erase_if(options.transparency.keys, [](const TransparencyKey &key) {
                                       return key.kind == KeyKind::Index;
                                   }) > 0;
@@ -76,22 +78,55 @@ bool stopped(const IntakeRequest &request, Intake &intake)
     return true;
 }
 
+// Whether a picture that the header accepted is read set by set: one of block sets stacked
+// downwards, of no animation, whose sets nothing else is asked to keep.
+bool streamable(const Intake &intake, const IntakeRequest &request)
+{
+    const SourceFormatInfo &info = formatInfo(intake.format);
+    return request.streamSets && request.purpose == IntakePurpose::Sets && !request.keepChipset
+           && !request.keepFlattened && intake.width > 0 && intake.height > 0 && info.sizes.size() == 1
+           && info.sizes[0].shape == SizeRule::BlocksDown && !info.reducedToTwoThirds
+           && animationGroups(intake.format, intake.setCount, intake.sheet).empty();
+}
+
+// Takes the picture in as a stream of its sets when its file can be read in bands and no key of the
+// options refuses it (a refusal comes after the whole picture is decoded, as it always does).
+bool takeInAsStream(std::unique_ptr<PictureFile> &file, const IntakeRequest &request, Intake &intake)
+{
+    std::unique_ptr<PictureBands> bands = file->bands();
+    if (!bands)
+        return false;
+    Intake probe = intake;
+    const IntakeOptions options = optionsFor(bands->hasPalette(), request, probe);
+    if (!bands->hasPalette() && std::any_of(options.transparency.keys.begin(), options.transparency.keys.end(),
+                                            [](const TransparencyKey &key) { return key.kind == KeyKind::Index; }))
+        return false;
+    intake.indexKeysDropped = probe.indexKeysDropped;
+    intake.hasPalette = bands->hasPalette();
+    intake.setStream = std::make_shared<SetStream>(std::move(file), std::move(bands), intake.format, intake.setCount,
+                                                   options);
+    intake.outcome = IntakeOutcome::Accepted;
+    return true;
+}
+
 } // namespace
 
 void takeInPicture(const std::string &path, const IntakeRequest &request, Intake &intake)
 {
-    PictureFile file(path);
-    intake.identity = file.identity();
+    auto file = std::make_unique<PictureFile>(path);
+    intake.identity = file->identity();
     intake.baseName = baseNameOf(path);
-    intake.width = file.declaredWidth();
-    intake.height = file.declaredHeight();
+    intake.width = file->declaredWidth();
+    intake.height = file->declaredHeight();
     // A header that cannot be read is left for decode() to name.
     if (intake.width > 0 && intake.height > 0 && !chooseLayout(intake, request))
         return;
     if (stopped(request, intake))
         return;
+    if (streamable(intake, request) && takeInAsStream(file, request, intake))
+        return;
 
-    LoadedPicture picture = file.decode();
+    LoadedPicture picture = file->decode();
     if (stopped(request, intake))
         return;
     intake.hasPalette = picture.hasPalette();
@@ -99,7 +134,7 @@ void takeInPicture(const std::string &path, const IntakeRequest &request, Intake
     intake.height = picture.height();
     if (!chooseLayout(intake, request))
         return;
-    const IntakeOptions options = optionsFor(picture, request, intake);
+    const IntakeOptions options = optionsFor(picture.hasPalette(), request, intake);
     // The picture's planes are freed once it is flattened, before the strip is built beside it.
     PreparedPicture prepared = intake.plainSheet
                                    ? preparePlainSheet(std::move(picture), *intake.plainSheet, options)

@@ -14,10 +14,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tessaroll {
+
+class SetStream;
 
 // The user's choices for turning a loaded picture into the flattened picture of a conversion.
 struct IntakeOptions {
@@ -54,6 +57,10 @@ struct IntakeRequest {
     // An accepted picture taken in for its sets is also kept as it was flattened, in `flattened`: the
     // map ports draw the cells no converted tile shows from the same pixels as its sets.
     bool keepFlattened = false;
+    // A picture of block sets stacked downwards (Other / Image) whose file can be read in bands
+    // (PictureFile::bands) is accepted by its header and not decoded here: Intake::setStream decodes
+    // its sets as they are asked for. Not with keepChipset or keepFlattened.
+    bool streamSets = false;
 };
 
 enum class IntakeOutcome {
@@ -88,6 +95,9 @@ struct Intake {
     std::optional<PlainSheet> plainSheet;
     int tileCount = 0;
     Raster flattened;
+    // With IntakeRequest::streamSets, for a picture accepted so: its sets, in place of a strip; its
+    // opaque BlankColour pixels are counted as they are read.
+    std::shared_ptr<SetStream> setStream;
 
     bool accepted() const { return outcome == IntakeOutcome::Accepted; }
 };

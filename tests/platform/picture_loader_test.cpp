@@ -17,7 +17,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <sys/resource.h>
@@ -376,6 +378,109 @@ TEST(PngSuite, EveryValidFileDecodesToTheOraclesSamples)
         ++compared;
     }
     EXPECT_GT(compared, 150);
+}
+
+// A picture read band by band, `rows` at a time, and joined again; the message of its failure, if
+// it fails, and whether it could be read in bands at all.
+struct BandedRead {
+    bool banded = false;
+    LoadedPicture picture;
+    std::string message = "(no error)";
+};
+
+BandedRead readInBands(const std::string &path, int rows)
+{
+    BandedRead read;
+    read.message = messageOf([&] {
+        PictureFile file(path);
+        const std::unique_ptr<PictureBands> bands = file.bands();
+        if (!bands)
+            return;
+        read.banded = true;
+        LoadedPicture &whole = read.picture;
+        whole.colour = Raster(bands->width(), bands->height());
+        for (int y = 0; y < bands->height();) {
+            const LoadedPicture band = bands->next(rows);
+            ASSERT_GT(band.height(), 0);
+            ASSERT_EQ(band.width(), bands->width());
+            for (int row = 0; row < band.height(); ++row)
+                std::copy_n(band.colour.scanLine(row), band.colour.bytesPerLine(), whole.colour.scanLine(y + row));
+            whole.alpha.insert(whole.alpha.end(), band.alpha.begin(), band.alpha.end());
+            whole.index.insert(whole.index.end(), band.index.begin(), band.index.end());
+            y += band.height();
+        }
+        EXPECT_EQ(bands->next(rows).height(), 0) << "rows past the bottom";
+        bands->finish();
+    });
+    return read;
+}
+
+// Every file that is not interlaced reads in bands of any height as it decodes whole: the same
+// pixels and planes, or the same failure; interlaced files and bitmaps are left to decode().
+TEST(PngSuite, EveryFileThatIsNotInterlacedReadsInBandsAsItDecodesWhole)
+{
+    int banded = 0;
+    for (const std::string &name : filesIn(PngSuiteDir, "*.png")) {
+        SCOPED_TRACE(name);
+        const std::string path = PngSuiteDir + name;
+        LoadedPicture whole;
+        const std::string wholeMessage = messageOf([&] { whole = test::readPicture(path); });
+        // PngSuite names an interlaced file by the fourth letter of its name.
+        const bool interlaced = name.size() > 3 && name[3] == 'i';
+        for (const int rows : {1, 3, 32}) {
+            const BandedRead read = readInBands(path, rows);
+            if (interlaced || !read.banded) {
+                EXPECT_FALSE(read.banded);
+                EXPECT_TRUE(interlaced || name[0] == 'x') << "a sound file that is not interlaced reads in bands";
+                continue;
+            }
+            EXPECT_EQ(read.message, wholeMessage) << rows << " rows a band";
+            if (wholeMessage != "(no error)")
+                continue;
+            EXPECT_TRUE(read.picture.colour == whole.colour) << rows << " rows a band";
+            EXPECT_EQ(read.picture.alpha, whole.alpha) << rows << " rows a band";
+            EXPECT_EQ(read.picture.index, whole.index) << rows << " rows a band";
+            ++banded;
+        }
+    }
+    EXPECT_GT(banded, 3 * 80);
+    for (const std::string &name : filesIn(BmpSuiteDir + "g", "*.bmp"))
+        EXPECT_FALSE(readInBands(BmpSuiteDir + "g/" + name, 3).banded) << name;
+}
+
+// A file cut off or damaged partway fails in the band that reaches the fault, or at its end, with
+// decode()'s message.
+TEST_F(PictureFiles, APngDamagedPartwayFailsInBandsAsItDoesWhole)
+{
+    PngPicture picture;
+    picture.width = 40;
+    picture.height = 600;
+    for (std::uint32_t y = 0; y < picture.height; ++y) {
+        std::vector<std::uint8_t> row(3 * picture.width);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = std::uint8_t(i * 7 + y * 13 + (i * y) % 11);
+        picture.rows.push_back(row);
+    }
+    const std::vector<std::uint8_t> sound = buildPng(picture);
+    std::vector<std::uint8_t> flipped = sound;
+    flipped[flipped.size() / 2] ^= 0x5a;
+    struct Case {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"half.png", std::vector<std::uint8_t>(sound.begin(), sound.begin() + std::ptrdiff_t(sound.size() / 2))},
+        {"flipped.png", flipped},
+        {"no-end.png", std::vector<std::uint8_t>(sound.begin(), sound.end() - 12)},
+    };
+    for (const Case &c : cases) {
+        const std::string path = write(c.name, c.bytes);
+        const std::string wholeMessage = messageOf([&] { test::readPicture(path); });
+        EXPECT_THAT(wholeMessage, StartsWith("PNG image is not valid: ")) << c.name;
+        const BandedRead read = readInBands(path, 192);
+        EXPECT_TRUE(read.banded) << c.name;
+        EXPECT_EQ(read.message, wholeMessage) << c.name;
+    }
 }
 
 // Spot checks that the files named for transparency carry it, and opaque ones none.

@@ -135,6 +135,16 @@ PictureFile::PictureFile(const std::string &path) : m_kind(requireKind(extension
     }
 }
 
+std::unique_ptr<PictureBands> PictureFile::bands()
+{
+    // IHDR's interlace method is the 29th byte of the file.
+    m_file.seek(0);
+    const QByteArray head = m_file.peek(29);
+    if (m_kind != PictureKind::Png || m_width == 0 || head.size() < 29 || head[28] != 0)
+        return nullptr;
+    return std::make_unique<PictureBands>(m_file);
+}
+
 LoadedPicture PictureFile::decode()
 {
     m_file.seek(0);

@@ -5,6 +5,7 @@
 #include "platform/raster/raster.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,31 @@ struct LoadedPicture {
 
 enum class PictureKind { None, Bitmap, Png };
 
+// A picture decoded a band of rows at a time, top to bottom, so that a tall picture never lies whole
+// in memory. Its pixels, planes and failures are those of PictureFile::decode for the same file.
+// Made by PictureFile::bands: the reader of PNG files that are not interlaced.
+class PictureBands {
+public:
+    // Reads the header of the PNG file `device` holds, throwing what decode() throws for it, or
+    // "PNG image is interlaced".
+    explicit PictureBands(QIODevice &device);
+    ~PictureBands();
+    PictureBands(const PictureBands &) = delete;
+    PictureBands &operator=(const PictureBands &) = delete;
+
+    int width() const;
+    int height() const;
+    bool hasPalette() const;
+    // The next `rows` rows (fewer at the bottom) as a picture of their own.
+    LoadedPicture next(int rows);
+    // Once every row is read, the rest of the file, which must be sound too.
+    void finish();
+
+private:
+    struct Reader;
+    std::unique_ptr<Reader> m_reader;
+};
+
 // Which reader a file name selects: by what follows the last dot of the name (not of a folder),
 // compared without case. bmp and dib are Windows bitmaps, png is PNG; any other extension, or none,
 // selects no reader.
@@ -51,6 +77,12 @@ public:
     // Throws PlatformError "Bitmap image is not valid", a message naming the PNG fault, or one
     // refusing a picture over MaxRasterPixels or MaxRasterSide.
     LoadedPicture decode();
+
+    // The picture as bands, when its file can be read so: a PNG that is not interlaced (an interlaced
+    // one fills every row again in each of its passes; bitmaps are decoded whole). None otherwise,
+    // and decode() reads it whole. Throws what decode() throws for a header it cannot
+    // read. The bands read this file, which must outlive them.
+    std::unique_ptr<PictureBands> bands();
 
 private:
     PictureKind m_kind;

@@ -31,6 +31,12 @@ struct PngJob {
     // beyond its transparency table opaque, as libpng's own expansion makes them.
     std::uint8_t paletteColours[256 * 3] = {};
     std::uint8_t paletteAlpha[256] = {};
+    // What the header says, once it is read.
+    int width = 0;
+    int height = 0;
+    bool palette = false;
+    bool hasAlpha = false;
+    int passes = 1;
 };
 
 // Frees the read structures on every way out, exceptions included.
@@ -134,9 +140,8 @@ void joinRgbaRow(const std::uint8_t *rgb, const std::uint8_t *alpha, std::uint8_
 
 // Gives every pixel of a palette picture the colour and, when the file has a transparency table, the
 // opacity of its index.
-void lookUpPalette(PngJob &job, bool hasAlpha)
+void lookUpPalette(const PngJob &job, LoadedPicture &picture, bool hasAlpha)
 {
-    LoadedPicture &picture = job.picture;
     const int width = picture.width();
     const std::uint8_t *index = picture.index.data();
     for (int y = 0; y < picture.height(); ++y) {
@@ -174,13 +179,9 @@ bool transparentColourInRange(const png_color_16 &colour, int colourType, int bi
 constexpr png_byte IgnoredChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0"
                                      "sPLT\0sRGB\0tEXt\0tIME\0zTXt";
 
-bool decode(PngHandles &handles, PngJob &job)
+// The header and the transforms, up to png_read_update_info; called inside a setjmp of its caller.
+void readHeader(png_structp png, png_infop info, PngJob &job)
 {
-    png_structp png = handles.png;
-    png_infop info = handles.info;
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-
     png_set_read_fn(png, &job, readBytes);
     // Our own size limits apply, with a message that gives the size.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -244,9 +245,26 @@ bool decode(PngHandles &handles, PngJob &job)
     const std::size_t channels = palette ? 1 : hasAlpha ? 4 : 3;
     if (png_get_rowbytes(png, info) != std::size_t(width) * channels || png_get_bit_depth(png, info) != 8)
         failWith(png, job, "unexpected sample layout after decoding");
+    job.width = int(width);
+    job.height = int(height);
+    job.palette = palette;
+    job.hasAlpha = hasAlpha;
+    job.passes = passes;
+}
 
-    const int w = int(width);
-    const int h = int(height);
+bool decode(PngHandles &handles, PngJob &job)
+{
+    png_structp png = handles.png;
+    png_infop info = handles.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    readHeader(png, info, job);
+
+    const int w = job.width;
+    const int h = job.height;
+    const bool palette = job.palette;
+    const bool hasAlpha = job.hasAlpha;
+    const int passes = job.passes;
     const std::size_t pixels = std::size_t(w) * std::size_t(h);
     job.picture.colour = Raster(w, h);
     Raster &colour = job.picture.colour;
@@ -258,7 +276,7 @@ bool decode(PngHandles &handles, PngJob &job)
         for (int y = 0; y < h; ++y)
             job.rows[std::size_t(y)] = job.picture.index.data() + std::size_t(y) * std::size_t(w);
         png_read_image(png, job.rows.data());
-        lookUpPalette(job, hasAlpha);
+        lookUpPalette(job, job.picture, hasAlpha);
     } else if (!hasAlpha) {
         // RGB rows go straight into the raster.
         job.rows.resize(std::size_t(h));
@@ -286,6 +304,62 @@ bool decode(PngHandles &handles, PngJob &job)
     return true;
 }
 
+// The rows of `band`, made by the caller of the picture's width and planes and of the band's
+// height, read one by one; inside a setjmp of its own, as decode.
+bool readBand(PngHandles &handles, PngJob &job, LoadedPicture &band)
+{
+    png_structp png = handles.png;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const std::size_t w = std::size_t(band.width());
+    for (int y = 0; y < band.height(); ++y) {
+        if (job.palette) {
+            png_read_row(png, band.index.data() + std::size_t(y) * w, nullptr);
+        } else if (!job.hasAlpha) {
+            png_read_row(png, band.colour.scanLine(y), nullptr);
+        } else {
+            png_read_row(png, job.rowBuffer.data(), nullptr);
+            splitRgbaRow(job.rowBuffer.data(), band.colour.scanLine(y), band.alpha.data() + std::size_t(y) * w,
+                         band.width());
+        }
+    }
+    return true;
+}
+
+bool startBands(PngHandles &handles, PngJob &job)
+{
+    if (setjmp(png_jmpbuf(handles.png)))
+        return false;
+    readHeader(handles.png, handles.info, job);
+    return true;
+}
+
+bool endBands(PngHandles &handles)
+{
+    if (setjmp(png_jmpbuf(handles.png)))
+        return false;
+    png_read_end(handles.png, nullptr);
+    return true;
+}
+
+void createReader(PngHandles &handles, PngJob &job)
+{
+    handles.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, onError, onWarning, &job, allocate, release);
+    if (handles.png)
+        handles.info = png_create_info_struct(handles.png);
+    if (!handles.png || !handles.info)
+        throw PlatformError::outOfMemory("Out of memory for reading a PNG image");
+}
+
+[[noreturn]] void throwFailure(const PngJob &job)
+{
+    if (job.outOfMemory)
+        throw PlatformError::outOfMemory("Out of memory for reading a PNG image");
+    if (job.tooLarge)
+        throw PlatformError(job.message);
+    throw PlatformError(std::string("PNG image is not valid: ") + job.message);
+}
+
 } // namespace
 
 LoadedPicture readPng(QIODevice &input)
@@ -293,19 +367,77 @@ LoadedPicture readPng(QIODevice &input)
     PngJob job;
     job.input = &input;
     PngHandles handles;
-    handles.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, onError, onWarning, &job, allocate, release);
-    if (handles.png)
-        handles.info = png_create_info_struct(handles.png);
-    if (!handles.png || !handles.info)
-        throw PlatformError::outOfMemory("Out of memory for reading a PNG image");
-    if (!decode(handles, job)) {
-        if (job.outOfMemory)
-            throw PlatformError::outOfMemory("Out of memory for reading a PNG image");
-        if (job.tooLarge)
-            throw PlatformError(job.message);
-        throw PlatformError(std::string("PNG image is not valid: ") + job.message);
-    }
+    createReader(handles, job);
+    if (!decode(handles, job))
+        throwFailure(job);
     return std::move(job.picture);
 }
 
 } // namespace tessaroll::detail
+
+namespace tessaroll {
+
+using namespace detail;
+
+struct PictureBands::Reader {
+    PngJob job;
+    PngHandles handles;
+    int nextRow = 0;
+};
+
+PictureBands::PictureBands(QIODevice &input) : m_reader(std::make_unique<Reader>())
+{
+    PngJob &job = m_reader->job;
+    job.input = &input;
+    createReader(m_reader->handles, job);
+    if (!startBands(m_reader->handles, job))
+        throwFailure(job);
+    if (job.passes != 1)
+        throw PlatformError("PNG image is interlaced");
+    if (job.hasAlpha && !job.palette)
+        job.rowBuffer.resize(std::size_t(job.width) * 4);
+}
+
+PictureBands::~PictureBands() = default;
+
+int PictureBands::width() const
+{
+    return m_reader->job.width;
+}
+
+int PictureBands::height() const
+{
+    return m_reader->job.height;
+}
+
+bool PictureBands::hasPalette() const
+{
+    return m_reader->job.palette;
+}
+
+LoadedPicture PictureBands::next(int rows)
+{
+    PngJob &job = m_reader->job;
+    rows = std::clamp(rows, 0, job.height - m_reader->nextRow);
+    LoadedPicture band;
+    band.colour = Raster(job.width, rows);
+    const std::size_t pixels = std::size_t(job.width) * std::size_t(rows);
+    if (job.hasAlpha)
+        band.alpha.resize(pixels);
+    if (job.palette)
+        band.index.resize(pixels);
+    if (!readBand(m_reader->handles, job, band))
+        throwFailure(job);
+    if (job.palette)
+        lookUpPalette(job, band, job.hasAlpha);
+    m_reader->nextRow += rows;
+    return band;
+}
+
+void PictureBands::finish()
+{
+    if (!endBands(m_reader->handles))
+        throwFailure(m_reader->job);
+}
+
+} // namespace tessaroll
