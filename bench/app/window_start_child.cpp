@@ -1,5 +1,8 @@
 // Started by bench_window_start: the import window, or with "bare" a bare dialog with a list and two
-// buttons, shown; at the first paint of anything it writes a byte to descriptor 3 and ends.
+// buttons, shown. At the first paint event of anything it writes a byte to descriptor 3, and once that
+// first frame is painted (the events of its painting handled) another, and ends; with a second
+// argument "paint" it ends at the first paint event (for counting the instructions up to there, e.g.
+// `valgrind --tool=callgrind window_start_child window paint 3>/dev/null`).
 #include "app/import_window.h"
 
 #include <QApplication>
@@ -15,15 +18,27 @@
 namespace {
 
 class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(bool endAtPaintEvent) : m_endAtPaintEvent(endAtPaintEvent) {}
+
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            const bool told = write(3, "p", 1) == 1;
-            _exit(told ? 0 : 1);
+        if (event->type() == QEvent::Paint && !m_painting) {
+            m_painting = true;
+            if (write(3, "p", 1) != 1 || m_endAtPaintEvent)
+                _exit(m_endAtPaintEvent ? 0 : 1);
+            // Queued behind the painting of the whole frame, which the window's update request does
+            // in one go.
+            QMetaObject::invokeMethod(
+                this, [] { _exit(write(3, "f", 1) == 1 ? 0 : 1); }, Qt::QueuedConnection);
         }
         return false;
     }
+
+private:
+    bool m_endAtPaintEvent;
+    bool m_painting = false;
 };
 
 } // namespace
@@ -31,7 +46,7 @@ protected:
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    FirstPaint firstPaint;
+    FirstPaint firstPaint(argc > 2 && std::strcmp(argv[2], "paint") == 0);
     application.installEventFilter(&firstPaint);
     if (argc > 1 && std::strcmp(argv[1], "bare") == 0) {
         auto *dialog = new QDialog;

@@ -21,6 +21,12 @@
 // is the least disturbed), the programs' mean processor seconds (_cpu_s), ratios of the best times
 // (A/B is A's over B's: script/cli 2 means the converter is twice as fast as the script), and
 // others_cpus, the processors that other work on the machine kept busy meanwhile.
+//
+// And what the converter waits for, per input picture and mean of the iterations: _sleeps/pic, the
+// times one of its threads gave up its processor to wait (the kernel's count of voluntary context
+// switches: futex sleeps, blocked locks, waits for the disk); and, counted in it by a preloaded
+// library (wait_counter.cpp), _mutex/pic, locks of a mutex another thread held, _cond/pic, waits on a
+// condition variable, and _flock/pic, flock calls on an output folder that found it locked.
 #include "bare_writes.h"
 #include "batch_pictures.h"
 
@@ -31,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -103,19 +110,91 @@ public:
 
 // ---- runs ----------------------------------------------------------------------------------------
 
+// What a converter's threads waited for in one run (all 0 for other programs and the bare loop).
+struct Waits {
+    double pictures = 0;      // the inputs the run was given
+    double sleeps = 0;        // voluntary context switches of the program
+    double mutexWaits = 0;    // as the wait counter counted them; all 0 without it
+    double condWaits = 0;
+    double flockBlocks = 0;
+
+    Waits &operator+=(const Waits &other)
+    {
+        pictures += other.pictures;
+        sleeps += other.sleeps;
+        mutexWaits += other.mutexWaits;
+        condWaits += other.condWaits;
+        flockBlocks += other.flockBlocks;
+        return *this;
+    }
+};
+
 struct Timing {
     double wall = 0;
     double cpu = 0;   // of a program and its children; 0 for the bare loop
+    Waits waits;
 };
 
+// The environment with the wait counter preloaded, writing its counts to `counts`; the environment as
+// it is without the counter.
+std::vector<std::string> environmentCounting(const std::string &counts)
+{
+    std::vector<std::string> variables;
+    std::string preload;
+    for (char **variable = environ; *variable; ++variable) {
+        const std::string text = *variable;
+        if (text.rfind("LD_PRELOAD=", 0) == 0)
+            preload = text.substr(std::strlen("LD_PRELOAD="));
+        else if (text.rfind("TESSAROLL_WAIT_COUNTS=", 0) != 0)
+            variables.push_back(text);
+    }
+#ifdef TESSAROLL_WAIT_COUNTER
+    variables.push_back("LD_PRELOAD=" + std::string(TESSAROLL_WAIT_COUNTER) + (preload.empty() ? "" : ":" + preload));
+    variables.push_back("TESSAROLL_WAIT_COUNTS=" + counts);
+#else
+    (void)counts;
+    if (!preload.empty())
+        variables.push_back("LD_PRELOAD=" + preload);
+#endif
+    return variables;
+}
+
+// The counts the wait counter wrote to `path`, added to `waits`; nothing when there are none.
+void readWaitCounts(const std::string &path, Waits &waits)
+{
+    std::FILE *in = std::fopen(path.c_str(), "r");
+    if (!in)
+        return;
+    char name[32];
+    unsigned long count = 0;
+    while (std::fscanf(in, "%31s %lu", name, &count) == 2) {
+        const std::string counted = name;
+        if (counted == "mutex_waits")
+            waits.mutexWaits += double(count);
+        else if (counted == "cond_waits")
+            waits.condWaits += double(count);
+        else if (counted == "flock_blocks")
+            waits.flockBlocks += double(count);
+    }
+    std::fclose(in);
+    std::remove(path.c_str());
+}
+
 // Runs a program on the first `cores` processors, its standard output (and with `quiet` its standard
-// error too) written to a file in the batch's own folder; throws unless it exits with status 0.
-Timing runProgram(const std::vector<std::string> &args, unsigned cores, bool quiet = false)
+// error too) written to a file in the batch's own folder; throws unless it exits with status 0. With
+// `countWaits`, the wait counter counts in it.
+Timing runProgram(const std::vector<std::string> &args, unsigned cores, bool quiet = false, bool countWaits = false)
 {
     std::vector<char *> argv;
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
+    const std::string counts = batch().root() + "/wait-counts";
+    const std::vector<std::string> variables = countWaits ? environmentCounting(counts) : std::vector<std::string>();
+    std::vector<char *> envp;
+    for (const std::string &variable : variables)
+        envp.push_back(const_cast<char *>(variable.c_str()));
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string output = batch().root() + "/program-output";
@@ -125,7 +204,7 @@ Timing runProgram(const std::vector<std::string> &args, unsigned cores, bool qui
     const PinnedTo pinned(cores);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = -1;
-    const int error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), countWaits ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + args[0]);
@@ -141,6 +220,10 @@ Timing runProgram(const std::vector<std::string> &args, unsigned cores, bool qui
                  + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error(args[0] + " failed");
+    if (countWaits) {
+        timing.waits.sleeps = double(usage.ru_nvcsw);
+        readWaitCounts(counts, timing.waits);
+    }
     return timing;
 }
 
@@ -155,7 +238,9 @@ Timing runConverter(const std::string &folder, const std::vector<std::string> &i
 {
     std::vector<std::string> args{TESSAROLL_CLI_PROGRAM, "convert", "--quiet", "--output-dir", folder};
     args.insert(args.end(), options.begin(), options.end());
-    return runProgram(withInputs(args, inputs), cores);
+    Timing timing = runProgram(withInputs(args, inputs), cores, false, true);
+    timing.waits.pictures = double(inputs.size());
+    return timing;
 }
 
 Timing runScript(const std::string &folder, unsigned cores)
@@ -171,7 +256,7 @@ Timing runBare(const std::string &folder, const std::vector<FileBytes> &files, B
     const PinnedTo pinned(cores);
     const auto start = std::chrono::steady_clock::now();
     writeBare(folder, files, how, cores);
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0, {}};
 }
 
 bool scriptCanRun()
@@ -281,6 +366,20 @@ struct Contender {
     double best = 0;   // the least wall-clock time of the iterations
 };
 
+// NAME_sleeps/pic and the wait counter's counts per picture, for a contender whose runs counted them.
+void setWaitCounters(benchmark::State &state, const Contender &contender)
+{
+    const Waits &waits = contender.total.waits;
+    if (waits.pictures <= 0)
+        return;
+    state.counters[contender.name + "_sleeps/pic"] = waits.sleeps / waits.pictures;
+#ifdef TESSAROLL_WAIT_COUNTER
+    state.counters[contender.name + "_mutex/pic"] = waits.mutexWaits / waits.pictures;
+    state.counters[contender.name + "_cond/pic"] = waits.condWaits / waits.pictures;
+    state.counters[contender.name + "_flock/pic"] = waits.flockBlocks / waits.pictures;
+#endif
+}
+
 // Processor seconds the whole machine spent busy so far, from /proc/stat.
 double machineBusySeconds()
 {
@@ -339,6 +438,7 @@ bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> 
                 if (which == 0)
                     lead = timing.wall;
                 contender.total.cpu += timing.cpu;
+                contender.total.waits += timing.waits;
             } catch (const std::exception &error) {
                 state.SkipWithError(error.what());
                 return false;
@@ -362,6 +462,7 @@ bool runSideBySide(benchmark::State &state, Where where, std::vector<Contender> 
         state.counters[contender.name + "_s"] = contender.best;
         if (contender.total.cpu > 0)
             state.counters[contender.name + "_cpu_s"] = contender.total.cpu / iterations;
+        setWaitCounters(state, contender);
     }
     batch().removeFolders();
     return true;

@@ -51,13 +51,14 @@ void drawTahomaBoldFromBitmaps(QWidget &widget)
     QFont font = widget.font();
     if (!font.bold())
         return;
-    // Looked up as it would be drawn, so that the face found here is the one that draws it.
-    font.setStyleStrategy(QFont::NoAntialias);
-    const QFontInfo drawn(font);
-    if (drawn.family() != QLatin1String("Tahoma"))
+    // The face that draws a family the font database lists is that family's own; asking the database
+    // loads no face, which a QFontInfo would (and at a scale factor of 2 for nothing).
+    if (font.family() != QLatin1String("Tahoma") || !QFontDatabase::families().contains(font.family()))
         return;
+    font.setStyleStrategy(QFont::NoAntialias);
     // The size in the screen's own pixels, which a scale factor multiplies.
-    const qreal devicePixels = drawn.pixelSize() * widget.devicePixelRatioF();
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const qreal devicePixels = pixels * widget.devicePixelRatioF();
     if (devicePixels < 9 || devicePixels > 16) {
         // No bitmaps at that size: a face whose bold outlines are bold. The widget's own style sheet,
         // since the window's would give it Tahoma again whenever it is polished.

@@ -12,6 +12,8 @@ constexpr std::uint8_t blendChannel(std::uint8_t s, std::uint8_t a, std::uint8_t
 {
     return std::uint8_t((s * a + 255 + b * (255 - a)) / 256);
 }
+static_assert(blendChannel(255, 0, BlankColour.r) == BlankColour.r && blendChannel(255, 0, BlankColour.g) == BlankColour.g
+              && blendChannel(255, 0, BlankColour.b) == BlankColour.b);
 
 // How flattening treats a pixel that is not fully opaque.
 enum class AlphaMode {
@@ -40,10 +42,11 @@ struct AlphaRule {
     friend constexpr bool operator==(const AlphaRule &, const AlphaRule &) = default;
 };
 
-// Flattens one pixel (R, G, B in place) whose opacity `a` is below the rule's leastKeptAlpha.
+// Flattens one pixel (R, G, B in place) whose opacity `a` is below the rule's leastKeptAlpha. A fully
+// transparent pixel blends into BlankColour exactly, as blendChannel(s, 0, b) is b.
 inline void flattenPixel(std::uint8_t *p, std::uint8_t a, AlphaMode mode)
 {
-    if (mode == AlphaMode::Cut) {
+    if (mode == AlphaMode::Cut || a == 0) {
         p[0] = BlankColour.r;
         p[1] = BlankColour.g;
         p[2] = BlankColour.b;

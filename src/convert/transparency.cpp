@@ -111,6 +111,8 @@ public:
     }
     bool matchesColour(const std::uint8_t *p) const
     {
+        if (m_colourCount == 0)
+            return false;
         const std::uint32_t colour = packed(p);
         for (std::size_t i = 0; i < m_colourCount; ++i) {
             if (colour == m_colourData[i])

@@ -773,6 +773,40 @@ TEST(PictureBytes, RunLengthCodesGiveExactlyTheirPixels)
     }
 }
 
+// RGBA rows are split into colour and opacity several pixels at a time: every width around those
+// groups, and rows of both parities, keep each pixel's four samples in their places.
+TEST(PictureBytes, RgbaPixelsKeepTheirSamplesAtEveryWidth)
+{
+    for (std::uint32_t width = 1; width <= 13; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        PngPicture picture;
+        picture.width = width;
+        picture.height = 3;
+        picture.colourType = 6;
+        auto sample = [](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+            return std::uint8_t(1 + 4 * (x + 13 * y) + c);
+        };
+        for (std::uint32_t y = 0; y < picture.height; ++y) {
+            std::vector<std::uint8_t> row;
+            for (std::uint32_t x = 0; x < width; ++x)
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    row.push_back(sample(x, y, c));
+            picture.rows.push_back(row);
+        }
+        const LoadedPicture loaded = test::readPictureBytes(buildPng(picture), "png");
+        ASSERT_EQ(loaded.width(), int(width));
+        ASSERT_EQ(loaded.alpha.size(), std::size_t(width) * 3);
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < 3; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const Rgb want{sample(x, y, 0), sample(x, y, 1), sample(x, y, 2)};
+                wrong += loaded.colour.pixel(int(x), int(y)) != want || loaded.alpha[y * width + x] != sample(x, y, 3);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Only palette pictures carry indices, and only transparent ones an alpha plane: everything else costs
 // its colour raster alone.
 TEST(PictureBytes, PlanesOnlyWhereThePictureHasThem)

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <csetjmp>
 #include <cstdlib>
@@ -89,10 +90,27 @@ void failWith(png_structp png, PngJob &job, const char *message)
     png_error(png, job.message);
 }
 
-// Decoded RGBA rows are split into the colour raster and the alpha plane, and joined again.
+// Decoded RGBA rows are split into the colour raster and the alpha plane, and joined again. On a
+// little-endian machine the split takes four pixels at a time: two words in, a word of eight colour
+// bytes, one of four and one of four opacities out.
 void splitRgbaRow(const std::uint8_t *rgba, std::uint8_t *rgb, std::uint8_t *alpha, int width)
 {
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, rgba += 16, rgb += 12, alpha += 4) {
+            std::uint64_t first, second;   // pixels 0 and 1, 2 and 3
+            std::memcpy(&first, rgba, 8);
+            std::memcpy(&second, rgba + 8, 8);
+            const std::uint64_t colours = (first & 0xffffffu) | (first >> 8 & 0xffffff000000u) | second << 48;
+            const std::uint32_t lastColours = std::uint32_t(second >> 16 & 0xffu) | std::uint32_t(second >> 24 & 0xffffff00u);
+            const std::uint32_t opacities = std::uint32_t(first >> 24 & 0xffu) | std::uint32_t(first >> 56) << 8
+                                            | std::uint32_t(second >> 24 & 0xffu) << 16 | std::uint32_t(second >> 56) << 24;
+            std::memcpy(rgb, &colours, 8);
+            std::memcpy(rgb + 8, &lastColours, 4);
+            std::memcpy(alpha, &opacities, 4);
+        }
+    }
+    for (; x < width; ++x) {
         rgb[0] = rgba[0];
         rgb[1] = rgba[1];
         rgb[2] = rgba[2];
