@@ -2,8 +2,9 @@
 // of 50 maps of 100 x 100 over 6 tilesets of 9 sheets each (A1 to E, 54 sheets), against `convert
 // --animate` of its 24 A1 to A4 sheets and `tiles` of its 30 A5 to E sheets. Each runs as its own
 // process (tessaroll-cli), taking turns at going first, and reports its wall-clock and processor
-// times and its peak memory; the project is also ported with 10 of its maps, so that the peaks show
-// whether memory grows with the number of maps.
+// times and its peak memory; the project is also ported with 20 of its maps, so that the peaks show
+// whether memory grows with the number of maps (a port holds as many maps at once as it has workers,
+// up to 15 here, so both counts are above that).
 //
 // The maps are drawn as editors draw them: ground autotiles in patches, water, walls, things of the
 // B to E sheets, a few tiles above characters, shadows along walls and regions, so that composed
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 
 constexpr int TilesetCount = 6;
 constexpr int MapCount = 50;
-constexpr int FewMaps = 10;
+constexpr int FewMaps = 20;
 constexpr int MapSide = 100;
 
 struct SheetSize {
@@ -269,7 +270,7 @@ void BM_ProjectAgainstItsSheets(benchmark::State &state)
     state.counters["wall_ratio_min"] = ratios.front();
     state.counters["wall_ratio_max"] = ratios.back();
     state.counters["cpu_ratio"] = total[0].cpu / total[1].cpu;
-    // Peak memory of the port of 50 maps, of 10 maps, and of the sheets alone (goal: the first two alike).
+    // Peak memory of the port of 50 maps, of 20 maps, and of the sheets alone (goal: the first two alike).
     state.counters["port_peak_MiB"] = total[0].peakBytes / (1 << 20);
     state.counters["port_few_maps_peak_MiB"] = total[2].peakBytes / (1 << 20);
     state.counters["sheets_peak_MiB"] = total[1].peakBytes / (1 << 20);

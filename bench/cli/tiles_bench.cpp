@@ -6,10 +6,11 @@
 //
 // A B record is drawn from 9 times the pixels of an A2 record (a 32 x 32 tile against the quarters of
 // a set of 54), and decoding a PNG costs the same for every pixel. So each iteration also decodes every
-// sheet once more, on one thread, and the counters give the decode's processor time per tile and
-// per pixel, and the ratio of the runs' costs per tile beyond their decodes: what tiles and convert
-// themselves spend on a record. The folders stay until the benchmark is over, as in the batch
-// benchmarks (inodes freed just before a run would slow it).
+// sheet once more, on as many threads as a run has workers, and the counters give the decode's
+// processor time per tile, the ratio of the runs' costs per tile beyond their decodes (what tiles and
+// convert themselves spend on a record), and the ratio of their costs per pixel of the sheets. The
+// folders stay until the benchmark is over, as in the batch benchmarks (inodes freed just before a run
+// would slow it).
 //
 // `bench_cli_tiles --write-sheets DIR` writes the sheets of both layouts into DIR instead, 3 of each
 // kind, for tiles_instructions.sh, which counts the instructions of the two commands.
@@ -22,6 +23,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +34,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -124,12 +128,21 @@ int run(Sheets &sheets, bool tiles, const std::string &outputDir)
     return tiles ? tessaroll::cli::runTiles(options, out, err) : tessaroll::cli::runConvert(options, out, err);
 }
 
-// Processor seconds of decoding every picture once, on this thread.
+// Processor seconds of decoding every picture once, on as many threads as the runs have workers, so
+// that the decodes share the processors as they do in the runs.
 double decodeSeconds(const std::vector<std::string> &pictures)
 {
+    std::atomic<std::size_t> next{0};
     const double start = processorSeconds();
-    for (const std::string &path : pictures)
-        benchmark::DoNotOptimize(tessaroll::PictureFile(path).decode());
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+            threads.emplace_back([&] {
+                for (std::size_t i = next++; i < pictures.size(); i = next++)
+                    benchmark::DoNotOptimize(tessaroll::PictureFile(pictures[i]).decode());
+            });
+        }
+    }
     return processorSeconds() - start;
 }
 

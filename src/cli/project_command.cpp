@@ -200,8 +200,9 @@ public:
         }
         if (!m_port->readData(m_report))
             return m_report.status;
-        portMaps();
-        writeTiles(tilesFolder);
+        portMaps(tilesFolder);
+        if (!m_composed.records().empty())
+            writeTiles(tilesFolder, {}, true);
         writeBoards(boardsFolder);
         return m_report.status;
     }
@@ -223,10 +224,11 @@ private:
     }
 
     // Reads every map, to tell of its problems and learn what it is drawn with; takes in once every
-    // picture those name; then ports each map, to find its errors and the tiles it composes. Nothing
-    // of a board is kept: each is made again when it is written, so that a project of any number of
-    // maps holds a few maps at a time. Maps are read and ported side by side, and told of in order.
-    void portMaps()
+    // picture those name and writes its tiles; then ports each map, to find its errors and the tiles
+    // it composes. Nothing of a board is kept: each is made again when it is written, so that a
+    // project of any number of maps holds a few maps at a time. Maps are read and ported side by side,
+    // and told of in order.
+    void portMaps(const std::string &tilesFolder)
     {
         const std::size_t count = m_port->mapCount();
         std::vector<MapSurvey> surveys(count);
@@ -238,6 +240,10 @@ private:
                 used.push_back(*survey.pictures);
         }
         m_port->takeInPictures(used, m_workers, m_report);
+        // The pictures' tiles are written first: a picture named but not yet taken in is taken in as
+        // its files are made, side by side with the writing of others', and the maps are ported from
+        // the pictures taken in.
+        writeTiles(tilesFolder, m_port->tileInputs(m_guide), false);
 
         // Each map is ported into composed tiles of its own, which join the project's in the maps'
         // order, so that the project's are the same however the ports are timed.
@@ -268,26 +274,22 @@ private:
         m_composed.freeze();
     }
 
-    // Writes every picture's tiles and the composed tiles into the Tiles folder, each picture's whole
-    // or not at all, as convert and tiles write a picture's.
-    void writeTiles(const std::string &folder)
+    // Writes the tiles of `tiles` (and with `composed` the composed tiles) into the Tiles folder, each
+    // picture's whole or not at all, as convert and tiles write a picture's.
+    void writeTiles(const std::string &folder, const std::vector<TileInput> &tiles, bool composed)
     {
-        const std::vector<TileInput> tiles = m_port->tileInputs(m_guide);
         std::vector<std::string> inputs;
         std::map<std::string, const TileInput *> inputOf;
         for (const TileInput &input : tiles) {
             inputOf[input.name] = &input;
             inputs.push_back(input.name);
         }
-        // The composed tiles are the project's own: their failures are told of after its folder's name.
-        const std::string composedInput = m_options.source;
-        if (!m_composed.records().empty())
-            inputs.push_back(composedInput);
-
-        const MadeFiles::Maker make = [&](const std::string &input, InputReport &) {
-            if (input == composedInput)
+        if (composed)
+            inputs.push_back(composedInput());
+        const MadeFiles::Maker make = [&](const std::string &input, InputReport &report) {
+            if (input == composedInput())
                 return composedTileFiles(m_composed, m_projectName);
-            return inputOf.at(input)->files();
+            return inputOf.at(input)->files(report);
         };
         const InputNames names(inputs);
         const RunSettings settings = runSettings(folder, true);
@@ -297,8 +299,10 @@ private:
             if (run.inputsWritten()[i])
                 m_written.insert(inputs[i]);
         }
-        m_composedWritten = m_written.contains(composedInput);
     }
+
+    // The composed tiles are the project's own: their failures are told of after its folder's name.
+    const std::string &composedInput() const { return m_options.source; }
 
     // Why a map's board would name tiles that are not there, or nothing when they all are.
     std::string missingTiles(const PortableMap &map) const
@@ -307,7 +311,7 @@ private:
             if (!m_written.contains(input))
                 return "the tiles of " + input + " were not written";
         }
-        if (map.composes && !m_composedWritten)
+        if (map.composes && !m_written.contains(composedInput()))
             return "the composed tiles " + ComposedTilesNames(m_projectName).tilesetName() + " were not written";
         return {};
     }
@@ -355,7 +359,6 @@ private:
     ComposedTiles m_composed;
     std::vector<PortableMap> m_maps;
     std::set<std::string> m_written;   // the inputs of the tiles whose files are in place
-    bool m_composedWritten = false;
 };
 
 } // namespace

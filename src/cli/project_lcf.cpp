@@ -223,14 +223,14 @@ public:
         return ported;
     }
 
-    std::vector<TileInput> tileInputs(const Raster &guide) const override
+    std::vector<TileInput> tileInputs(const Raster &guide) override
     {
         std::vector<TileInput> inputs;
         for (const std::unique_ptr<ChipsetPictureFile> &picture : m_pictures) {
             if (!picture->writable)
                 continue;
             const ChipsetPictureFile *taken = picture.get();
-            inputs.push_back({picture->shown, [taken, &guide] { return pictureFiles(*taken, guide); }});
+            inputs.push_back({picture->shown, [taken, &guide](InputReport &) { return pictureFiles(*taken, guide); }});
         }
         return inputs;
     }

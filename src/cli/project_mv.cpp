@@ -73,13 +73,14 @@ public:
         return survey;
     }
 
-    void takeInPictures(std::span<const int> keys, unsigned workers, PortReport &report) override
+    void takeInPictures(std::span<const int> keys, unsigned, PortReport &report) override
     {
         std::vector<const Tileset *> tilesets;
         for (const int key : keys)
             tilesets.push_back(&m_tilesets[std::size_t(key)]);
-        // A sheet whose name leads out of img/tilesets was told of by the tileset's reader.
-        m_sheets.takeIn(tilesets, workers, report);
+        // A sheet whose name leads out of img/tilesets was told of by the tileset's reader; the sheets
+        // are taken in as their tiles are written.
+        m_sheets.name(tilesets, report);
     }
 
     PortedMap portMap(std::size_t index, int pictures, ComposedTiles &composed) const override
@@ -106,7 +107,7 @@ public:
         return ported;
     }
 
-    std::vector<TileInput> tileInputs(const Raster &guide) const override { return m_sheets.tileInputs(guide); }
+    std::vector<TileInput> tileInputs(const Raster &guide) override { return m_sheets.tileInputs(guide); }
 
 private:
     std::string m_source;

@@ -6,6 +6,7 @@
 // passes, the composed tiles, the writing whole or not at all, and what it tells.
 
 #include "cli/commands.h"
+#include "cli/picture_run.h"
 #include "project/composed_tiles.h"
 #include "project/project_problems.h"
 #include "project/project_tile_names.h"
@@ -43,10 +44,12 @@ struct PortedMap {
 };
 
 // The files of one picture's tiles, written whole or not at all; `name` is how messages name them
-// (the picture's file).
+// (the picture's file). Making them may take the picture in first, so that pictures are taken in
+// side by side with the writing of others' files: a picture that cannot give its tiles gives none,
+// and `report` says why.
 struct TileInput {
     std::string name;
-    std::function<std::vector<OutputFile>()> files;
+    std::function<std::vector<OutputFile>(InputReport &report)> files;
 };
 
 // Where a generation tells of what it finds: lines on standard error, and the exit status they give.
@@ -76,16 +79,17 @@ public:
     virtual MapSurvey surveyMap(std::size_t map) const = 0;
 
     // Takes in, on up to `workers` threads, the pictures of those keys (in their order, each once),
-    // and tells of those that cannot give their tiles.
+    // or names them to be taken in as their tiles are written (tileInputs), and tells of those that
+    // cannot give their tiles. Maps are ported once the tiles are written.
     virtual void takeInPictures(std::span<const int> keys, unsigned workers, PortReport &report) = 0;
 
     // Ports map `map` (surveyed with `pictures`), its composed tiles added to `composed`; may run for
     // several maps at once, each with composed tiles of its own, or all with the project's frozen ones.
     virtual PortedMap portMap(std::size_t map, int pictures, ComposedTiles &composed) const = 0;
 
-    // The tiles of every picture taken in, to be written into the Tiles folder, in the order they
-    // were taken in; their files are made of what the port holds and `guide`, which must outlive them.
-    virtual std::vector<TileInput> tileInputs(const Raster &guide) const = 0;
+    // The tiles of every picture taken in or named, to be written into the Tiles folder, in the order
+    // they were named; their files are made of what the port holds and `guide`, which must outlive them.
+    virtual std::vector<TileInput> tileInputs(const Raster &guide) = 0;
 };
 
 // The generation of the project in `folder`, told from its files; none, with the reason, when it

@@ -319,14 +319,14 @@ public:
             tellOf(*picture, report);
     }
 
-    std::vector<TileInput> tileInputs(const Raster &guide) const override
+    std::vector<TileInput> tileInputs(const Raster &guide) override
     {
         std::vector<TileInput> inputs;
         for (const std::unique_ptr<XpPicture> &picture : m_pictures) {
             if (!picture->written())
                 continue;
             const XpPicture *taken = picture.get();
-            inputs.push_back({picture->shown, [taken, &guide] { return filesOf(*taken, guide); }});
+            inputs.push_back({picture->shown, [taken, &guide](InputReport &) { return filesOf(*taken, guide); }});
         }
         return inputs;
     }
@@ -614,15 +614,15 @@ public:
     {
     }
 
-    void takeInPictures(std::span<const int> keys, unsigned workers, PortReport &report) override
+    void takeInPictures(std::span<const int> keys, unsigned, PortReport &report) override
     {
         std::vector<const Tileset *> tilesets;
         for (const int key : keys)
             tilesets.push_back(&m_shaped[std::size_t(key)]);
-        m_sheets.takeIn(tilesets, workers, report);
+        m_sheets.name(tilesets, report);
     }
 
-    std::vector<TileInput> tileInputs(const Raster &guide) const override { return m_sheets.tileInputs(guide); }
+    std::vector<TileInput> tileInputs(const Raster &guide) override { return m_sheets.tileInputs(guide); }
 
 private:
     void checkTilesets(const std::string &tilesetsFile, PortReport &report) override

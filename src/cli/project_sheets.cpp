@@ -3,7 +3,10 @@
 #include "cli/exit_status.h"
 #include "cli/input_names.h"
 #include "cli/intake_messages.h"
+#include "convert/base_name.h"
 #include "tileset/output_names.h"
+
+#include <algorithm>
 
 namespace tessaroll::cli {
 
@@ -45,43 +48,48 @@ SlotSheets::SlotSheets(const std::string &source, const std::string &projectName
 {
 }
 
-void SlotSheets::takeIn(std::span<const Tileset *const> tilesets, unsigned workers, PortReport &report)
+void SlotSheets::name(std::span<const Tileset *const> tilesets, PortReport &report)
 {
-    const std::size_t before = m_tiles.sheets().size();
-    m_tiles.takeIn(tilesets, workers);
-    for (std::size_t i = before; i < m_tiles.sheets().size(); ++i) {
-        const ProjectSheet &sheet = *m_tiles.sheets()[i];
-        if (sheet.picture.empty()) {
+    for (ProjectSheet *sheet : m_tiles.name(tilesets)) {
+        if (sheet->picture.empty()) {
             if (m_missing)
-                report.line(m_missing(sheet), ExitNotPorted);
-            continue;
-        }
-        if (!sheet.taken()) {
-            const Failure failure = sheetRefusal(sheet);
-            report.line(sheet.picture + ": " + failure.message, failure.status);
+                report.line(m_missing(*sheet), ExitNotPorted);
+            m_refused.insert(sheet);
             continue;
         }
         // Files are named after a picture's base name: a second sheet of that name, another picture or
         // the same one in another slot, would write or name the first one's files.
-        const std::string slot = "slot " + std::string(sheetSlotName(sheet.slot));
+        const std::string slot = "slot " + std::string(sheetSlotName(sheet->slot));
         const auto clash = [&](const std::string &first) {
             return slot + " names the files of " + first + " in " + m_slotOf.at(first)
                    + ", which are written once; give one of the sheets another name";
         };
-        if (!m_naming.admit(sheet.picture, sheet.intake.baseName, clash, report)) {
-            m_refused.insert(&sheet);
+        if (!m_naming.admit(sheet->picture, baseNameOf(sheet->picture), clash, report)) {
+            m_refused.insert(sheet);
             continue;
         }
-        m_slotOf.emplace(sheet.picture, slot);
-        const bool plain = sheet.plain();
-        const bool animated =
-            !plain && !animationGroups(sheet.intake.format, sheet.intake.setCount, sheet.intake.sheet).empty();
-        for (const std::string &warning : nameWarnings(sheet.picture, plain ? 1 : sheet.intake.setCount, animated,
-                                                       plain ? PlainTilesPrefix : AutotilesPrefix))
-            report.line(sheet.picture + ": " + warning, ExitSuccess);
-        if (sheet.intake.opaqueBlank > 0)
-            report.line(sheet.picture + ": " + opaqueBlankWarning(sheet.intake.opaqueBlank), ExitSuccess);
+        m_slotOf.emplace(sheet->picture, slot);
     }
+}
+
+std::vector<OutputFile> SlotSheets::takeInAndConvert(ProjectSheet &sheet, const Raster &guide, InputReport &report) const
+{
+    m_tiles.takeIn(sheet);
+    if (!sheet.taken()) {
+        const Failure failure = sheetRefusal(sheet);
+        report.err << sheet.picture << ": " << failure.message << '\n';
+        report.status = std::max(report.status, failure.status);
+        return {};
+    }
+    const bool plain = sheet.plain();
+    const bool animated =
+        !plain && !animationGroups(sheet.intake.format, sheet.intake.setCount, sheet.intake.sheet).empty();
+    for (const std::string &warning : nameWarnings(sheet.picture, plain ? 1 : sheet.intake.setCount, animated,
+                                                   plain ? PlainTilesPrefix : AutotilesPrefix))
+        report.err << sheet.picture << ": " << warning << '\n';
+    if (sheet.intake.opaqueBlank > 0)
+        report.err << sheet.picture << ": " << opaqueBlankWarning(sheet.intake.opaqueBlank) << '\n';
+    return m_tiles.sheetFiles(sheet, guide);
 }
 
 std::string SlotSheets::inputOf(SheetSlot slot, const std::string &name) const
@@ -90,14 +98,16 @@ std::string SlotSheets::inputOf(SheetSlot slot, const std::string &name) const
     return sheet && writable(*sheet) ? sheet->picture : name;
 }
 
-std::vector<TileInput> SlotSheets::tileInputs(const Raster &guide) const
+std::vector<TileInput> SlotSheets::tileInputs(const Raster &guide)
 {
     std::vector<TileInput> inputs;
     for (const std::unique_ptr<ProjectSheet> &sheet : m_tiles.sheets()) {
-        if (!writable(*sheet))
+        if (m_refused.contains(sheet.get()))
             continue;
-        const ProjectSheet *taken = sheet.get();
-        inputs.push_back({sheet->picture, [this, taken, &guide] { return m_tiles.sheetFiles(*taken, guide); }});
+        ProjectSheet *named = sheet.get();
+        inputs.push_back({sheet->picture, [this, named, &guide](InputReport &report) {
+                              return takeInAndConvert(*named, guide, report);
+                          }});
     }
     return inputs;
 }

@@ -43,19 +43,22 @@ public:
 
     const ProjectTiles &tiles() const { return m_tiles; }
 
-    // Takes in the tilesets' sheets not taken in yet, side by side, and tells of those that cannot
-    // give their tiles.
-    void takeIn(std::span<const Tileset *const> tilesets, unsigned workers, PortReport &report);
+    // Names the tilesets' sheets not named yet, and tells of those whose files cannot be named or
+    // written (no picture, or a base name another sheet's files have). Each is taken in as its tiles
+    // are written (tileInputs).
+    void name(std::span<const Tileset *const> tilesets, PortReport &report);
 
     // The input of the tiles (TileInput::name) of the sheet of that slot and name, or the sheet's name
     // when its tiles are not written.
     std::string inputOf(SheetSlot slot, const std::string &name) const;
 
-    // The tiles of every sheet whose files are written, in the order they were taken in.
-    std::vector<TileInput> tileInputs(const Raster &guide) const;
+    // The tiles of every sheet named whose files can be written, in the order they were named: each
+    // takes its sheet in first, and tells why a sheet that cannot be taken in gives no tiles.
+    std::vector<TileInput> tileInputs(const Raster &guide);
 
 private:
     bool writable(const ProjectSheet &sheet) const { return sheet.taken() && !m_refused.contains(&sheet); }
+    std::vector<OutputFile> takeInAndConvert(ProjectSheet &sheet, const Raster &guide, InputReport &report) const;
 
     ProjectTiles m_tiles;
     MissingLine m_missing;

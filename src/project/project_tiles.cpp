@@ -65,6 +65,13 @@ ProjectTiles::ProjectTiles(std::string projectFolder, std::string projectName, S
 
 void ProjectTiles::takeIn(std::span<const Tileset *const> tilesets, unsigned workers)
 {
+    const std::vector<ProjectSheet *> fresh = name(tilesets);
+    // One sheet a thread at a time, up to the workers asked for.
+    sideBySide(fresh.size(), workers, [&](std::size_t i) { takeIn(*fresh[i]); });
+}
+
+std::vector<ProjectSheet *> ProjectTiles::name(std::span<const Tileset *const> tilesets)
+{
     std::vector<ProjectSheet *> fresh;
     for (const Tileset *tileset : tilesets) {
         for (int slot = 0; slot < SheetSlotCount; ++slot) {
@@ -80,8 +87,7 @@ void ProjectTiles::takeIn(std::span<const Tileset *const> tilesets, unsigned wor
             m_sheets.push_back(std::move(sheet));
         }
     }
-    // One sheet a thread at a time, up to the workers asked for.
-    sideBySide(fresh.size(), workers, [&](std::size_t i) { takeIn(*fresh[i]); });
+    return fresh;
 }
 
 void ProjectTiles::takeIn(ProjectSheet &sheet) const

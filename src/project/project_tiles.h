@@ -78,6 +78,12 @@ public:
     // the sheets are named in the order of the tilesets and of their slots.
     void takeIn(std::span<const Tileset *const> tilesets, unsigned workers);
 
+    // The same in two steps: the sheets of the tilesets not named yet, named in the order of the
+    // tilesets and of their slots (none taken in); and the taking in of one of them, which several
+    // threads may do at once for different sheets.
+    std::vector<ProjectSheet *> name(std::span<const Tileset *const> tilesets);
+    void takeIn(ProjectSheet &sheet) const;
+
     // The sheets in the order they were first named.
     const std::vector<std::unique_ptr<ProjectSheet>> &sheets() const { return m_sheets; }
     const ProjectSheet *sheet(SheetSlot slot, const std::string &name) const;
@@ -100,7 +106,6 @@ public:
     std::string composedAnimation(int animation) const override;
 
 private:
-    void takeIn(ProjectSheet &sheet) const;
     // The sheet of that slot and name, which must have been taken in (or have failed to be).
     const ProjectSheet &named(SheetSlot slot, const std::string &name) const;
 
