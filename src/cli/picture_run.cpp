@@ -35,8 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Files of several pictures are made durable together, with one sync, once a worker has written this
-// many, or the pictures of this many groups that hold hidden folders (each holds a slot of the
-// signal handler's list until it is in place), or once its first picture has waited this long.
+// many, or its pictures hold this many hidden folders (each holds a slot of the signal handler's list
+// until it is in place; the pictures of a batch share one in each folder), or once its first picture
+// has waited this long.
 constexpr std::size_t FilesPerSync = 256;
 constexpr std::size_t HiddenFoldersPerSync = 8;
 constexpr std::chrono::milliseconds LongestWaitForSync{500};
@@ -336,7 +337,7 @@ private:
                     throw std::bad_alloc();
                 // While it converts an input, a worker may yet share the input's files.
                 const SharedWrites::Sharer converting(m_sharedWrites);
-                written = convert(index, report, *buffer, claimed);
+                written = convert(index, report, *buffer, claimed, *batch.groups);
                 if (written) {
                     written->report = std::move(report);
                     batch.add(std::move(*written));
@@ -382,7 +383,8 @@ private:
         std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
     };
 
-    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer, bool &claimed)
+    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer, bool &claimed,
+                                   GroupBatch &batch)
     {
         const std::string input = m_inputNames[index];
         // The plan keeps what the input's files are made of until they are written.
@@ -412,7 +414,7 @@ private:
         // Every file of the picture goes to a temporary first, and only then are all put in place:
         // a failure anywhere leaves nothing of the picture.
         Written written{index, {}, input, std::move(where.targets), std::move(where.folder),
-                        std::make_unique<FileGroup>(files.size())};
+                        std::make_unique<FileGroup>(files.size(), batch)};
         written.group->setLockWaits(&m_lockWaits);
         written.waitsForEarlier = waits;
         try {
@@ -460,11 +462,13 @@ private:
         bool succeeded = false;
     };
 
-    // The pictures a worker has written and not yet put in place.
+    // The pictures a worker has written and not yet put in place; their groups share hidden folders,
+    // a record and the folders' locks (GroupBatch).
     struct Batch {
+        std::unique_ptr<GroupBatch> groups = std::make_unique<GroupBatch>();   // outlives the pictures
         std::vector<Written> pictures;
         std::size_t files = 0;
-        std::size_t hiddenFolders = 0;
+        std::size_t hiddenFolders = 0;   // of the pictures' own groups
         long descriptors = 0;   // what its pictures hold open: temporaries, hidden and output folders
         std::chrono::steady_clock::time_point since;
 
@@ -479,13 +483,16 @@ private:
         }
         bool full(long mostDescriptors) const
         {
-            return files >= FilesPerSync || hiddenFolders >= HiddenFoldersPerSync || descriptors >= mostDescriptors
+            const std::size_t folders = hiddenFolders + groups->hiddenFolderCount();
+            return files >= FilesPerSync || folders >= HiddenFoldersPerSync
+                   || descriptors + long(folders) >= mostDescriptors
                    || std::chrono::steady_clock::now() - since >= LongestWaitForSync;
         }
     };
 
-    // Makes the batch's files durable together, then puts each picture's files in place, syncs the
-    // folders they went into (after which their groups drop their recovery records), and reports them.
+    // Makes the batch's files durable together, then puts each picture's files in place, taking each
+    // folder's lock once for the pictures that follow each other into it, syncs the folders they went
+    // into (after which their groups drop their recovery records), and reports them.
     void putInPlace(Batch &batch)
     {
         try {
@@ -499,9 +506,13 @@ private:
         std::vector<std::string> folders;
         for (Written &written : batch.pictures) {
             InputReport &report = written.report;
-            if (written.waitsForEarlier && !mayGoInPlace(written)) {
-                settle(written.index, false);
-                continue;
+            // An earlier input in another worker's batch may need the lock to be decided.
+            if (written.waitsForEarlier) {
+                batch.groups->release();
+                if (!mayGoInPlace(written)) {
+                    settle(written.index, false);
+                    continue;
+                }
             }
             try {
                 written.group->commit(AtomicFile::FolderSync::ByCaller);
@@ -522,6 +533,7 @@ private:
                 report.status = std::max<int>(report.status, ExitUnwritable);
             }
         }
+        batch.groups->release();
         for (const std::string &folder : folders)
             m_folders.syncNow(folder);
         for (Written &written : batch.pictures) {
