@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -106,6 +107,20 @@ TEST_F(PictureRunTest, EachInputIsReportedInInputOrderWithTheLargestStatus)
     // Nothing of the input whose file failed.
     for (int n = 1; n <= 3; ++n)
         EXPECT_FALSE(fs::exists(written("e-" + std::to_string(n) + ".txt")));
+}
+
+// A worker's first picture fails while its files are written, and those after it go into the same
+// batch: they are written whole, and nothing of the failed one is left, hidden folders included.
+TEST_F(PictureRunTest, AFailedPictureLeavesTheRestOfItsBatchWhole)
+{
+    const Outcome outcome = run({"fails:a", "files:b", "fails:c", "files:d"}, false, 1);
+    EXPECT_EQ(outcome.status, ExitUnwritable);
+    EXPECT_EQ(outcome.err, "fails:a: cannot make a-2.txt\nfails:c: cannot make c-2.txt\n");
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"b-1.txt", "b-2.txt", "b-3.txt", "d-1.txt", "d-2.txt", "d-3.txt"}));
 }
 
 // The earlier input claims a target first, on any number of workers; a file that is there needs

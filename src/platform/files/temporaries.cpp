@@ -325,6 +325,8 @@ void Temporaries::remove(std::span<GroupEntry> entries, bool committed)
         hidden->descriptor = -1;
         unfinished_files::forget(hidden->slot);
     }
+    // A group that joins later (of a batch whose groups all went) makes hidden folders of its own.
+    m_folders.clear();
 }
 
 void Temporaries::writeRecords(std::span<const std::span<const GroupEntry>> groups)
