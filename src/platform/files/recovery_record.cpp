@@ -16,8 +16,8 @@ namespace tessaroll::recovery_record {
 
 namespace {
 
-// Records of one group, their files hashed with FNV-1a, as the first records were written; and those
-// of any number of groups, hashed with XXH64, as they are written now.
+// Format 1: one group, its files hashed with FNV-1a (still read); format 2, which is written: any
+// number of groups, hashed with XXH64.
 constexpr std::string_view HeadingOfOne = "tessaroll group record 1\n";
 constexpr std::string_view Heading = "tessaroll group record 2\n";
 

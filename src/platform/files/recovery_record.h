@@ -1,8 +1,8 @@
 #pragma once
 
-// The record a group keeps in its hidden folder while its files go in place, so that a run that
-// ended in the middle (killed, or the power gone) can be taken back whole by the next. Internal to
-// platform/files.
+// The record that a group, or the groups of a batch, keep in their hidden folder while their files go
+// in place, so that a run that ended in the middle (killed, or the power gone) can be taken back whole
+// by the next, each group on its own. Internal to platform/files.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +27,8 @@ struct Entry {
 // The files of one group, which are all under their names or none.
 using Group = std::vector<Entry>;
 
-// How a record hashes the bytes of its files: records of the first kind (one group each) with FNV-1a,
-// a byte at a time; those written now with XXH64, eight bytes at a time.
+// How a record hashes the bytes of its files: records of format 1 (one group each) with FNV-1a, a byte
+// at a time; those of format 2, which are written, with XXH64, eight bytes at a time.
 enum class Hash { Fnv1a, Xxh64 };
 
 // The hash of `bytes` that records are written with now (XXH64, seed 0).
