@@ -473,9 +473,7 @@ private:
     // The pictures a worker has written and not yet put in place; their groups share hidden folders,
     // a record and the folders' locks (GroupBatch).
     struct Batch {
-        // Outlives the pictures. The run's claims keep each target to one input at a time, so that the
-        // batches of its workers go in place side by side.
-        std::unique_ptr<GroupBatch> groups = std::make_unique<GroupBatch>(GroupBatch::Names::KeptApart);
+        std::unique_ptr<GroupBatch> groups = std::make_unique<GroupBatch>();   // outlives the pictures
         std::vector<Written> pictures;
         std::size_t files = 0;
         std::size_t hiddenFolders = 0;   // of the pictures' own groups

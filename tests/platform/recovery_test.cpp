@@ -789,61 +789,6 @@ TEST_F(Recovery, GroupsOfOneProcessWaitForEachOtherWithoutAWord)
     EXPECT_TRUE(fs::exists(folder / "h.tst"));
 }
 
-// Batches whose caller keeps their names apart go in place side by side under one lock of the folder
-// that the process holds; another run is kept out meanwhile, and the lock goes with the last of them.
-TEST_F(Recovery, BatchesWithNamesKeptApartGoInPlaceSideBySideUnderTheProcesssLock)
-{
-    const fs::path folder = root() / "out";
-    makeScene(folder);
-    const auto othersLock = [&] {
-        const int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool taken = ::flock(other, LOCK_EX | LOCK_NB) == 0;
-        ::close(other);
-        return taken;
-    };
-    std::atomic<bool> secondNamed{false};
-    std::atomic<bool> sawSecond{false};
-    std::atomic<bool> othersKeptOut{true};
-    auto rename = hook<&SystemCalls::renameat2>();
-    rename->always([&](int from, const char *a, int to, const char *b, unsigned flags) {
-        const std::string name = b;
-        if (name == "s0-a.tst") {
-            // The first batch waits here, in place, for the second to name a file.
-            for (int wait = 0; wait < 3000 && !secondNamed; ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            sawSecond = secondNamed.load();
-        }
-        const int result = realSystemCalls.renameat2(from, a, to, b, flags);
-        if (othersLock())
-            othersKeptOut = false;
-        if (name == "s1-a.tst")
-            secondNamed = true;
-        return result;
-    });
-    const auto writeBatchOf = [&](int which) {
-        const OutputFolder output(folder.string());
-        GroupBatch batch(GroupBatch::Names::KeptApart);
-        const std::string a = "s" + std::to_string(which) + "-a.tst";
-        const std::string b = "s" + std::to_string(which) + "-b.tst";
-        const AtomicFile first(output, a, (folder / a).string());
-        const AtomicFile second(output, b, (folder / b).string());
-        FileGroup group(2, batch);
-        group.add(first, bytesOf("a"), Replace::Never);
-        group.add(second, bytesOf("b"), Replace::Never);
-        group.commit(AtomicFile::FolderSync::Now);
-        batch.release();
-    };
-    std::thread waiting([&] { writeBatchOf(0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    writeBatchOf(1);
-    waiting.join();
-    EXPECT_TRUE(sawSecond) << "the second batch waited for the first";
-    EXPECT_TRUE(othersKeptOut) << "another run could take the folder's lock";
-    EXPECT_TRUE(othersLock()) << "the folder's lock outlived the batches";
-    for (const char *name : {"s0-a.tst", "s0-b.tst", "s1-a.tst", "s1-b.tst"})
-        EXPECT_TRUE(fs::exists(folder / name)) << name;
-}
-
 TEST_F(Recovery, ALockTheSystemRefusesIsSaidOnceAndTheFilesAreWritten)
 {
     const fs::path folder = root() / "out";

@@ -264,7 +264,7 @@ void FileGroup::syncFolders() const
     }
 }
 
-GroupBatch::GroupBatch(Names names) : m_temporaries(std::make_shared<Temporaries>(2)), m_names(names)
+GroupBatch::GroupBatch() : m_temporaries(std::make_shared<Temporaries>(2))
 {
 }
 
@@ -293,9 +293,7 @@ void GroupBatch::lock(std::vector<const OutputFolder *> folders, LockWaits *wait
     if (m_locks && wanted == m_locked)
         return;
     release();
-    m_locks = std::make_unique<FolderLocks>(std::move(folders), waits,
-                                            m_names == Names::KeptApart ? FolderLocks::Turns::Shared
-                                                                        : FolderLocks::Turns::Own);
+    m_locks = std::make_unique<FolderLocks>(std::move(folders), waits);
     m_locked = std::move(wanted);
 }
 

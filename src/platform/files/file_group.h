@@ -115,13 +115,7 @@ private:
 // until release(). Its groups are committed by one thread at a time, and must go before the batch.
 class GroupBatch {
 public:
-    // Whether the caller keeps the names of the batch's groups apart from those of every other group
-    // the process writes meanwhile (as the converter's run claims each target for one input): such
-    // batches go in place side by side under one lock of the folder that the process holds; others
-    // take their turns at each folder.
-    enum class Names { MayMeet, KeptApart };
-
-    explicit GroupBatch(Names names = Names::MayMeet);
+    GroupBatch();
     ~GroupBatch();
     GroupBatch(const GroupBatch &) = delete;
     GroupBatch &operator=(const GroupBatch &) = delete;
@@ -138,7 +132,6 @@ private:
 
     std::shared_ptr<Temporaries> m_temporaries;
     std::vector<FileGroup *> m_groups;   // those that share the temporaries, while they live
-    Names m_names;
     std::unique_ptr<FolderLocks> m_locks;
     std::vector<FileIdentity> m_locked;   // the folders m_locks holds, in order
 };

@@ -77,48 +77,18 @@ int waitForLock(int descriptor, const OutputFolder &folder, LockWaits &waits)
     }
 }
 
-} // namespace
-
-// The writers of this process into one folder take turns at a lock of the folder's before they ask
-// for its flock: they wait for each other without a word, and wake as soon as the one before them is
-// done; only a lock that another process holds is waited for as LockWaits says. Those that share
-// their turns hold the flock together, on the descriptor of the first of them.
-struct FolderLocks::Folder {
-    std::shared_mutex turns;
-    std::mutex mutex;   // guards the sharers and the descriptor
-    int sharers = 0;
-    int descriptor = -1;
-};
-
-namespace {
-
-FolderLocks::Folder &folderAt(const FileIdentity &folder)
+// The writers of this process into one folder take turns at a mutex of the folder's before they ask
+// for its lock: they wait for each other without a word, and wake as soon as the one before them is
+// done; only a lock that another process holds is waited for as LockWaits says.
+std::mutex &turnsAt(const FileIdentity &folder)
 {
     static std::mutex guard;
-    static std::map<FileIdentity, std::unique_ptr<FolderLocks::Folder>> folders;
+    static std::map<FileIdentity, std::unique_ptr<std::mutex>> turns;
     const std::lock_guard lock(guard);
-    std::unique_ptr<FolderLocks::Folder> &known = folders[folder];
-    if (!known)
-        known = std::make_unique<FolderLocks::Folder>();
-    return *known;
-}
-
-// Opens `folder` and takes its lock, as `waits` says; -1 when it cannot be listed. Throws when the wait
-// is given up, with the descriptor closed.
-int openLocked(const OutputFolder &folder, LockWaits *waits)
-{
-    const int descriptor = systemCalls.openat(folder.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (descriptor < 0)
-        return -1;
-    try {
-        const int error = waits ? waitForLock(descriptor, folder, *waits) : lock(descriptor, LOCK_EX);
-        if (error != 0 && waits)
-            waits->unlockable(folder, error);
-    } catch (...) {
-        systemCalls.close(descriptor);
-        throw;
-    }
-    return descriptor;
+    std::unique_ptr<std::mutex> &turn = turns[folder];
+    if (!turn)
+        turn = std::make_unique<std::mutex>();
+    return *turn;
 }
 
 } // namespace
@@ -168,49 +138,32 @@ void LockWaits::giveUp(const OutputFolder &folder)
     m_givenUp.insert(folder.identity());
 }
 
-FolderLocks::FolderLocks(std::vector<const OutputFolder *> folders, LockWaits *waits, Turns turns)
+FolderLocks::FolderLocks(std::vector<const OutputFolder *> folders, LockWaits *waits)
 {
     sortOut(folders);
     try {
         for (const OutputFolder *folder : folders) {
-            Folder &held = folderAt(folder->identity());
-            if (turns == Turns::Own) {
-                m_turns.emplace_back(held.turns);
-                if (const int descriptor = openLocked(*folder, waits); descriptor >= 0)
-                    m_descriptors.push_back(descriptor);
+            const int descriptor =
+                systemCalls.openat(folder->descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+            if (descriptor < 0)
                 continue;
-            }
-            m_sharedTurns.emplace_back(held.turns);
-            const std::lock_guard lock(held.mutex);
-            if (held.sharers == 0)
-                held.descriptor = openLocked(*folder, waits);
-            ++held.sharers;
-            m_shared.push_back(&held);
+            m_descriptors.push_back(descriptor);
+            m_turns.emplace_back(turnsAt(folder->identity()));
+            const int error = waits ? waitForLock(descriptor, *folder, *waits) : lock(descriptor, LOCK_EX);
+            if (error != 0 && waits)
+                waits->unlockable(*folder, error);
         }
     } catch (...) {
-        release();
+        for (const int descriptor : m_descriptors)
+            systemCalls.close(descriptor);
         throw;
     }
 }
 
 FolderLocks::~FolderLocks()
 {
-    release();
-}
-
-void FolderLocks::release()
-{
     for (const int descriptor : m_descriptors)
         systemCalls.close(descriptor);
-    m_descriptors.clear();
-    for (Folder *held : m_shared) {
-        const std::lock_guard lock(held->mutex);
-        if (--held->sharers == 0 && held->descriptor >= 0) {
-            systemCalls.close(held->descriptor);
-            held->descriptor = -1;
-        }
-    }
-    m_shared.clear();
 }
 
 } // namespace tessaroll
