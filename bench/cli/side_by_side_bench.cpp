@@ -20,7 +20,9 @@
 // hold every run's best wall-clock seconds of the iterations (_s: the machine is shared, and the best
 // is the least disturbed), the programs' mean processor seconds (_cpu_s), ratios of the best times
 // (A/B is A's over B's: script/cli 2 means the converter is twice as fast as the script), and
-// others_cpus, the processors that other work on the machine kept busy meanwhile.
+// others_cpus, the processors that other work on the machine kept busy meanwhile. With
+// TESSAROLL_BENCH_BASELINE naming another build of tessaroll-cli, the batch and --animate rows run it
+// too, as "base" (base/cli: how many times faster this build is).
 //
 // And what the converter waits for, per input picture and mean of the iterations: _sleeps/pic, the
 // times one of its threads gave up its processor to wait (the kernel's count of voluntary context
@@ -233,10 +235,18 @@ std::vector<std::string> withInputs(std::vector<std::string> args, const std::ve
     return args;
 }
 
-Timing runConverter(const std::string &folder, const std::vector<std::string> &inputs, unsigned cores,
-                    std::vector<std::string> options = {})
+// Another build of the converter to set beside this one (TESSAROLL_BENCH_BASELINE names its program),
+// as the contender "base" of the batch and --animate rows; empty when none is given.
+std::string baselineProgram()
 {
-    std::vector<std::string> args{TESSAROLL_CLI_PROGRAM, "convert", "--quiet", "--output-dir", folder};
+    const char *program = std::getenv("TESSAROLL_BENCH_BASELINE");
+    return program ? program : "";
+}
+
+Timing runConverter(const std::string &folder, const std::vector<std::string> &inputs, unsigned cores,
+                    std::vector<std::string> options = {}, const std::string &program = TESSAROLL_CLI_PROGRAM)
+{
+    std::vector<std::string> args{program, "convert", "--quiet", "--output-dir", folder};
     args.insert(args.end(), options.begin(), options.end());
     Timing timing = runProgram(withInputs(args, inputs), cores, false, true);
     timing.waits.pictures = double(inputs.size());
@@ -597,6 +607,12 @@ void BM_Batch(benchmark::State &state, Where where, unsigned cores)
     if (scriptCanRun())
         contenders.push_back({"script", [&](const std::string &folder) { return runScript(folder, cores); },
                               TilesetCount, {}});
+    const std::string baseline = baselineProgram();
+    if (!baseline.empty()) {
+        contenders.push_back(
+            {"base", [&](const std::string &folder) { return runConverter(folder, batch().pictures, cores, {}, baseline); },
+             TilesetCount, {}});
+    }
     // The script's files are compared with the converter's once, on the first row.
     static bool scriptChecked = false;
     const auto check = [&](const Contender &contender, const std::string &folder) {
@@ -607,6 +623,8 @@ void BM_Batch(benchmark::State &state, Where where, unsigned cores)
     };
     if (!runSideBySide(state, where, contenders, check))
         return;
+    if (!baseline.empty())
+        setRatio(state, contenders, "base", "cli");
     setRatio(state, contenders, "durable", "plain");
     setRatio(state, contenders, "cli", "durable");
     setRatio(state, contenders, "cli", "plain");
@@ -640,8 +658,18 @@ void BM_Animate(benchmark::State &state, Where where)
         {"durable", [&](const std::string &folder) { return runBare(folder, files, BareWrite::DurableBatched, cores); },
          files.size(), {}},
     };
+    const std::string baseline = baselineProgram();
+    if (!baseline.empty()) {
+        contenders.push_back({"base",
+                              [&](const std::string &folder) {
+                                  return runConverter(folder, batch().pictures, cores, {"--animate"}, baseline);
+                              },
+                              files.size(), {}});
+    }
     if (!runSideBySide(state, where, contenders))
         return;
+    if (!baseline.empty())
+        setRatio(state, contenders, "base", "animate");
     setRatio(state, contenders, "animate", "plain");
     setRatio(state, contenders, "animate", "durable");
     setRatio(state, contenders, "durable", "plain");

@@ -35,8 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Files of several pictures are made durable together, with one sync, once a worker has written this
-// many, or the pictures of this many groups that hold hidden folders (each holds a slot of the
-// signal handler's list until it is in place), or once its first picture has waited this long.
+// many, or its pictures hold this many hidden folders (each holds a slot of the signal handler's list
+// until it is in place; the pictures of a batch share one in each folder), or once its first picture
+// has waited this long.
 constexpr std::size_t FilesPerSync = 256;
 constexpr std::size_t HiddenFoldersPerSync = 8;
 constexpr std::chrono::milliseconds LongestWaitForSync{500};
@@ -246,6 +247,7 @@ public:
         : m_inputNames(inputs), m_settings(settings), m_makePlan(std::move(makePlan)), m_out(out), m_err(err),
           m_lockWaits(settings.wait, [this](const std::string &line) { tell(line, ExitSuccess); }),
           m_folders(m_lockWaits, [this](const std::string &line, int status) { tell(line, status); }),
+          m_claimed(inputs.size(), false),
           m_written(inputs.size(), false)
     {
         // Only --force could replace an input; without it every existing file is refused anyway.
@@ -336,14 +338,14 @@ private:
                     throw std::bad_alloc();
                 // While it converts an input, a worker may yet share the input's files.
                 const SharedWrites::Sharer converting(m_sharedWrites);
-                written = convert(index, report, *buffer, claimed);
+                written = convert(index, report, *buffer, claimed, *batch.groups);
                 if (written) {
                     written->report = std::move(report);
                     batch.add(std::move(*written));
                 }
             } catch (...) {
                 if (!claimed)
-                    passTurn(index);
+                    passClaim(index);
                 fail(report, m_inputNames[index], pictureFailure(std::current_exception(), Intake{}, ExitUnwritable));
                 written.reset();
                 finish(index, std::move(report));
@@ -367,13 +369,23 @@ private:
         }
     }
 
-    // An input that failed before it claimed its targets lets the next one claim.
-    void passTurn(std::size_t index)
+    // An input that failed before it claimed its targets claims none.
+    void passClaim(std::size_t index)
     {
-        std::unique_lock lock(m_mutex);
-        m_turn.wait(lock, [&] { return m_nextToClaim == index; });
-        ++m_nextToClaim;
-        m_turn.notify_all();
+        const std::lock_guard lock(m_mutex);
+        markClaimed(index);
+    }
+
+    // The input has claimed its targets, or none; the pictures after it that wait for every earlier
+    // input's claims are told once all have come. Under m_mutex.
+    void markClaimed(std::size_t index)
+    {
+        m_claimed[index] = true;
+        const std::size_t before = m_claimedUpTo;
+        while (m_claimedUpTo < m_claimed.size() && m_claimed[m_claimedUpTo])
+            ++m_claimedUpTo;
+        if (m_claimedUpTo != before && m_waitingForClaims > 0)
+            m_claimsSettled.notify_all();
     }
 
     // Where one input's files go.
@@ -382,7 +394,8 @@ private:
         std::shared_ptr<OutputFolder> folder;   // where they all go, held open until they are written
     };
 
-    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer, bool &claimed)
+    std::optional<Written> convert(std::size_t index, InputReport &report, OutputBuffer &buffer, bool &claimed,
+                                   GroupBatch &batch)
     {
         const std::string input = m_inputNames[index];
         // The plan keeps what the input's files are made of until they are written.
@@ -404,9 +417,8 @@ private:
             fail(report, input, plan->failure(std::current_exception(), ExitUnreadable));
             where.targets.clear();
         }
-        bool waits = false;
         claimed = true;
-        if (!claim(index, report, where.targets, waits)) {
+        if (!claim(index, report, where.targets)) {
             plan->unwritten(report);
             return std::nullopt;
         }
@@ -414,9 +426,8 @@ private:
         // Every file of the picture goes to a temporary first, and only then are all put in place:
         // a failure anywhere leaves nothing of the picture.
         Written written{index, {}, input, std::move(where.targets), std::move(where.folder),
-                        std::make_unique<FileGroup>(files.size())};
+                        std::make_unique<FileGroup>(files.size(), batch)};
         written.group->setLockWaits(&m_lockWaits);
-        written.waitsForEarlier = waits;
         try {
             writeFiles(files, written, buffer);
         } catch (const WriteError &error) {
@@ -460,15 +471,16 @@ private:
         std::vector<AtomicFile> targets;
         std::shared_ptr<OutputFolder> folder;
         std::unique_ptr<FileGroup> group;
-        bool waitsForEarlier = false;   // an earlier input on its way claims one of its targets
         bool succeeded = false;
     };
 
-    // The pictures a worker has written and not yet put in place.
+    // The pictures a worker has written and not yet put in place; their groups share hidden folders,
+    // a record and the folders' locks (GroupBatch).
     struct Batch {
+        std::unique_ptr<GroupBatch> groups = std::make_unique<GroupBatch>();   // outlives the pictures
         std::vector<Written> pictures;
         std::size_t files = 0;
-        std::size_t hiddenFolders = 0;
+        std::size_t hiddenFolders = 0;   // of the pictures' own groups
         long descriptors = 0;   // what its pictures hold open: temporaries, hidden and output folders
         std::chrono::steady_clock::time_point since;
 
@@ -483,13 +495,18 @@ private:
         }
         bool full(long mostDescriptors) const
         {
-            return files >= FilesPerSync || hiddenFolders >= HiddenFoldersPerSync || descriptors >= mostDescriptors
+            const std::size_t folders = hiddenFolders + groups->hiddenFolderCount();
+            return files >= FilesPerSync || folders >= HiddenFoldersPerSync
+                   || descriptors + long(folders) >= mostDescriptors
                    || std::chrono::steady_clock::now() - since >= LongestWaitForSync;
         }
     };
 
-    // Makes the batch's files durable together, then puts each picture's files in place, syncs the
-    // folders they went into (after which their groups drop their recovery records), and reports them.
+    // Makes the batch's files durable together, then puts each picture's files in place, taking each
+    // folder's lock once for the pictures that follow each other into it, syncs the folders they went
+    // into (after which their groups drop their recovery records), and reports them. A picture goes in
+    // place at once when every earlier input has claimed its targets and none claimed one of its own;
+    // else it waits for their outcome, holding neither lock nor undecided claims meanwhile.
     void putInPlace(Batch &batch)
     {
         try {
@@ -500,12 +517,25 @@ private:
         } catch (const std::bad_alloc &) {
             // Each group is then made durable by its own commit.
         }
+        std::vector<bool> clear(batch.pictures.size());
+        {
+            const std::lock_guard lock(m_mutex);
+            for (std::size_t i = 0; i < batch.pictures.size(); ++i)
+                clear[i] = batch.pictures[i].index < m_claimedUpTo && !earlierClaims(batch.pictures[i]);
+        }
         std::vector<std::string> folders;
-        for (Written &written : batch.pictures) {
+        std::size_t decided = 0;   // the pictures before it have their claims settled
+        for (std::size_t i = 0; i < batch.pictures.size(); ++i) {
+            Written &written = batch.pictures[i];
             InputReport &report = written.report;
-            if (written.waitsForEarlier && !mayGoInPlace(written)) {
-                settle(written.index, false);
-                continue;
+            if (!clear[i]) {
+                // An earlier input in another worker's batch may need the lock, or the outcome of one
+                // of this batch's, to be decided.
+                batch.groups->release();
+                settle(std::span(batch.pictures).subspan(decided, i - decided));
+                decided = i;
+                if (!mayGoInPlace(written))
+                    continue;
             }
             try {
                 written.group->commit(AtomicFile::FolderSync::ByCaller);
@@ -518,7 +548,6 @@ private:
                         report.out << target.path() << '\n';
                 }
                 written.succeeded = true;
-                settle(written.index, true);
             } catch (const WriteError &error) {
                 reportFailure(report, error, written.input, written.targets);
             } catch (...) {
@@ -526,13 +555,20 @@ private:
                 report.status = std::max<int>(report.status, ExitUnwritable);
             }
         }
+        batch.groups->release();
+        settle(std::span(batch.pictures).subspan(decided));
         for (const std::string &folder : folders)
             m_folders.syncNow(folder);
         for (Written &written : batch.pictures) {
             written.group.reset();
             written.targets.clear();
             written.folder.reset();
-            finish(written.index, std::move(written.report), written.succeeded);
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            for (Written &written : batch.pictures)
+                finishLocked(written.index, std::move(written.report), written.succeeded);
+            m_out.flush();
         }
         batch = Batch();
     }
@@ -572,27 +608,15 @@ private:
         return *where.folder;
     }
 
-    // Waits for the input's turn and claims its targets. Every target is checked before any is
-    // written, so a refused input leaves nothing behind; --force replaces files that were there
-    // before the run, never one that an earlier input of this run writes. A target that an earlier
-    // input still on its way claims waits for its outcome (`waits`): only once it is written is the
-    // target refused (settle).
-    bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets, bool &waits)
+    // Claims the input's targets. Every target is checked before any is written, so a refused input
+    // leaves nothing behind; --force replaces files that were there before the run, never one that an
+    // earlier input of this run writes. The inputs claim as they come; which of two with the same
+    // target wins is decided in input order once both have claimed (mayGoInPlace), so it does not
+    // depend on timing. A target that an earlier input wrote already is refused here.
+    bool claim(std::size_t index, InputReport &report, const std::vector<AtomicFile> &targets)
     {
-        std::unique_lock lock(m_mutex);
-        m_turn.wait(lock, [&] { return m_nextToClaim == index; });
-        // The next input's turn comes however this one ends.
-        struct NextTurn {
-            Workers &run;
-            ~NextTurn()
-            {
-                ++run.m_nextToClaim;
-                run.m_turn.notify_all();
-            }
-        } nextTurn{*this};
-
+        const std::lock_guard lock(m_mutex);
         const std::string input = m_inputNames[index];
-        waits = false;
         for (const AtomicFile &target : targets) {
             if (const std::optional<std::size_t> writer = earlierWriter(target.place(), index)) {
                 report.err << input << ": " << target.path() << " is written from " << m_inputNames[*writer]
@@ -601,9 +625,6 @@ private:
             } else if (const std::string refusal = targetRefusal(target, m_settings.force); !refusal.empty()) {
                 report.err << input << ": " << refusal << '\n';
                 report.status = ExitUnwritable;
-            } else if (const auto claims = m_claimedBy.find(target.place()); claims != m_claimedBy.end()) {
-                waits = waits || std::any_of(claims->second.begin(), claims->second.end(),
-                                             [&](std::size_t other) { return other < index; });
             }
         }
         const bool claimed = !targets.empty() && report.status == ExitSuccess;
@@ -614,6 +635,7 @@ private:
                 places.push_back(target.place());
             }
         }
+        markClaimed(index);
         return claimed;
     }
 
@@ -631,6 +653,19 @@ private:
         return std::nullopt;
     }
 
+    // Whether an earlier input claimed one of `written`'s targets, whatever became of it.
+    bool earlierClaims(const Written &written) const
+    {
+        for (const AtomicFile &target : written.targets) {
+            const auto claims = m_claimedBy.find(target.place());
+            for (const std::size_t other : claims->second) {
+                if (other < written.index)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // Whether an earlier input that claimed one of `written`'s targets is still on its way.
     bool earlierPending(const Written &written) const
     {
@@ -644,12 +679,14 @@ private:
         return false;
     }
 
-    // Once the earlier inputs that claimed its targets are done: false, with the refusals reported,
-    // when one of them wrote one of its targets.
+    // Once every earlier input has claimed its targets, and those that claimed one of `written`'s are
+    // done: false, with the refusals reported, when one of them wrote one of its targets.
     bool mayGoInPlace(Written &written)
     {
         std::unique_lock lock(m_mutex);
-        m_claimsSettled.wait(lock, [&] { return !earlierPending(written); });
+        ++m_waitingForClaims;
+        m_claimsSettled.wait(lock, [&] { return written.index < m_claimedUpTo && !earlierPending(written); });
+        --m_waitingForClaims;
         bool refused = false;
         for (const AtomicFile &target : written.targets) {
             if (const std::optional<std::size_t> writer = earlierWriter(target.place(), written.index)) {
@@ -662,10 +699,21 @@ private:
         return !refused;
     }
 
-    // The input's claims are decided: kept once its files are in place, given up when they are not.
-    void settle(std::size_t index, bool written)
+    // The claims of the pictures are decided: kept for those whose files are in place, given up for
+    // the others.
+    void settle(std::span<const Written> pictures)
     {
-        std::lock_guard lock(m_mutex);
+        if (pictures.empty())
+            return;
+        const std::lock_guard lock(m_mutex);
+        for (const Written &written : pictures)
+            settleLocked(written.index, written.succeeded);
+    }
+
+    // The input's claims are decided: kept once its files are in place, given up when they are not.
+    // Under m_mutex.
+    void settleLocked(std::size_t index, bool written)
+    {
         const auto pending = m_pendingClaims.find(index);
         if (pending == m_pendingClaims.end())
             return;
@@ -678,15 +726,23 @@ private:
             }
         }
         m_pendingClaims.erase(pending);
-        m_claimsSettled.notify_all();
+        if (m_waitingForClaims > 0)
+            m_claimsSettled.notify_all();
     }
 
     // Prints the report once no earlier input is still holding it back, and every later one that it
     // held back; a printed report is released.
     void finish(std::size_t index, InputReport report, bool written = false)
     {
-        settle(index, written);
-        std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_mutex);
+        finishLocked(index, std::move(report), written);
+        m_out.flush();
+    }
+
+    // The same, under m_mutex, without flushing.
+    void finishLocked(std::size_t index, InputReport report, bool written)
+    {
+        settleLocked(index, written);
         m_status = std::max(m_status, report.status);
         m_written[index] = written;
         if (index != m_nextToPrint) {
@@ -698,7 +754,6 @@ private:
             print(m_heldBack.begin()->second);
             m_heldBack.erase(m_heldBack.begin());
         }
-        m_out.flush();
     }
 
     // A line of the run's own, not of an input: printed at once.
@@ -727,8 +782,9 @@ private:
     OutputFolders m_folders;
 
     std::mutex m_mutex;   // guards everything below, and the two streams
-    std::condition_variable m_turn;
-    std::size_t m_nextToClaim = 0;
+    std::vector<bool> m_claimed;       // each input, once it has claimed its targets or none
+    std::size_t m_claimedUpTo = 0;     // every input before it has
+    int m_waitingForClaims = 0;        // the pictures in mayGoInPlace
     std::size_t m_nextToPrint = 0;
     std::map<std::size_t, InputReport> m_heldBack;   // finished reports waiting for earlier ones
     int m_status = ExitSuccess;

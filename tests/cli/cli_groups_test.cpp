@@ -282,8 +282,10 @@ TEST_F(CliGroups, NoNameIsGivenBeforeItsFileIsDurable)
             EXPECT_EQ(durability.looks, 3);
         }
         if (c.fileByFile) {
-            // Each file, and each picture's recovery record.
-            EXPECT_EQ(durability.fileSyncs, files + 3);
+            // Each file, and the recovery record of each worker's batch: the pictures one worker took
+            // share one, so there are one to three.
+            EXPECT_GE(durability.fileSyncs, files + 1);
+            EXPECT_LE(durability.fileSyncs, files + 3);
         } else {
             // One sync for many files: at most one for each picture.
             EXPECT_EQ(durability.fileSyncs, 0);

@@ -10,10 +10,13 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessaroll;
@@ -26,13 +29,17 @@ namespace fs = std::filesystem;
 // The plan of an input named "<kind>:<name>": "files:x" gives x-1.txt to x-3.txt, each holding its
 // name; "same:x" gives x-1.txt alone; "fails:x" gives x-1.txt to x-3.txt, of which the second cannot
 // be made; "refused:x" is refused with status 1; "unreadable:x" throws as a picture that cannot be
-// read does.
+// read does. "slow-files:x" and "slow-fails:x" are planned as the others after a fifth of a second.
 class TextPlan final : public InputPlan {
 public:
     std::vector<OutputFile> plan(const std::string &input, InputReport &report) override
     {
-        const std::string kind = input.substr(0, input.find(':'));
+        std::string kind = input.substr(0, input.find(':'));
         const std::string name = input.substr(input.find(':') + 1);
+        if (kind.starts_with("slow-")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            kind = kind.substr(5);
+        }
         if (kind == "refused") {
             report.err << input << ": refused by the test\n";
             report.status = ExitRefused;
@@ -102,6 +109,20 @@ TEST_F(PictureRunTest, EachInputIsReportedInInputOrderWithTheLargestStatus)
         EXPECT_FALSE(fs::exists(written("e-" + std::to_string(n) + ".txt")));
 }
 
+// A worker's first picture fails while its files are written, and those after it go into the same
+// batch: they are written whole, and nothing of the failed one is left, hidden folders included.
+TEST_F(PictureRunTest, AFailedPictureLeavesTheRestOfItsBatchWhole)
+{
+    const Outcome outcome = run({"fails:a", "files:b", "fails:c", "files:d"}, false, 1);
+    EXPECT_EQ(outcome.status, ExitUnwritable);
+    EXPECT_EQ(outcome.err, "fails:a: cannot make a-2.txt\nfails:c: cannot make c-2.txt\n");
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"b-1.txt", "b-2.txt", "b-3.txt", "d-1.txt", "d-2.txt", "d-3.txt"}));
+}
+
 // The earlier input claims a target first, on any number of workers; a file that is there needs
 // --force, and then the whole input is written.
 TEST_F(PictureRunTest, TargetsAreClaimedInInputOrder)
@@ -116,6 +137,26 @@ TEST_F(PictureRunTest, TargetsAreClaimedInInputOrder)
         EXPECT_EQ(test::fileText(written("x-1.txt")), "x-1.txt");
     }
 
+    // The later input claims first while the earlier is still being planned: the earlier one still
+    // wins, or the later is written once the earlier has failed.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const Outcome later = run({"slow-files:x", "same:x"}, false, 2);
+    EXPECT_EQ(later.status, ExitUnwritable);
+    EXPECT_EQ(later.err, "same:x: " + written("x-1.txt") + " is written from slow-files:x in this run; not replaced\n");
+    EXPECT_EQ(test::fileText(written("x-3.txt")), "x-3.txt");
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const Outcome failed = run({"slow-fails:x", "same:x"}, false, 2);
+    EXPECT_EQ(failed.status, ExitUnwritable);
+    EXPECT_EQ(failed.err, "slow-fails:x: cannot make x-2.txt\n");
+    EXPECT_EQ(failed.out, written("x-1.txt") + "\n");
+    EXPECT_EQ(test::fileText(written("x-1.txt")), "x-1.txt");
+    EXPECT_FALSE(fs::exists(written("x-3.txt")));
+
+    fs::remove_all(out);
+    fs::create_directories(out);
+    ASSERT_EQ(run({"files:x"}).status, ExitSuccess);
     const Outcome again = run({"files:x"});
     EXPECT_EQ(again.status, ExitUnwritable);
     EXPECT_EQ(again.out, "");

@@ -1,13 +1,16 @@
 // What a run that ended in the middle leaves, and how the next run into the folder cleans it up
 // (leftover_groups.h): a group killed at any step of its commit, on each kind of disk, is taken back
-// whole, or kept when every name was given; hidden folders that no running process owns are removed, and those of running ones kept; a
-// take-back that fails says what is left, and the next recovery finishes it. Killing is simulated
+// whole, or kept when every name was given, and so is each group of a batch killed at any step;
+// records of both formats are read; hidden folders that no running process owns are removed, and
+// those of running ones kept; a take-back that fails says what is left, and the next recovery
+// finishes it. Killing is simulated
 // in-process: a child process (a death test) stops at one system call of the commit without any of
 // its own cleanup, as kill -9 would stop it, and the parent then recovers the folder.
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_group.h"
 #include "platform/files/leftover_groups.h"
 #include "platform/files/lock_waits.h"
+#include "platform/files/recovery_record.h"
 #include "support/files.h"
 #include "system_call_hooks.h"
 
@@ -28,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,6 +272,307 @@ TEST_F(Recovery, AGroupKilledAtAnyStepOfItsCommitIsTakenBackWholeOnEveryDisk)
         EXPECT_GT(leftHalfInPlace, 0) << "no step stopped the group half in place";
         EXPECT_GT(keptWhole, 0) << "no step stopped the group whole with its record";
         ++serial;
+    }
+}
+
+// ---- a batch of groups ---------------------------------------------------------------------------------
+
+// Three groups of two files into one folder: g<k>-a.tst is new, g<k>-b.tst replaces the file there.
+constexpr int BatchGroups = 3;
+
+std::string batchName(int group, char file)
+{
+    return "g" + std::to_string(group) + "-" + file + ".tst";
+}
+
+std::string batchBytes(int group, char file)
+{
+    return std::string("new ") + file + std::to_string(group);
+}
+
+Snapshot makeBatchScene(const fs::path &folder)
+{
+    fs::create_directories(folder);
+    for (int group = 0; group < BatchGroups; ++group)
+        test::writeText((folder / batchName(group, 'b')).string(), "old b" + std::to_string(group));
+    return snapshotOf(folder);
+}
+
+// Whether each group is wholly as before or wholly written in `after`, and how many are written.
+struct GroupsSeen {
+    bool eachWholeOrNothing = true;
+    int written = 0;
+};
+
+GroupsSeen groupsIn(const Snapshot &after, const Snapshot &before)
+{
+    GroupsSeen seen;
+    for (int group = 0; group < BatchGroups; ++group) {
+        const auto a = after.find(batchName(group, 'a'));
+        const auto b = after.find(batchName(group, 'b'));
+        const bool isNew = a != after.end() && a->second == batchBytes(group, 'a') && b != after.end()
+                           && b->second == batchBytes(group, 'b');
+        const bool isOld = a == after.end() && b != after.end() && b->second == before.at(batchName(group, 'b'));
+        seen.eachWholeOrNothing = seen.eachWholeOrNothing && (isNew || isOld);
+        seen.written += isNew ? 1 : 0;
+    }
+    return seen;
+}
+
+// Writes the groups as the converter writes a batch of pictures: every file added, all made durable
+// at once, each group put in place in turn under one take of the folder's lock, the folder synced,
+// then the groups go. `atCommit` runs once every file is added; `batchFolders` is given the hidden
+// folders the groups share.
+void writeBatch(const fs::path &folder, const std::function<void()> &atCommit = {},
+                std::size_t *batchFolders = nullptr)
+{
+    const OutputFolder output(folder.string());
+    std::vector<std::unique_ptr<AtomicFile>> targets;
+    GroupBatch batch;
+    std::vector<std::unique_ptr<FileGroup>> groups;
+    std::vector<FileGroup *> all;
+    for (int group = 0; group < BatchGroups; ++group) {
+        groups.push_back(std::make_unique<FileGroup>(2, batch));
+        all.push_back(groups.back().get());
+        for (const char file : {'a', 'b'}) {
+            targets.push_back(std::make_unique<AtomicFile>(output, batchName(group, file),
+                                                           (folder / batchName(group, file)).string()));
+            groups.back()->add(*targets.back(), bytesOf(batchBytes(group, file)), Replace::Existing);
+        }
+    }
+    if (batchFolders)
+        *batchFolders = batch.hiddenFolderCount();
+    if (atCommit)
+        atCommit();
+    FileGroup::makeDurable(all);
+    for (const std::unique_ptr<FileGroup> &group : groups)
+        group->commit(AtomicFile::FolderSync::ByCaller);
+    batch.release();
+    output.sync();
+    groups.clear();
+}
+
+TEST_F(Recovery, EachGroupOfABatchKilledAtAnyStepIsWholeOrTakenBackOnEveryDisk)
+{
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    int serial = 0;
+    for (const Disk &disk : Disks) {
+        SCOPED_TRACE(disk.name);
+        int stepCount = 0;
+        {
+            const fs::path folder = root() / ("batch-count" + std::to_string(serial));
+            const Snapshot before = makeBatchScene(folder);
+            Steps steps(0);
+            const Hooks hooks = stepsOn(disk, steps);
+            std::size_t hiddenFolders = 0;
+            writeBatch(folder, [&] { steps.start(); }, &hiddenFolders);
+            stepCount = steps.count();
+            EXPECT_EQ(hiddenFolders, 1u) << "the groups share one hidden folder";
+            EXPECT_EQ(groupsIn(snapshotOf(folder), before).written, BatchGroups);
+            EXPECT_FALSE(hasHiddenFolder(snapshotOf(folder)));
+        }
+        ASSERT_GT(stepCount, 3 * BatchGroups);
+        int someWritten = 0;   // stopped with some groups in place and others not
+        for (int stop = 1; stop <= stepCount; ++stop) {
+            SCOPED_TRACE("stopped at step " + std::to_string(stop) + " of " + std::to_string(stepCount));
+            const fs::path folder = root() / ("batch" + std::to_string(serial) + "-" + std::to_string(stop));
+            const Snapshot before = makeBatchScene(folder);
+            EXPECT_EXIT(
+                {
+                    Steps steps(stop);
+                    const Hooks hooks = stepsOn(disk, steps);
+                    writeBatch(folder, [&] { steps.start(); });
+                    ::_exit(0);
+                },
+                ::testing::ExitedWithCode(99), "");
+            const FolderRecovery recovery = recoverFolder(OutputFolder(folder.string()));
+            EXPECT_EQ(recovery.failed, std::vector<std::string>{});
+            const Snapshot after = snapshotOf(folder);
+            const GroupsSeen seen = groupsIn(after, before);
+            EXPECT_TRUE(seen.eachWholeOrNothing) << "a group half in place after recovery";
+            if (seen.written > 0 && seen.written < BatchGroups)
+                ++someWritten;
+            EXPECT_FALSE(hasHiddenFolder(after));
+            EXPECT_EQ(recoverFolder(OutputFolder(folder.string())).done, std::vector<std::string>{});
+        }
+        EXPECT_GT(someWritten, 0) << "no step stopped the batch between its groups";
+        ++serial;
+    }
+}
+
+// The lines of a record as the format gives them: a heading, "group <count>" before the lines of each
+// group, one line a file "<index> <n|r> <size> <hash> <length of the name> <name>", then "end <count
+// of groups>".
+struct RecordLine {
+    std::string name;
+    bool replacing;
+    std::uint64_t size;
+    std::uint64_t hash;
+};
+
+std::vector<std::vector<RecordLine>> readRecordText(const std::string &text)
+{
+    std::vector<std::vector<RecordLine>> groups;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != "tessaroll group record 2")
+        return {};
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "group") {
+            groups.emplace_back();
+            continue;
+        }
+        if (first == "end") {
+            std::size_t count = 0;
+            words >> count;
+            return count == groups.size() ? groups : std::vector<std::vector<RecordLine>>{};
+        }
+        RecordLine entry;
+        std::string kind;
+        std::size_t length = 0;
+        words >> kind >> entry.size >> entry.hash >> length;
+        words.get();
+        entry.name.resize(length);
+        words.read(entry.name.data(), std::streamsize(length));
+        entry.replacing = kind == "r";
+        if (groups.empty())
+            return {};
+        groups.back().push_back(entry);
+    }
+    return {};
+}
+
+TEST_F(Recovery, ABatchsRecordNamesEveryGroupBeforeAnyNameIsGiven)
+{
+    const fs::path folder = root() / "out";
+    makeBatchScene(folder);
+    std::string record;
+    auto rename = hook<&SystemCalls::renameat2>();
+    rename->before(1, [&] {
+        for (const auto &[name, content] : snapshotOf(folder)) {
+            if (name.rfind(".tsr", 0) == 0 && name.ends_with("/record"))
+                record = content;
+        }
+    });
+    writeBatch(folder);
+    const std::vector<std::vector<RecordLine>> groups = readRecordText(record);
+    ASSERT_EQ(groups.size(), std::size_t(BatchGroups)) << record;
+    for (int group = 0; group < BatchGroups; ++group) {
+        ASSERT_EQ(groups[group].size(), 2u);
+        for (int file = 0; file < 2; ++file) {
+            const RecordLine &line = groups[group][file];
+            const std::string bytes = batchBytes(group, "ab"[file]);
+            EXPECT_EQ(line.name, batchName(group, "ab"[file]));
+            EXPECT_EQ(line.replacing, file == 1);
+            EXPECT_EQ(line.size, bytes.size());
+            EXPECT_EQ(line.hash, recovery_record::hashOf(bytesOf(bytes)));
+        }
+    }
+}
+
+TEST_F(Recovery, RecordsAreHashedWithXxh64)
+{
+    std::string long1027;
+    for (int round = 0; round < 4; ++round) {
+        for (int byte = 0; byte < 256; ++byte)
+            long1027 += char(byte);
+    }
+    long1027 += "xyz";
+    const struct {
+        std::string bytes;
+        std::uint64_t hash;
+    } cases[] = {
+        {"", 0xef46db3751d8e999ull},
+        {"a", 0xd24ec4f1a98c6e5bull},
+        {"abc", 0x44bc2cf5ad770999ull},
+        // Stripes of 32 bytes, then 8, 4 and single bytes.
+        {"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 0x7639d419de614eedull},
+        {long1027, 0xe146cb31b65bc21aull},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(recovery_record::hashOf(bytesOf(c.bytes)), c.hash) << c.bytes.size() << " bytes";
+}
+
+// The 64-bit FNV-1a hash, by which records of the first format know their files.
+std::uint64_t fnv1a(const std::string &bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+std::string recordLine(int index, bool replacing, const std::string &name, const std::string &bytes,
+                       std::uint64_t hash)
+{
+    return std::to_string(index) + (replacing ? " r " : " n ") + std::to_string(bytes.size()) + " "
+           + std::to_string(hash) + " " + std::to_string(name.size()) + " " + name + "\n";
+}
+
+// Records left on disks by runs of either format, as the format gives them: each group that was half
+// in place is taken back, each whole one kept.
+TEST_F(Recovery, RecordsOfEitherFormatLeftByARunThatEndedAreRecovered)
+{
+    const auto xxh64 = [](const std::string &bytes) { return recovery_record::hashOf(bytesOf(bytes)); };
+    struct Case {
+        const char *what;
+        std::string record;
+        // The names given before the run ended, with their bytes; what the group's files in the hidden
+        // folder are (entry "0", "1"...).
+        std::vector<File> named;
+        std::vector<File> hidden;
+        std::vector<std::string> done;
+        Snapshot expected;
+    };
+    const Case cases[] = {
+        {"the first format, a group half in place",
+         "tessaroll group record 1\n" + recordLine(0, false, "a.tst", "new a", fnv1a("new a"))
+             + recordLine(1, true, "b.tst", "new b", fnv1a("new b")) + "end 2\n",
+         {{"a.tst", "new a"}},
+         {{"1", "new b"}},
+         {"took back 1 file of a group that a run which ended had left half in place (a.tst)"},
+         {{"b.tst", "old b"}, {"d.tst", "old d"}, {"kept.txt", "not in the group"}}},
+        {"the first format, a group whole in place",
+         "tessaroll group record 1\n" + recordLine(0, false, "a.tst", "new a", fnv1a("new a")) + "end 1\n",
+         {{"a.tst", "new a"}},
+         {},
+         {"kept a group that a run which ended had put in place whole before it could say so (a.tst)"},
+         {{"a.tst", "new a"}, {"b.tst", "old b"}, {"d.tst", "old d"}, {"kept.txt", "not in the group"}}},
+        {"the second format, a group whole, one half in place and one not begun",
+         "tessaroll group record 2\ngroup 1\n" + recordLine(0, false, "a.tst", "new a", xxh64("new a")) + "group 2\n"
+             + recordLine(1, false, "c.tst", "new c", xxh64("new c"))
+             + recordLine(2, true, "d.tst", "new d", xxh64("new d")) + "group 1\n"
+             + recordLine(3, true, "b.tst", "new b", xxh64("new b")) + "end 3\n",
+         {{"a.tst", "new a"}, {"c.tst", "new c"}},
+         {{"2", "new d"}, {"3", "new b"}},
+         {"took back 1 file of a group that a run which ended had left half in place (c.tst)",
+          "kept a group that a run which ended had put in place whole before it could say so (a.tst)"},
+         {{"a.tst", "new a"}, {"b.tst", "old b"}, {"d.tst", "old d"}, {"kept.txt", "not in the group"}}},
+    };
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root() / ("out" + std::to_string(serial++));
+        makeScene(folder);
+        const fs::path hidden = folder / ".tsr00000000";
+        fs::create_directories(hidden);
+        test::writeText((hidden / "record").string(), c.record);
+        for (const File &file : c.named)
+            test::writeText((folder / file.name).string(), file.bytes);
+        for (const File &file : c.hidden)
+            test::writeText((hidden / file.name).string(), file.bytes);
+        const FolderRecovery recovery = recoverFolder(OutputFolder(folder.string()));
+        EXPECT_EQ(recovery.failed, std::vector<std::string>{});
+        std::vector<std::string> done = c.done;
+        done.push_back("removed 1 hidden folder of temporaries that runs which ended had left (.tsr00000000: "
+                       + std::to_string(c.hidden.size() + 1) + (c.hidden.empty() ? " file)" : " files)"));
+        EXPECT_EQ(recovery.done, done);
+        EXPECT_EQ(snapshotOf(folder), c.expected);
     }
 }
 

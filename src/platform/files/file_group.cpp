@@ -47,13 +47,42 @@ void collectUnsynced(std::vector<GroupEntry> &entries, std::vector<GroupEntry *>
 } // namespace
 
 FileGroup::FileGroup(std::size_t expected)
-    : m_temporaries(std::make_unique<Temporaries>(expected)), m_syncAsWritten(expected <= 1)
+    : m_temporaries(std::make_shared<Temporaries>(expected)), m_syncAsWritten(expected <= 1)
 {
+    m_temporaries->join();
+    m_entries.reserve(expected);
+}
+
+// A group of one file keeps its unnamed temporary of its own, synced as it is written; it shares only
+// the batch's locks.
+FileGroup::FileGroup(std::size_t expected, GroupBatch &batch)
+    : m_temporaries(expected <= 1 ? std::make_shared<Temporaries>(expected) : batch.m_temporaries),
+      m_batch(&batch),
+      m_syncAsWritten(expected <= 1)
+{
+    m_temporaries->join();
+    if (expected > 1)
+        batch.m_groups.push_back(this);
     m_entries.reserve(expected);
 }
 
 FileGroup::~FileGroup()
 {
+    removeTemporaries();
+    if (m_batch)
+        std::erase(m_batch->m_groups, this);
+}
+
+bool FileGroup::sharesTemporaries() const
+{
+    return m_batch && m_temporaries == m_batch->m_temporaries;
+}
+
+void FileGroup::removeTemporaries()
+{
+    if (m_removed)
+        return;
+    m_removed = true;
     m_temporaries->remove(m_entries, m_committed);
 }
 
@@ -81,52 +110,90 @@ std::size_t FileGroup::size() const
 
 std::size_t FileGroup::hiddenFolderCount() const
 {
-    return m_temporaries->folderCount();
+    return sharesTemporaries() ? 0 : m_temporaries->folderCount();
 }
 
 std::size_t FileGroup::descriptorCount() const
 {
     const std::lock_guard lock(m_mutex);
-    std::size_t count = m_temporaries->folderCount();
+    std::size_t count = hiddenFolderCount();
     for (const GroupEntry &entry : m_entries)
         count += entry.descriptor >= 0 ? 1 : 0;
     return count;
 }
 
-void FileGroup::makeDurable(std::span<FileGroup *const> groups)
+void FileGroup::makeDurable(std::span<FileGroup *const> given)
 {
+    // Each group once, with every other group of the batches that share temporaries with it.
+    std::vector<FileGroup *> groups;
+    const auto addOnce = [&groups](FileGroup *group) {
+        if (std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    };
+    for (FileGroup *group : given) {
+        addOnce(group);
+        if (group->sharesTemporaries()) {
+            for (FileGroup *other : group->m_batch->m_groups)
+                addOnce(other);
+        }
+    }
     std::vector<std::unique_lock<std::mutex>> locks;
     std::vector<GroupEntry *> unsynced;
-    // The groups with records, and whether a sync of their file system may make them durable.
-    std::vector<std::pair<FileGroup *, bool>> recorded;
+    // The temporaries whose records are written, with their groups, and whether a sync of their file
+    // system may make the records durable (some of their files were not synced as written).
+    struct Recorded {
+        Temporaries *temporaries;
+        std::vector<FileGroup *> groups;
+        bool syncedWithFiles = false;
+    };
+    std::vector<Recorded> recorded;
     for (FileGroup *group : groups) {
         locks.emplace_back(group->m_mutex);
         if (group->m_durable)
             continue;
         group->m_durable = true;
-        // The records are written before the sync, which makes them durable with the files.
+        auto found = std::find_if(recorded.begin(), recorded.end(), [&](const Recorded &known) {
+            return known.temporaries == group->m_temporaries.get();
+        });
+        if (found == recorded.end())
+            found = recorded.insert(recorded.end(), {group->m_temporaries.get(), {}});
+        found->groups.push_back(group);
         const std::size_t before = unsynced.size();
         collectUnsynced(group->m_entries, unsynced);
-        try {
-            group->m_temporaries->writeRecords(group->m_entries);
-            recorded.emplace_back(group, unsynced.size() > before);
-        } catch (WriteError &error) {
-            group->m_syncFailure.note(std::move(error), 0);
-        }
+        found->syncedWithFiles = found->syncedWithFiles || unsynced.size() > before;
     }
+    // The records are written before the sync, which makes them durable with the files.
+    std::erase_if(recorded, [](const Recorded &record) {
+        std::vector<std::span<const GroupEntry>> entries;
+        for (const FileGroup *group : record.groups)
+            entries.emplace_back(group->m_entries);
+        try {
+            record.temporaries->writeRecords(entries);
+            return false;
+        } catch (const WriteError &error) {
+            for (FileGroup *group : record.groups)
+                group->m_syncFailure.note(WriteError(error), 0);
+            return true;
+        }
+    });
     syncFileSystems(unsynced);
     // What one sync of the file system did not make durable (it could not, or it failed: the files
     // are then synced one by one, so that the one that cannot be is named), and the records with them.
-    for (const auto &[group, syncedWithFiles] : recorded) {
-        std::vector<GroupEntry *> left;
-        collectUnsynced(group->m_entries, left);
-        if (left.empty() && syncedWithFiles)
+    for (const Recorded &record : recorded) {
+        bool allSynced = record.syncedWithFiles;
+        for (FileGroup *group : record.groups) {
+            std::vector<GroupEntry *> left;
+            collectUnsynced(group->m_entries, left);
+            allSynced = allSynced && left.empty();
+            syncEach(left, group->m_syncFailure);
+        }
+        if (allSynced)
             continue;
-        syncEach(left, group->m_syncFailure);
         try {
-            group->m_temporaries->syncRecords(group->m_entries);
-        } catch (WriteError &error) {
-            group->m_syncFailure.note(std::move(error), 0);
+            record.temporaries->syncRecords(record.groups.front()->m_entries);
+        } catch (const WriteError &error) {
+            for (FileGroup *group : record.groups)
+                group->m_syncFailure.note(WriteError(error), 0);
         }
     }
 }
@@ -145,7 +212,7 @@ void FileGroup::commit(AtomicFile::FolderSync sync)
     if (sync == AtomicFile::FolderSync::Now) {
         syncFolders();
         // What is left in the hidden folders now are the records and the replaced files.
-        m_temporaries->remove(m_entries, m_committed);
+        removeTemporaries();
     }
 }
 
@@ -156,7 +223,11 @@ void FileGroup::putAllInPlace()
     for (const GroupEntry &entry : m_entries)
         folders.push_back(entry.folder);
     // The locks first: a signal while another run holds one still ends this run at once.
-    const FolderLocks locks(folders, m_lockWaits);
+    std::unique_ptr<FolderLocks> locks;
+    if (m_batch)
+        m_batch->lock(folders, m_lockWaits);
+    else
+        locks = std::make_unique<FolderLocks>(folders, m_lockWaits);
     const unfinished_files::CommitSection section;
     std::size_t done = 0;
     try {
@@ -191,6 +262,39 @@ void FileGroup::syncFolders() const
             synced.push_back(entry.folder);
         }
     }
+}
+
+GroupBatch::GroupBatch() : m_temporaries(std::make_shared<Temporaries>(2))
+{
+}
+
+GroupBatch::~GroupBatch() = default;
+
+void GroupBatch::release()
+{
+    m_locks.reset();
+    m_locked.clear();
+}
+
+std::size_t GroupBatch::hiddenFolderCount() const
+{
+    return m_temporaries->folderCount();
+}
+
+// The locks held already do when they are those of the same folders; others are taken only once
+// those are let go, so that the locks are always taken in the one order.
+void GroupBatch::lock(std::vector<const OutputFolder *> folders, LockWaits *waits)
+{
+    std::vector<FileIdentity> wanted;
+    for (const OutputFolder *folder : folders)
+        wanted.push_back(folder->identity());
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (m_locks && wanted == m_locked)
+        return;
+    release();
+    m_locks = std::make_unique<FolderLocks>(std::move(folders), waits);
+    m_locked = std::move(wanted);
 }
 
 } // namespace tessaroll

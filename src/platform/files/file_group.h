@@ -16,6 +16,8 @@
 namespace tessaroll {
 
 struct GroupEntry;
+class FolderLocks;
+class GroupBatch;
 class Temporaries;
 
 // Files that appear together or not at all. add() writes each file to a temporary beside its target
@@ -39,6 +41,8 @@ class Temporaries;
 // makeDurable() does the same for the files of several groups together. Either way no name is given
 // before the data under it is durable.
 //
+// Groups of a GroupBatch share their hidden folders and record, and their folders' locks.
+//
 // Its parts: the temporaries (temporaries.h), the syncs (group_sync.h), the folders' locks
 // (folder_locks.h), and putting in place and taking back (put_in_place.h).
 class FileGroup {
@@ -46,6 +50,8 @@ public:
     // `expected` files will be added: a group small enough keeps them unnamed and open until the
     // commit, so that even a killed program leaves nothing behind.
     explicit FileGroup(std::size_t expected = 1);
+    // A group of `batch`, which must outlive it.
+    FileGroup(std::size_t expected, GroupBatch &batch);
     ~FileGroup();
     FileGroup(const FileGroup &) = delete;
     FileGroup &operator=(const FileGroup &) = delete;
@@ -59,13 +65,14 @@ public:
              std::size_t order = InOrderAdded);
 
     std::size_t size() const;
-    // The hidden folders of temporaries the group has made.
+    // The hidden folders of temporaries the group has made (not those it shares with its batch).
     std::size_t hiddenFolderCount() const;
-    // The descriptors it holds open: its unnamed temporaries and hidden folders.
+    // The descriptors it holds open: its unnamed temporaries and hidden folders (not its batch's).
     std::size_t descriptorCount() const;
 
-    // Makes the files added to each of `groups` durable together; a file that cannot be synced fails
-    // its group's commit. Failures wait for the commit, so this does not throw.
+    // Makes the files added to each of `groups`, and to every other group of their batches, durable
+    // together; a file that cannot be synced fails its group's commit. Failures wait for the commit,
+    // so this does not throw.
     static void makeDurable(std::span<FileGroup *const> groups);
 
     // How commit() waits for a folder's lock that another run holds; by default as long as it takes.
@@ -81,17 +88,52 @@ public:
     void commit(AtomicFile::FolderSync sync);
 
 private:
+    friend class GroupBatch;
     void putAllInPlace();
     void syncFolders() const;
+    void removeTemporaries();
+    bool sharesTemporaries() const;
 
     mutable std::mutex m_mutex;   // guards the entries while files are added
     std::vector<GroupEntry> m_entries;
-    std::unique_ptr<Temporaries> m_temporaries;
+    std::shared_ptr<Temporaries> m_temporaries;   // its own, or its batch's
+    GroupBatch *m_batch = nullptr;
+    bool m_removed = false;   // done with the temporaries
     bool m_syncAsWritten = false;   // a group of one: each file is synced as it is written
     bool m_durable = false;
     FirstWriteError m_syncFailure;   // of the files that could not be synced
     bool m_committed = false;
     LockWaits *m_lockWaits = nullptr;
+};
+
+// Groups written side by side and put in place one after another, as a batch of pictures is. The
+// files of its groups of more than one file share one hidden folder in each target folder, with one
+// recovery record of all of them (written, and made durable with their files, when the first of them
+// is made durable; a group added later has hidden folders of its own), so that a run that ended at any
+// moment leaves each group whole or takes it back. Its groups' commits take each folder's lock once:
+// the first commit takes it, and the batch holds it for the commits that follow into the same folders
+// until release(). Its groups are committed by one thread at a time, and must go before the batch.
+class GroupBatch {
+public:
+    GroupBatch();
+    ~GroupBatch();
+    GroupBatch(const GroupBatch &) = delete;
+    GroupBatch &operator=(const GroupBatch &) = delete;
+
+    // Lets go of the folders' locks, as before waiting for anything that another writer may hold up.
+    void release();
+
+    // The hidden folders of temporaries its groups share.
+    std::size_t hiddenFolderCount() const;
+
+private:
+    friend class FileGroup;
+    void lock(std::vector<const OutputFolder *> folders, LockWaits *waits);
+
+    std::shared_ptr<Temporaries> m_temporaries;
+    std::vector<FileGroup *> m_groups;   // those that share the temporaries, while they live
+    std::unique_ptr<FolderLocks> m_locks;
+    std::vector<FileIdentity> m_locked;   // the folders m_locks holds, in order
 };
 
 } // namespace tessaroll

@@ -78,9 +78,9 @@ bool exists(int folder, const char *name, struct stat *status = nullptr)
 }
 
 // The file under `name` holds the bytes the record gives the entry.
-bool holdsEntry(int folder, const char *name, const recovery_record::Entry &entry)
+bool holdsEntry(int folder, const char *name, const recovery_record::Entry &entry, recovery_record::Hash hash)
 {
-    const auto content = recovery_record::contentOf(folder, name);
+    const auto content = recovery_record::contentOf(folder, name, hash);
     return content && *content == recovery_record::Content{entry.size, entry.hash};
 }
 
@@ -97,7 +97,8 @@ struct TakenBack {
 // file's bytes; the file is still in the hidden folder (not yet named, or linked and not yet
 // unlinked there), or under its name. An empty file where the group was to make one holds the name
 // for it (link_and_rename.h). 0 or the errno value of the step that failed.
-int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, TakenBack &taken)
+int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, recovery_record::Hash hash,
+                  TakenBack &taken)
 {
     const auto own = unfinished_files::entryName(entry.index);
     const auto aside = unfinished_files::entryName(entry.index, true);
@@ -109,7 +110,7 @@ int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, T
         return 0;
     }
     if (exists(hidden, own.text)) {
-        const auto content = recovery_record::contentOf(hidden, own.text);
+        const auto content = recovery_record::contentOf(hidden, own.text, hash);
         if (!content)
             return errno ? errno : EIO;
         if (*content != recovery_record::Content{entry.size, entry.hash}) {
@@ -121,7 +122,7 @@ int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, T
         }
         struct stat status {};
         if (!entry.replacing && exists(folder, name, &status) && S_ISREG(status.st_mode)
-            && (status.st_size == 0 || holdsEntry(folder, name, entry))) {
+            && (status.st_size == 0 || holdsEntry(folder, name, entry, hash))) {
             if (systemCalls.unlinkat(folder, name, 0) != 0)
                 return errno;
             taken.removed.push_back(entry.name);
@@ -130,7 +131,7 @@ int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, T
     }
     // Renamed under its name. A file there before was replaced only as a name that was taken, which
     // the branches above put back; one that is not the group's is left alone.
-    if (!entry.replacing && holdsEntry(folder, name, entry)) {
+    if (!entry.replacing && holdsEntry(folder, name, entry, hash)) {
         if (systemCalls.unlinkat(folder, name, 0) != 0)
             return errno;
         taken.removed.push_back(entry.name);
@@ -140,18 +141,18 @@ int takeBackEntry(int folder, int hidden, const recovery_record::Entry &entry, T
 
 // Whether every file of the group is under its name: the run ended once it had given every name,
 // before it dropped the record. Such a group is kept, and only what it kept aside goes.
-bool wholeInPlace(int folder, const std::vector<recovery_record::Entry> &entries)
+bool wholeInPlace(int folder, const recovery_record::Group &group, recovery_record::Hash hash)
 {
-    return std::all_of(entries.begin(), entries.end(), [folder](const recovery_record::Entry &entry) {
-        return holdsEntry(folder, entry.name.c_str(), entry);
+    return std::all_of(group.begin(), group.end(), [folder, hash](const recovery_record::Entry &entry) {
+        return holdsEntry(folder, entry.name.c_str(), entry, hash);
     });
 }
 
-TakenBack takeBackGroup(int folder, int hidden, const std::vector<recovery_record::Entry> &entries)
+TakenBack takeBackGroup(int folder, int hidden, const recovery_record::Group &group, recovery_record::Hash hash)
 {
     TakenBack taken;
-    for (const recovery_record::Entry &entry : entries) {
-        if (const int error = takeBackEntry(folder, hidden, entry, taken)) {
+    for (const recovery_record::Entry &entry : group) {
+        if (const int error = takeBackEntry(folder, hidden, entry, hash, taken)) {
             taken.left.push_back(entry.name);
             taken.error = taken.error ? taken.error : error;
         }
@@ -217,6 +218,49 @@ std::string reason(int error)
     return std::generic_category().message(error);
 }
 
+// Takes back, or keeps, each group of a leftover's record, saying what it did in `recovery`; false
+// when a group could not be taken back, and the leftover must stay for the next run.
+bool recoverGroups(int folder, const Leftover &leftover, const recovery_record::Record &record,
+                   FolderRecovery &recovery)
+{
+    bool whole = true;
+    std::size_t keptGroups = 0;
+    std::vector<std::string> kept;
+    for (const recovery_record::Group &group : record.groups) {
+        if (wholeInPlace(folder, group, record.hash)) {
+            ++keptGroups;
+            for (const recovery_record::Entry &entry : group)
+                kept.push_back(entry.name);
+            continue;
+        }
+        const TakenBack taken = takeBackGroup(folder, leftover.descriptor, group, record.hash);
+        if (!taken.left.empty()) {
+            recovery.failed.push_back("cannot take back " + someOf(taken.left) + " of a group that a run which ended "
+                                      "had left half in place (" + reason(taken.error) + "); what takes them back "
+                                      "stays in " + leftover.name + " for the next run into the folder");
+            whole = false;
+        } else if (!taken.removed.empty()) {
+            std::string line = "took back " + files(taken.removed.size())
+                               + " of a group that a run which ended had left half in place ("
+                               + someOf(taken.removed) + ")";
+            if (taken.putBack > 0)
+                line += ", and put back the " + files(taken.putBack) + " they had replaced";
+            recovery.done.push_back(line);
+        } else if (taken.putBack > 0) {
+            recovery.done.push_back("took back a group that a run which ended had left half in place, putting "
+                                    "back the " + files(taken.putBack) + " it had replaced");
+        }
+    }
+    if (keptGroups == 1) {
+        recovery.done.push_back("kept a group that a run which ended had put in place whole before it could say so ("
+                                + someOf(kept) + ")");
+    } else if (keptGroups > 1) {
+        recovery.done.push_back("kept " + std::to_string(keptGroups) + " groups that a run which ended had put in "
+                                "place whole before it could say so (" + someOf(kept) + ")");
+    }
+    return whole;
+}
+
 } // namespace
 
 FolderRecovery recoverFolder(const OutputFolder &folder, LockWaits *waits)
@@ -243,33 +287,8 @@ FolderRecovery recoverFolder(const OutputFolder &folder, LockWaits *waits)
         const FolderLocks lock({&folder}, waits);
         for (const Leftover &leftover : leftovers) {
             const auto record = recovery_record::read(leftover.descriptor);
-            if (record && wholeInPlace(descriptor, *record)) {
-                std::vector<std::string> names;
-                for (const recovery_record::Entry &entry : *record)
-                    names.push_back(entry.name);
-                recovery.done.push_back("kept a group that a run which ended had put in place whole before it could "
-                                        "say so (" + someOf(names) + ")");
-            } else if (record) {
-                const TakenBack taken = takeBackGroup(descriptor, leftover.descriptor, *record);
-                if (!taken.left.empty()) {
-                    recovery.failed.push_back(
-                        "cannot take back " + someOf(taken.left) + " of a group that a run which ended had left half "
-                        "in place (" + reason(taken.error) + "); what takes them back stays in " + leftover.name
-                        + " for the next run into the folder");
-                    continue;
-                }
-                if (!taken.removed.empty()) {
-                    std::string line = "took back " + files(taken.removed.size())
-                                       + " of a group that a run which ended had left half in place ("
-                                       + someOf(taken.removed) + ")";
-                    if (taken.putBack > 0)
-                        line += ", and put back the " + files(taken.putBack) + " they had replaced";
-                    recovery.done.push_back(line);
-                } else if (taken.putBack > 0) {
-                    recovery.done.push_back("took back a group that a run which ended had left half in place, "
-                                            "putting back the " + files(taken.putBack) + " it had replaced");
-                }
-            }
+            if (record && !recoverGroups(descriptor, leftover, *record, recovery))
+                continue;
             const Removal removal = removeHiddenFolder(descriptor, leftover.descriptor, leftover.name);
             if (removal.error != 0) {
                 recovery.failed.push_back("cannot remove " + leftover.name + ", left by a run that ended ("

@@ -124,28 +124,37 @@ std::unique_ptr<HiddenFolder> makeHiddenFolder(const OutputFolder &folder, const
     }
 }
 
-// Removes what is left in a hidden folder. Once the group is in place, each entry tells what it left
-// behind: nothing where its file was linked, the replaced file under its number or its set-aside name.
+// Removes what `entries` left in a hidden folder. Once their group is in place, each entry tells what
+// it left behind: nothing where its file was linked, the replaced file under its number or its
+// set-aside name; before, its temporary (and a file it set aside, put back meanwhile) goes.
 void emptyHiddenFolder(const HiddenFolder &hidden, std::span<const GroupEntry> entries, bool committed)
 {
-    // The record first: without it what is left is only a leftover.
-    if (hidden.recorded)
-        systemCalls.unlinkat(hidden.descriptor, unfinished_files::RecordName, 0);
-    if (!committed) {
-        for (int i = 0; i < hidden.entries; ++i) {
-            systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i).text, 0);
-            systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i, true).text, 0);
-        }
-        return;
-    }
     for (const GroupEntry &entry : entries) {
         if (entry.hidden != &hidden)
             continue;
-        if (entry.done == GroupEntry::Done::Exchanged)
+        if (!committed) {
             systemCalls.unlinkat(hidden.descriptor, temporaryName(entry).text, 0);
-        else if (entry.done == GroupEntry::Done::SetAside)
             systemCalls.unlinkat(hidden.descriptor, setAsideName(entry).text, 0);
+        } else if (entry.done == GroupEntry::Done::Exchanged) {
+            systemCalls.unlinkat(hidden.descriptor, temporaryName(entry).text, 0);
+        } else if (entry.done == GroupEntry::Done::SetAside) {
+            systemCalls.unlinkat(hidden.descriptor, setAsideName(entry).text, 0);
+        }
     }
+}
+
+// Removes the emptied hidden folder; what a file that failed to be written left in it goes first.
+void removeHiddenFolder(const HiddenFolder &hidden)
+{
+    const int folder = hidden.folder->descriptor();
+    if (systemCalls.unlinkat(folder, hidden.name.c_str(), AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
+        return;
+    for (int i = 0; i < hidden.entries; ++i) {
+        systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i).text, 0);
+        systemCalls.unlinkat(hidden.descriptor, unfinished_files::entryName(i, true).text, 0);
+    }
+    systemCalls.unlinkat(hidden.descriptor, unfinished_files::RecordName, 0);
+    systemCalls.unlinkat(folder, hidden.name.c_str(), AT_REMOVEDIR);
 }
 
 // 0 or the errno value.
@@ -253,8 +262,9 @@ int Temporaries::openInHiddenFolder(GroupEntry &entry, mode_t mode)
 
 HiddenFolder &Temporaries::folderIn(const OutputFolder &folder, const std::string &pathForErrors)
 {
+    // One whose record is written already takes no more files: the record would not name them.
     for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
-        if (hidden->folder == &folder)
+        if (hidden->folder == &folder && !hidden->recorded)
             return *hidden;
     }
     m_folders.push_back(makeHiddenFolder(folder, pathForErrors));
@@ -279,6 +289,12 @@ void Temporaries::name(GroupEntry &entry)
     entry.descriptor = -1;
 }
 
+void Temporaries::join()
+{
+    const std::lock_guard lock(m_mutex);
+    ++m_groups;
+}
+
 void Temporaries::remove(std::span<GroupEntry> entries, bool committed)
 {
     for (GroupEntry &entry : entries) {
@@ -286,31 +302,52 @@ void Temporaries::remove(std::span<GroupEntry> entries, bool committed)
             systemCalls.close(entry.descriptor);
         entry.descriptor = -1;
     }
+    const std::lock_guard lock(m_mutex);
+    const bool last = --m_groups <= 0;
+    for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
+        if (hidden->descriptor < 0 || hidden->keep)
+            continue;
+        // The record first, by the last group: without it what is left is only a leftover. A group
+        // that goes before the others leaves the record to them; one of it that a run which ended
+        // had put in place is whole, and kept by the next.
+        if (last && hidden->recorded)
+            systemCalls.unlinkat(hidden->descriptor, unfinished_files::RecordName, 0);
+        emptyHiddenFolder(*hidden, entries, committed);
+    }
+    if (!last)
+        return;
     for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
         if (hidden->descriptor < 0)
             continue;
         if (!hidden->keep)
-            emptyHiddenFolder(*hidden, entries, committed);
+            removeHiddenFolder(*hidden);
         systemCalls.close(hidden->descriptor);
         hidden->descriptor = -1;
-        if (!hidden->keep)
-            systemCalls.unlinkat(hidden->folder->descriptor(), hidden->name.c_str(), AT_REMOVEDIR);
         unfinished_files::forget(hidden->slot);
     }
+    // A group that joins later (of a batch whose groups all went) makes hidden folders of its own.
+    m_folders.clear();
 }
 
-void Temporaries::writeRecords(std::span<const GroupEntry> entries)
+void Temporaries::writeRecords(std::span<const std::span<const GroupEntry>> groups)
 {
     for (const std::unique_ptr<HiddenFolder> &hidden : m_folders) {
-        std::vector<recovery_record::Entry> recorded;
+        if (hidden->recorded)
+            continue;
+        std::vector<recovery_record::Group> recorded;
         const GroupEntry *first = nullptr;
-        for (const GroupEntry &entry : entries) {
-            if (entry.hidden != hidden.get())
-                continue;
-            first = first ? first : &entry;
-            recorded.push_back({entry.index, entry.replacing, entry.size, entry.hash, entry.name});
+        for (const std::span<const GroupEntry> entries : groups) {
+            recovery_record::Group group;
+            for (const GroupEntry &entry : entries) {
+                if (entry.hidden != hidden.get())
+                    continue;
+                first = first ? first : &entry;
+                group.push_back({entry.index, entry.replacing, entry.size, entry.hash, entry.name});
+            }
+            if (!group.empty())
+                recorded.push_back(std::move(group));
         }
-        if (!first || hidden->recorded)
+        if (!first)
             continue;
         // Marked first: a part of a record that failed is removed with the folder. Made as a recorded
         // name is, so that a stopping signal waits for it and removes it with the folder.

@@ -24,6 +24,8 @@ namespace tessaroll {
 // what they become (recovery_record.h), so that the next run can take back a group that a killed one
 // left half in place. The process holds a lock (flock) of each hidden folder while it lives, by which
 // another run tells it from one left by a run that ended. Several threads may open temporaries at once.
+// The groups of a batch share one Temporaries, and with it one hidden folder in each target folder
+// and one record of them all.
 class Temporaries {
 public:
     // Reserves descriptors for `expected` unnamed temporaries, when the process has them to spare.
@@ -38,16 +40,18 @@ public:
     // Gives an unnamed temporary its entry in the hidden folder, for a rename over its target, and
     // closes it. Throws WriteError (PutInPlace).
     void name(GroupEntry &entry);
-    // Writes the recovery record of `entries` into each hidden folder, not synced yet; throws WriteError
-    // (Write).
-    void writeRecords(std::span<const GroupEntry> entries);
+    // A group uses these temporaries, until it calls remove().
+    void join();
+    // Writes the recovery record of `groups` (the entries of each) into each hidden folder that has
+    // none yet, not synced; a hidden folder with a record takes no more files. Throws WriteError (Write).
+    void writeRecords(std::span<const std::span<const GroupEntry>> groups);
     // Makes the records durable, with the hidden folders' names; throws WriteError (Sync).
     void syncRecords(std::span<const GroupEntry> entries);
     // Keeps every hidden folder, with its record and files, for the next run to take the group back.
     void keepAll();
-    // Closes what `entries` hold open and removes every hidden folder but one kept. Once the group is
-    // `committed`, what is left in them are the record and the files it replaced; before, everything
-    // in them goes.
+    // A group is done with the temporaries: closes what its `entries` hold open and removes what they
+    // left in the hidden folders (once the group is `committed`, the files it replaced; before, its
+    // temporaries). The last group removes the records, then every hidden folder but one kept.
     void remove(std::span<GroupEntry> entries, bool committed);
 
     std::size_t folderCount() const;
@@ -64,6 +68,7 @@ private:
     long m_reserved = 0;          // descriptors reserved for unnamed temporaries
     long m_unnamedLeft = 0;
     bool m_tryUnnamed = true;
+    int m_groups = 0;             // the groups that use them
 };
 
 // Writes `bytes` into the temporary `file` of `entry`, first giving it `keptMode` (the permissions of
