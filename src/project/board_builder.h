@@ -39,6 +39,8 @@ public:
 
     // Sets a cell's layer (from 1) to a look-up index; 0 leaves it as it is.
     void setTile(int x, int y, int layer, int index);
+    // Makes the board `layerCount` layers high, as Board::setLayerCount does.
+    void setLayerCount(int layerCount) { m_board.setLayerCount(layerCount); }
 
     // The look-up index of a converted tile.
     int convertedTile(const std::string &reference);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <unordered_map>
 
 namespace tessaroll {
@@ -43,10 +42,9 @@ void checkCells(const LcfMap &map, int mapId, const std::string &file, ProjectPr
 // Makes the board's tiles: each tile id's look-up index is found once.
 class LcfBoardCells {
 public:
-    LcfBoardCells(const LcfChipset &chipset, const Raster &picture, const LcfTileNames &names, ComposedTiles &composed,
-                  Board &board)
+    LcfBoardCells(const LcfChipset &chipset, const Raster &picture, const LcfTileNames &names, BoardBuilder &board)
         : m_chipset(chipset), m_picture(picture), m_playback(lcfWaterPlayback(chipset)), m_names(names),
-          m_composed(composed), m_board(board)
+          m_board(board)
     {
     }
 
@@ -59,32 +57,31 @@ public:
         return found->second;
     }
 
-    int composedCount() const { return int(m_composedUsed.size()); }
-    const std::vector<std::string> &frames() const { return m_frames; }
-
 private:
     int find(const LcfTile &tile)
     {
         switch (tile.kind) {
         case LcfTileKind::Water:
             return tile.quarters == 0 ? waterIndex(tile) : shoreIndex(tile);
-        case LcfTileKind::AnimatedTile:
+        case LcfTileKind::AnimatedTile: {
+            std::vector<std::string> frames;
             for (int frame = 0; frame < LcfAnimatedTileFrames; ++frame)
-                m_frames.push_back(m_names.animatedTileFrame(m_chipset, tile.index, frame));
-            return m_board.lookUpIndex(m_names.animatedTile(m_chipset, tile.index));
+                frames.push_back(m_names.animatedTileFrame(m_chipset, tile.index, frame));
+            return m_board.animatedTile(m_names.animatedTile(m_chipset, tile.index), frames);
+        }
         case LcfTileKind::GroundAutotile: {
             const int variant = autotileVariant(tile.shape);
             // The autotile's own top-left tile is in no record: the conversion leaves record 53 of a
             // set's tileset blank.
             if (variant == AutotileTopLeftTile)
-                return composedIndex(m_composed.add({enlarge2x(drawLcfTile(m_picture, tile))}));
+                return m_board.composedTile({enlarge2x(drawLcfTile(m_picture, tile))});
             const int set = GroundAutotileSets[std::size_t(tile.index)];
-            return m_board.lookUpIndex(m_names.autotileVariant(m_chipset, set, variant));
+            return m_board.convertedTile(m_names.autotileVariant(m_chipset, set, variant));
         }
         case LcfTileKind::LowerTile:
-            return m_board.lookUpIndex(m_names.lowerTile(m_chipset, tile.index));
+            return m_board.convertedTile(m_names.lowerTile(m_chipset, tile.index));
         case LcfTileKind::UpperTile:
-            return m_board.lookUpIndex(m_names.upperTile(m_chipset, tile.index));
+            return m_board.convertedTile(m_names.upperTile(m_chipset, tile.index));
         }
         return 0;
     }
@@ -94,9 +91,10 @@ private:
     {
         const AnimationGroup &group = WaterGroups[std::size_t(tile.index)];
         const int variant = autotileVariant(tile.shape);
+        std::vector<std::string> frames;
         for (int set = group.firstSet; set < group.firstSet + group.frameCount; ++set)
-            m_frames.push_back(m_names.autotileVariant(m_chipset, set, variant));
-        return m_board.lookUpIndex(m_names.waterVariant(m_chipset, group, variant));
+            frames.push_back(m_names.autotileVariant(m_chipset, set, variant));
+        return m_board.animatedTile(m_names.waterVariant(m_chipset, group, variant), frames);
     }
 
     // A shore, composed frame by frame in the order and for the time the waters play theirs.
@@ -105,30 +103,15 @@ private:
         std::vector<Raster> frames;
         for (const int frame : playOrder({0, LcfWaterFrames}, m_playback.cycle, m_playback.repeat))
             frames.push_back(enlarge2x(drawLcfTile(m_picture, tile, frame)));
-        return composedIndex(m_composed.add(frames, FrameTiming{m_playback.speed, 1}));
-    }
-
-    int composedIndex(const std::optional<ComposedTile> &tile)
-    {
-        if (!tile)
-            return 0;
-        m_composedUsed.insert(*tile);
-        if (tile->kind == ComposedTile::Kind::Record)
-            return m_board.lookUpIndex(m_names.composedRecord(tile->index));
-        for (const int record : m_composed.animations()[std::size_t(tile->index)].records)
-            m_frames.push_back(m_names.composedRecord(record));
-        return m_board.lookUpIndex(m_names.composedAnimation(tile->index));
+        return m_board.composedTile(frames, FrameTiming{m_playback.speed, 1});
     }
 
     const LcfChipset &m_chipset;
     const Raster &m_picture;
     const Playback m_playback;
     const LcfTileNames &m_names;
-    ComposedTiles &m_composed;
-    Board &m_board;
+    BoardBuilder &m_board;
     std::unordered_map<int, int> m_indices;   // by tile id
-    std::set<ComposedTile> m_composedUsed;
-    std::vector<std::string> m_frames;        // of the animated tiles named
 };
 
 MapLoop loopOf(LcfScrollType scroll)
@@ -226,9 +209,8 @@ MapPort portLcfMap(int mapId, const LcfMap &map, const LcfDatabase &database, co
     if (port.problems.hasErrors())
         return port;
 
-    Board board(map.width, map.height, LcfBaseBoardLayers + LcfStarLayerOffset);
-    const ComposedTiles::Mark mark = composed.mark();
-    LcfBoardCells tiles(*chipset, *picture, names, composed, board);
+    BoardBuilder board(map.width, map.height, LcfBaseBoardLayers + LcfStarLayerOffset, names, composed);
+    LcfBoardCells tiles(*chipset, *picture, names, board);
     const LcfBoardLayers layers = boardLayers(map, *chipset);
     int topLayer = LcfBaseBoardLayers;
     for (int y = 0; y < map.height; ++y) {
@@ -247,21 +229,20 @@ MapPort portLcfMap(int mapId, const LcfMap &map, const LcfDatabase &database, co
     }
     board.setLayerCount(topLayer);
     port.starLayers = topLayer - LcfBaseBoardLayers;
-    port.composedTiles = tiles.composedCount();
+    port.composedTiles = board.composedCount();
     port.tally.counters = counterCells(map, *chipset);
 
     const std::vector<BlockedEdge> edges = blockedEdges(map, *chipset);
     port.blockedEdges = edges.size();
-    board.addVectors(blockedEdgeVectors(edges, LcfPlayerLayer));
+    std::optional<BoardStart> boardStart;
     if (start.mapId == mapId)
-        board.setStart(BoardStart{start.x, start.y, LcfPlayerLayer});
-
-    if (const std::string problem = loadedBoardProblem(board, tiles.frames()); !problem.empty()) {
-        composed.rollBack(mark);
-        port.problems.error(mapFile, mapText + problem);
+        boardStart = BoardStart{start.x, start.y, LcfPlayerLayer};
+    FinishedBoard finished = board.finish(edges, LcfPlayerLayer, boardStart);
+    if (!finished.board) {
+        port.problems.error(mapFile, mapText + finished.problem);
         return port;
     }
-    port.board = std::move(board);
+    port.board = std::move(finished.board);
     return port;
 }
 
