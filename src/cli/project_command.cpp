@@ -42,6 +42,19 @@ void PortReport::line(const std::string &text, int lineStatus)
     status = std::max(status, lineStatus);
 }
 
+PortedMap portedMap(MapPort port, const std::string &boardFile, const std::string &mapName)
+{
+    PortedMap ported;
+    ported.problems = std::move(port.problems);
+    if (!port.board)
+        return ported;
+    ported.summary = portSummaryLine(boardFile, mapName, port);
+    ported.leftOut = portLeftOutLines(boardFile, port);
+    ported.composes = port.composedTiles > 0;
+    ported.board = std::move(port.board);
+    return ported;
+}
+
 namespace fs = std::filesystem;
 
 GenerationGuess projectGenerationOf(const std::string &folder)

@@ -209,17 +209,12 @@ public:
             return ported;
         }
         MapPort port = portLcfMap(entry.id, map->value, m_database, m_tree.start, map->shown, *this, *this, composed);
-        ported.problems = std::move(port.problems);
-        if (!port.board)
+        ported = portedMap(std::move(port), boardFileName(index), shownText(entry.name));
+        if (!ported.board)
             return ported;
-        const std::string board = boardFileName(index);
-        ported.summary = portSummaryLine(board, shownText(entry.name), port);
-        ported.leftOut = portLeftOutLines(board, port);
-        ported.composes = port.composedTiles > 0;
         // The board names the tiles of its chipset's picture.
         if (const auto found = m_pictureOf.find(m_database.chipset(map->value.chipsetId)); found != m_pictureOf.end())
             ported.tileInputs.push_back(found->second->shown);
-        ported.board = std::move(port.board);
         return ported;
     }
 

@@ -94,16 +94,11 @@ public:
         const Tileset &tileset = m_tilesets[std::size_t(pictures)];
         MapPort port = portMvMap(*map.value, tileset, m_system, mapFile(index), m_sheets.tiles(), m_sheets.tiles(),
                                  composed);
-        ported.problems = std::move(port.problems);
-        if (!port.board)
+        ported = portedMap(std::move(port), boardFileName(index), m_infos[index].name);
+        if (!ported.board)
             return ported;
-        const std::string board = boardFileName(index);
-        ported.summary = portSummaryLine(board, m_infos[index].name, port);
-        ported.leftOut = portLeftOutLines(board, port);
-        ported.composes = port.composedTiles > 0;
         for (const SheetSlot slot : slotsDrawn(*map.value))
             ported.tileInputs.push_back(m_sheets.inputOf(slot, tileset.sheetNames[std::size_t(slot)]));
-        ported.board = std::move(port.board);
         return ported;
     }
 

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/picture_run.h"
 #include "project/composed_tiles.h"
+#include "project/map_port.h"
 #include "project/project_problems.h"
 #include "project/project_tile_names.h"
 #include "tileset/board.h"
@@ -42,6 +43,10 @@ struct PortedMap {
     std::vector<std::string> tileInputs;  // the inputs of the tiles (TileInput::name) its board names
     bool composes = false;                // whether its board names composed tiles
 };
+
+// What a map's port gives: its problems and, when it made a board, the board with its summary and
+// what it leaves out, named `boardFile` and shown as `mapName`; the tiles it names are the caller's.
+PortedMap portedMap(MapPort port, const std::string &boardFile, const std::string &mapName);
 
 // The files of one picture's tiles, written whole or not at all; `name` is how messages name them
 // (the picture's file). Making them may take the picture in first, so that pictures are taken in

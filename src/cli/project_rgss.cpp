@@ -230,15 +230,10 @@ public:
             return ported;
         }
         MapPort port = portOne(*map.value, index, composed);
-        ported.problems = std::move(port.problems);
-        if (!port.board)
+        ported = portedMap(std::move(port), boardFileName(index), m_infos[index].name);
+        if (!ported.board)
             return ported;
-        const std::string board = boardFileName(index);
-        ported.summary = portSummaryLine(board, m_infos[index].name, port);
-        ported.leftOut = portLeftOutLines(board, port);
-        ported.composes = port.composedTiles > 0;
         ported.tileInputs = tilesDrawn(*map.value, std::size_t(pictures));
-        ported.board = std::move(port.board);
         return ported;
     }
 
