@@ -293,23 +293,4 @@ Raster LcfBoardPictures::cell(const ReadBoard &board, int x, int y, int millisec
     return shown;
 }
 
-std::string describedCell(const ReadBoard &board, const FixtureLcfNames &names, int x, int y)
-{
-    std::string text;
-    for (int layer = 1; layer <= board.layerCount; ++layer) {
-        const int index = board.cell(x, y, layer);
-        if (index == 0)
-            continue;
-        const std::string &entry = board.lookUp.at(std::size_t(index));
-        const std::optional<NamedLcfTile> named = names.named(entry);
-        std::string shown = entry;
-        if (named && named->kind == NamedLcfTile::Kind::ComposedRecord)
-            shown = "composed";
-        else if (named && named->kind == NamedLcfTile::Kind::ComposedAnimation)
-            shown = "composed animation";
-        text += (text.empty() ? "L" : ", L") + std::to_string(layer) + " " + shown;
-    }
-    return text;
-}
-
 } // namespace tessaroll::test

@@ -9,6 +9,7 @@
 #include "project/composed_tiles.h"
 #include "project/lcf_chipset_sheets.h"
 #include "project/lcf_tile_names.h"
+#include "described_cell.h"
 #include "support/board_reader.h"
 
 #include <map>
@@ -109,8 +110,5 @@ private:
     std::map<std::pair<std::string, int>, std::vector<Raster>> m_variants;
     std::map<std::pair<std::string, NamedLcfTile::Kind>, std::vector<Raster>> m_tiles;
 };
-
-// A board cell's layers: "L<layer> <entry>", the composed tiles as "composed" or "composed animation".
-std::string describedCell(const ReadBoard &board, const FixtureLcfNames &names, int x, int y);
 
 } // namespace tessaroll::test

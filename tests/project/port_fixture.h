@@ -10,13 +10,13 @@
 #include "project/project_data.h"
 #include "project/project_sheets.h"
 #include "project/project_tile_names.h"
+#include "described_cell.h"
 #include "support/board_reader.h"
 
 #include <array>
 #include <map>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -78,30 +78,6 @@ private:
     std::string remember(std::string reference, NamedTile tile) const;
     mutable std::map<std::string, NamedTile> m_named;
 };
-
-// A board cell's layers, "L<layer> <entry>, L<layer> <entry>", the composed tiles' entries shown as
-// "composed" or "composed animation"; `names` are FixtureNames or another port's names of the same
-// kinds, which tell what they gave with named().
-template <typename Names>
-std::string describedCell(const ReadBoard &board, const Names &names, int x, int y)
-{
-    std::string text;
-    for (int layer = 1; layer <= board.layerCount; ++layer) {
-        const int index = board.cell(x, y, layer);
-        if (index == 0)
-            continue;
-        const std::string &entry = board.lookUp.at(std::size_t(index));
-        const auto named = names.named(entry);
-        using Kind = typename std::decay_t<decltype(*named)>::Kind;
-        std::string shown = entry;
-        if (named && named->kind == Kind::ComposedRecord)
-            shown = "composed";
-        else if (named && named->kind == Kind::ComposedAnimation)
-            shown = "composed animation";
-        text += (text.empty() ? "L" : ", L") + std::to_string(layer) + " " + shown;
-    }
-    return text;
-}
 
 // The pictures that a board's references show as the engine draws them: converted tiles from the
 // library's own conversion of the fixture's sheets (plainSheetTiles, convertVx and expandAutotile),
