@@ -83,7 +83,7 @@ def main():
             os.mkdir(os.path.join(folder, name))
         # The sanitizers' settings (a sanitizer build's suppressions) pass; nothing else of the caller's.
         environment = {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
-        environment.update({"PATH": "/usr/bin:/bin", "HOME": os.path.join(folder, "home"),
+        environment.update({"PATH": os.defpath, "HOME": os.path.join(folder, "home"),
                             "TMPDIR": os.path.join(folder, "tmp"), "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"})
         print(f"Running {ran} blocks in {work}", flush=True)
         result = subprocess.run(["bash", "--norc", "--noprofile", "-c", "\n".join(script)], cwd=work, env=environment)

@@ -3,7 +3,7 @@
 // file system, by the kernel. On each, every picture is whole and byte for byte what a local disk
 // gets, --force replaces, a file that is there refuses the picture without it, a run killed while it
 // puts a picture in place is taken back by the next, and nothing is left beside the files. A disk
-// that cannot be mounted here (no /dev/fuse, not root, a tool missing) is skipped with the reason.
+// that cannot be mounted here (no FUSE, not root, a tool missing) is skipped with the reason.
 #include "cli_support.h"
 
 #include <gtest/gtest.h>
@@ -87,10 +87,6 @@ public:
     {
         if (::geteuid() != 0) {
             m_refusal = "mounting needs root";
-            return;
-        }
-        if (!disk.kernelFileSystem && ::access("/dev/fuse", R_OK | W_OK) != 0) {
-            m_refusal = "no /dev/fuse";
             return;
         }
         if (disk.kernelFileSystem && !kernelHas(disk.kernelFileSystem)) {

@@ -555,10 +555,10 @@ TEST_F(CliProjectRgss, AVxAceGamesBadInputIsToldOfAndTheOtherMapsArePorted)
          file("Data/Tilesets.rvdata2",
               test::vxAceTilesetsFile({[] {
                   test::VxAceTilesetSpec tileset = vxAceTileset();
-                  tileset.tilesetNames[0] = "/etc/World_A1";
+                  tileset.tilesetNames[0] = "/elsewhere/World_A1";
                   return tileset;
               }()})),
-         {"<game>/Data/Tilesets.rvdata2: tileset 1 (Field): the A1 sheet \"/etc/World_A1\" leads out of "
+         {"<game>/Data/Tilesets.rvdata2: tileset 1 (Field): the A1 sheet \"/elsewhere/World_A1\" leads out of "
           "Graphics/Tilesets; it is left out\n",
           "<game>/Data/Map001.rvdata2: map 1, cell (2, 0) on layer 1: tile id 2048 is on the A1 sheet, which tileset 1 "
           "(Field) leaves empty\n"},

@@ -22,8 +22,8 @@ from program_help import finish, program_helps  # noqa: E402
 ASK = r'''
 source "$1" || exit 3
 shift
-spec=$(complete -p tessaroll-cli) || exit 4
-function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
+registered=$(complete -p tessaroll-cli) || exit 4
+function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
 COMP_WORDS=("$@")
 COMP_CWORD=$(($# - 1))
 COMP_LINE="$*"

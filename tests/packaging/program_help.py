@@ -35,18 +35,18 @@ class Help:
     exit_statuses: list    # the numbers of the "Exit status:" paragraph
 
 
-def listed_values(spec):
+def listed_values(placeholder):
     """The words a value placeholder lists: NAME:{a,b}=a, <a|b>, or a|b[:N]=a."""
-    spec = spec.split()[0] if spec.split() else ""
-    braces = re.search(r"\{([^}]*)\}", spec)
+    placeholder = placeholder.split()[0] if placeholder.split() else ""
+    braces = re.search(r"\{([^}]*)\}", placeholder)
     if braces:
         return [v for v in braces.group(1).split(",") if v]
-    angles = re.fullmatch(r"<([^>]*)>", spec)
+    angles = re.fullmatch(r"<([^>]*)>", placeholder)
     if angles:
-        spec = angles.group(1)
-    spec = spec.split("=")[0]
-    if "|" in spec:
-        return [re.sub(r"\[.*?\]", "", v) for v in spec.split("|") if re.sub(r"\[.*?\]", "", v)]
+        placeholder = angles.group(1)
+    placeholder = placeholder.split("=")[0]
+    if "|" in placeholder:
+        return [re.sub(r"\[.*?\]", "", v) for v in placeholder.split("|") if re.sub(r"\[.*?\]", "", v)]
     return []
 
 
@@ -85,7 +85,7 @@ def run_help(program, *words):
     a list of words."""
     # The sanitizers' settings (a sanitizer build's suppressions) pass; nothing else of the caller's.
     environment = {name: value for name, value in os.environ.items() if name.endswith("SAN_OPTIONS")}
-    environment.update({"QT_QPA_PLATFORM": "offscreen", "LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"})
+    environment.update({"QT_QPA_PLATFORM": "offscreen", "LC_ALL": "C.UTF-8", "PATH": os.defpath})
     result = subprocess.run([*program, *words, "--help"], capture_output=True, text=True, timeout=60, env=environment)
     if result.returncode != 0:
         raise SystemExit(f"{' '.join(program)} {' '.join(words)} --help exited with {result.returncode}: "
